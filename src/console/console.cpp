@@ -1,0 +1,152 @@
+#include "console/console.h"
+
+#include <vector>
+
+#include "console/sound_cue.h"
+
+namespace tputil {
+
+Console::Console(ConsoleBackend& backend, Clock& clock, const ConsoleOptions& options)
+    : backend_(backend), clock_(clock), printer_(options.printerTarget) {
+  if (!options.screenLogPath.empty()) screen_log_ = std::make_unique<ScreenLog>(options.screenLogPath);
+}
+
+void Console::Clear() {
+  screen_.Clear();
+  Changed();
+}
+
+void Console::SetColours(Colours colours) { screen_.SetColours(colours); }
+
+void Console::Locate(int row, int column) {
+  screen_.Locate(row, column);
+  Changed();
+}
+
+void Console::ShowCursor() {
+  screen_.SetCursorVisible(true);
+  Changed();
+}
+
+void Console::Print(std::string_view text) {
+  screen_channel_.Put(text);
+  Changed();
+}
+
+void Console::PrintLine(std::string_view text) {
+  screen_channel_.PutLine(text);
+  Changed();
+}
+
+void Console::PrintInteger(std::int64_t value) {
+  screen_channel_.PutInteger(value);
+  Changed();
+}
+
+void Console::PrintIntegerZoned(std::int64_t value) {
+  screen_channel_.PutIntegerZoned(value);
+  Changed();
+}
+
+void Console::TabTo(int column) {
+  screen_channel_.TabTo(column);
+  Changed();
+}
+
+void Console::BeforeWait() {
+  if (screen_log_) screen_log_->Append(screen_);
+  backend_.Show(screen_, true);
+}
+
+std::string Console::ReadLine() {
+  BeforeWait();
+  std::string text;
+  // Where each echoed character stands, so that Backspace can take it back
+  // across a line the echo wrapped.
+  std::vector<std::pair<int, int>> positions;
+  for (;;) {
+    backend_.Show(screen_, true);
+    const PcKey key = backend_.WaitKey();
+    if (IsExtended(key) || key.empty()) continue;  // function and cursor keys type nothing
+    const char c = key[0];
+    if (c == keys::kEnter) break;
+    if (c == keys::kBackspace || c == keys::kEscape) {
+      // Backspace takes back one character, Esc the whole answer, as the PC
+      // line editor does.
+      do {
+        if (text.empty()) break;
+        auto [row, column] = positions.back();
+        positions.pop_back();
+        text.pop_back();
+        if (row >= 1) {
+          screen_.Locate(row, column);
+          screen_.Write(" ");
+          screen_.Locate(row, column);
+        }
+      } while (c == keys::kEscape);
+      continue;
+    }
+    if (static_cast<unsigned char>(c) < 32 || text.size() >= kMaxLineLength) continue;
+    const bool scrolls = screen_.row() == ScreenModel::kRows && screen_.column() == ScreenModel::kColumns;
+    positions.emplace_back(screen_.row(), screen_.column());
+    screen_.Write(std::string_view(&c, 1));
+    if (scrolls) {
+      for (auto& position : positions) --position.first;
+    }
+    text += c;
+  }
+  screen_.NewLine();
+  Changed();
+  return text;
+}
+
+std::string Console::ReadValue() {
+  std::string text = ReadLine();
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  const auto last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
+}
+
+std::optional<PcKey> Console::PollKey() {
+  backend_.Show(screen_, false);
+  return backend_.PollKey();
+}
+
+PcKey Console::WaitKey() {
+  BeforeWait();
+  return backend_.WaitKey();
+}
+
+void Console::Beep() { backend_.Bell(); }
+
+void Console::PlayCue(std::string_view cue) {
+  backend_.Show(screen_, true);
+  for (const SoundStep& step : ParseCue(cue)) {
+    if (step.tone) backend_.Bell();
+    clock_.Sleep(step.length);
+  }
+}
+
+void Console::EraseAndRetry() {
+  Beep();
+  const int row = screen_.row() > 1 ? screen_.row() - 1 : 1;
+  screen_.Locate(row, 1);
+  screen_channel_.Put(std::string(79, ' '));
+  screen_.Locate(row, 1);
+  Changed();
+}
+
+void Console::EndFeature() {
+  files_.FlushAll();
+  printer_.EndJob();
+}
+
+void Console::Reset() {
+  files_.Discard();
+  printer_.Discard();
+  recovery_.Remove();
+  settings_ = ProgramSettings{};
+}
+
+}  // namespace tputil

@@ -1,0 +1,111 @@
+// The facade every feature calls: the text screen, the keyboard, sound,
+// pauses, the printer, the file channels, the recovery point and the
+// settings. Features write only to the screen model and read keys only
+// through here; the backend underneath is a real terminal or a script.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/cell.h"
+#include "console/clock.h"
+#include "console/console_backend.h"
+#include "console/file_table.h"
+#include "console/pc_key.h"
+#include "console/printer.h"
+#include "console/recovery.h"
+#include "console/screen_log.h"
+#include "console/screen_model.h"
+#include "console/settings.h"
+#include "console/text_channel.h"
+
+namespace tputil {
+
+// The screen as a text channel, its column being the cursor's.
+class ScreenChannel : public TextChannel {
+ public:
+  explicit ScreenChannel(ScreenModel& screen) : screen_(screen) {}
+  int column() const override { return screen_.column(); }
+
+ protected:
+  void WriteText(std::string_view text) override { screen_.Write(text); }
+  void WriteLineEnd() override { screen_.NewLine(); }
+
+ private:
+  ScreenModel& screen_;
+};
+
+struct ConsoleOptions {
+  std::string printerTarget;  // TPUTIL_PRINTER; empty for the spooler
+  std::string screenLogPath;  // TPUTIL_SCREEN_LOG; empty for none
+};
+
+class Console {
+ public:
+  static constexpr std::size_t kMaxLineLength = 255;
+
+  Console(ConsoleBackend& backend, Clock& clock, const ConsoleOptions& options = {});
+
+  // Screen.
+  void Clear();
+  void SetColours(Colours colours);
+  void Locate(int row, int column);
+  int Row() const { return screen_.row(); }
+  int Column() const { return screen_.column(); }
+  void ShowCursor();
+  void Print(std::string_view text);
+  void PrintLine(std::string_view text = {});
+  void PrintInteger(std::int64_t value);
+  void PrintIntegerZoned(std::int64_t value);
+  void TabTo(int column);
+
+  // Keyboard. A line is echoed, edited with Backspace and ends at Enter,
+  // after which the cursor stands at the start of the next line.
+  std::string ReadLine();
+  // A line with its leading and trailing blanks dropped.
+  std::string ReadValue();
+  std::optional<PcKey> PollKey();
+  PcKey WaitKey();
+
+  // Sound and pauses.
+  void Beep();
+  void PlayCue(std::string_view cue);
+  // Beep, erase the row of the refused answer and put the cursor back at its start.
+  void EraseAndRetry();
+  std::string Today() { return clock_.Today(); }
+
+  ScreenModel& screen() { return screen_; }
+  TextChannel& screen_channel() { return screen_channel_; }
+  Printer& printer() { return printer_; }
+  FileTable& files() { return files_; }
+  RecoveryPoints& recovery() { return recovery_; }
+  ProgramSettings& settings() { return settings_; }
+  Clock& clock() { return clock_; }
+
+  // A feature has returned to the menu: what its files hold goes to disk and
+  // its printer job to the spooler; a failure of either is raised.
+  void EndFeature();
+  // A restart: every file closed, the printer job handed over, no recovery
+  // point, empty settings. The screen and the keyboard stay.
+  void Reset();
+
+ private:
+  void Changed() { backend_.Show(screen_, false); }
+  // Brings the terminal up to date and records the screen before a wait.
+  void BeforeWait();
+
+  ConsoleBackend& backend_;
+  Clock& clock_;
+  ScreenModel screen_;
+  ScreenChannel screen_channel_{screen_};
+  Printer printer_;
+  FileTable files_;
+  RecoveryPoints recovery_;
+  ProgramSettings settings_;
+  std::unique_ptr<ScreenLog> screen_log_;
+};
+
+}  // namespace tputil

@@ -1,0 +1,29 @@
+// What lies under the console: a keyboard and a display for the screen model,
+// either a real terminal or the headless one a script drives.
+#pragma once
+
+#include <optional>
+
+#include "console/pc_key.h"
+#include "console/screen_model.h"
+
+namespace tputil {
+
+class ConsoleBackend {
+ public:
+  virtual ~ConsoleBackend() = default;
+
+  // A key if one is waiting; returns at once.
+  virtual std::optional<PcKey> PollKey() = 0;
+  // Blocks until a key arrives. The headless backend raises InputEnded when
+  // its input runs out.
+  virtual PcKey WaitKey() = 0;
+  // The model has changed; `urgent` when a wait for the user follows, so the
+  // screen must be up to date now. Otherwise a backend may pace its frames.
+  virtual void Show(const ScreenModel& screen, bool urgent) = 0;
+  virtual void Bell() = 0;
+  // Whether anybody is looking: pauses are kept only then.
+  virtual bool interactive() const = 0;
+};
+
+}  // namespace tputil

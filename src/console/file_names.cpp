@@ -1,0 +1,116 @@
+#include "console/file_names.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+namespace tputil {
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+std::vector<std::string> Entries(const std::string& folder) {
+  std::vector<std::string> names;
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()), ::closedir);
+  if (!dir) return names;
+  while (dirent* entry = ::readdir(dir.get())) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(std::move(name));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Splits "a/b/c" into the leading folder part ("a/b/") and the last name ("c").
+std::pair<std::string, std::string> SplitLast(const std::string& path) {
+  auto slash = path.rfind('/');
+  if (slash == std::string::npos) return {"", path};
+  return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+}  // namespace
+
+std::string ToHostPath(std::string_view name) {
+  std::string path(name);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+std::string ResolvePath(std::string_view name) {
+  const std::string path = ToHostPath(name);
+  if (path.empty() || Exists(path)) return path;
+  std::string resolved;
+  std::size_t at = 0;
+  if (path[0] == '/') {
+    resolved = "/";
+    at = 1;
+  }
+  while (at <= path.size()) {
+    std::size_t slash = path.find('/', at);
+    const bool last = slash == std::string::npos;
+    std::string part = path.substr(at, last ? std::string::npos : slash - at);
+    if (!part.empty() && part != "." && part != ".." && !Exists(resolved + part)) {
+      for (const std::string& entry : Entries(resolved.empty() ? "." : resolved)) {
+        if (SameIgnoringCase(entry, part)) {
+          part = entry;
+          break;
+        }
+      }
+    }
+    resolved += part;
+    if (last) break;
+    resolved += '/';
+    at = slash + 1;
+  }
+  return resolved;
+}
+
+bool WildcardMatch(std::string_view pattern, std::string_view name) {
+  // Iterative matching with one back-track point for the last "*".
+  std::size_t p = 0, n = 0, star = std::string_view::npos, mark = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || SameIgnoringCase(pattern.substr(p, 1), name.substr(n, 1)))) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      mark = n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+std::vector<std::string> MatchingFiles(std::string_view pattern) {
+  auto [folder, wildcard] = SplitLast(ToHostPath(pattern));
+  std::string host_folder = folder.empty() ? "" : ResolvePath(folder);
+  std::vector<std::string> names;
+  for (const std::string& entry : Entries(host_folder.empty() ? "." : host_folder)) {
+    if (WildcardMatch(wildcard, entry) && !IsDirectory(host_folder + entry)) names.push_back(entry);
+  }
+  return names;
+}
+
+}  // namespace tputil

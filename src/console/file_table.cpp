@@ -1,0 +1,109 @@
+#include "console/file_table.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+
+#include "console/failure.h"
+#include "console/file_names.h"
+#include "console/places.h"
+
+namespace tputil {
+
+FileTable::~FileTable() { Discard(); }
+
+FileTable::Slot& FileTable::At(int channel, int place) {
+  if (channel < 1 || channel > kChannels) Raise(FailureCode::kBadFileNumber, place);
+  return slots_[channel];
+}
+
+TextInputFile& FileTable::OpenInput(int channel, const std::string& name, int place) {
+  At(channel, place);
+  Close(channel);
+  auto file = std::make_unique<TextInputFile>(name, place);
+  TextInputFile& opened = *file;
+  slots_[channel] = std::move(file);
+  return opened;
+}
+
+TextOutputFile& FileTable::OpenOutput(int channel, const std::string& name, int place) {
+  At(channel, place);
+  Close(channel);
+  auto file = std::make_unique<TextOutputFile>(name, place);
+  TextOutputFile& opened = *file;
+  slots_[channel] = std::move(file);
+  return opened;
+}
+
+BlockFile& FileTable::OpenBlocks(int channel, const std::string& name, int place) {
+  At(channel, place);
+  Close(channel);
+  auto file = std::make_unique<BlockFile>(name, place);
+  BlockFile& opened = *file;
+  slots_[channel] = std::move(file);
+  return opened;
+}
+
+TextInputFile& FileTable::Input(int channel, int place) {
+  auto* file = std::get_if<std::unique_ptr<TextInputFile>>(&At(channel, place));
+  if (!file) Raise(FailureCode::kBadFileNumber, place);
+  return **file;
+}
+
+TextOutputFile& FileTable::Output(int channel, int place) {
+  auto* file = std::get_if<std::unique_ptr<TextOutputFile>>(&At(channel, place));
+  if (!file) Raise(FailureCode::kBadFileNumber, place);
+  return **file;
+}
+
+BlockFile& FileTable::Blocks(int channel, int place) {
+  auto* file = std::get_if<std::unique_ptr<BlockFile>>(&At(channel, place));
+  if (!file) Raise(FailureCode::kBadFileNumber, place);
+  return **file;
+}
+
+bool FileTable::IsOpen(int channel) const {
+  return channel >= 1 && channel <= kChannels && !std::holds_alternative<std::monostate>(slots_[channel]);
+}
+
+void FileTable::Close(int channel) {
+  Slot& slot = At(channel, places::kBadChannel);
+  Slot closing = std::move(slot);
+  slot = std::monostate{};
+  if (auto* output = std::get_if<std::unique_ptr<TextOutputFile>>(&closing)) (*output)->Close();
+}
+
+void FileTable::CloseAll() {
+  std::optional<Failure> first;
+  for (int channel = 1; channel <= kChannels; ++channel) {
+    try {
+      Close(channel);
+    } catch (const Failure& failure) {
+      if (!first) first = failure;
+    }
+  }
+  if (first) throw *first;
+}
+
+void FileTable::Discard() {
+  for (int channel = 1; channel <= kChannels; ++channel) {
+    try {
+      Close(channel);
+    } catch (const Failure&) {
+    }
+  }
+}
+
+void FileTable::FlushAll() {
+  for (int channel = 1; channel <= kChannels; ++channel) {
+    if (auto* output = std::get_if<std::unique_ptr<TextOutputFile>>(&slots_[channel])) (*output)->Flush();
+  }
+}
+
+void FileTable::Delete(const std::string& name, int place) {
+  const std::string path = ResolvePath(name);
+  if (::unlink(path.c_str()) != 0) RaiseErrno(errno, place, path);
+}
+
+}  // namespace tputil

@@ -1,0 +1,26 @@
+#include "console/headless_backend.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "console/recovery.h"
+
+namespace tputil {
+
+PcKey HeadlessBackend::WaitKey() {
+  for (;;) {
+    if (auto key = decoder_.Next(ended_)) return *key;
+    if (ended_) throw InputEnded{};
+    char bytes[256];
+    ssize_t got = ::read(input_fd_, bytes, sizeof bytes);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      ended_ = true;
+      continue;
+    }
+    for (ssize_t i = 0; i < got; ++i) decoder_.Feed(bytes[i]);
+  }
+}
+
+}  // namespace tputil

@@ -1,0 +1,28 @@
+// The console when standard input is not a terminal: keys come from the
+// input's bytes, the screen lives in memory only, and a key poll that must
+// return at once finds no key, so that a script's keys stay for the
+// questions they answer.
+#pragma once
+
+#include "console/console_backend.h"
+#include "console/key_decoder.h"
+
+namespace tputil {
+
+class HeadlessBackend : public ConsoleBackend {
+ public:
+  explicit HeadlessBackend(int input_fd) : input_fd_(input_fd) {}
+
+  std::optional<PcKey> PollKey() override { return std::nullopt; }
+  PcKey WaitKey() override;
+  void Show(const ScreenModel&, bool) override {}
+  void Bell() override {}
+  bool interactive() const override { return false; }
+
+ private:
+  int input_fd_;
+  KeyDecoder decoder_;
+  bool ended_ = false;
+};
+
+}  // namespace tputil

@@ -1,0 +1,131 @@
+#include "console/printer.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+#include "console/failure.h"
+#include "console/file_names.h"
+#include "console/places.h"
+
+extern char** environ;
+
+namespace tputil {
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+
+std::vector<std::string> SplitWords(std::string_view text) {
+  std::istringstream in{std::string(text)};
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+}  // namespace
+
+Printer::Printer(std::string target) : target_(std::move(target)) {}
+
+Printer::~Printer() { Discard(); }
+
+void Printer::FormFeed() {
+  Put(std::string_view(&kFormFeed, 1));
+}
+
+void Printer::WriteText(std::string_view text) { Send(text); }
+
+void Printer::WriteLineEnd() { Send("\r\n"); }
+
+void Printer::Start() {
+  const bool command = target_.empty() || target_[0] == '|';
+  if (!command) {
+    const std::string path = ResolvePath(target_);
+    fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd_ < 0) Raise(FailureCode::kDeviceUnavailable, places::kPrinterStart);
+    return;
+  }
+  std::vector<std::string> words = target_.empty() ? std::vector<std::string>{"lp"} : SplitWords(target_.substr(1));
+  if (words.empty()) Raise(FailureCode::kDeviceUnavailable, places::kPrinterStart);
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  int pipe_fds[2];
+  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) RaiseErrno(errno, places::kPrinterStart);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe_fds[0], STDIN_FILENO);
+  // The spooler's own chatter ("request id is ...") must not reach the screen.
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  const int error = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipe_fds[0]);
+  if (error != 0) {
+    ::close(pipe_fds[1]);
+    Raise(FailureCode::kDeviceUnavailable, places::kPrinterStart);
+  }
+  fd_ = pipe_fds[1];
+  child_ = pid;
+}
+
+void Printer::Send(std::string_view bytes) {
+  if (fd_ < 0) Start();
+  buffer_.append(bytes);
+  if (buffer_.size() >= kBufferSize) Flush();
+}
+
+void Printer::Flush() {
+  std::size_t done = 0;
+  while (done < buffer_.size()) {
+    ssize_t wrote = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote < 0) {
+      const int error = errno;
+      buffer_.clear();
+      // A spooler that went away, or a printer that stopped taking data.
+      Raise(error == ENOSPC ? FailureCode::kDiskFull : FailureCode::kDeviceFault, places::kPrinterWrite);
+    }
+    done += static_cast<std::size_t>(wrote);
+  }
+  buffer_.clear();
+}
+
+void Printer::EndJob() {
+  if (fd_ < 0) return;
+  std::optional<Failure> failure;
+  try {
+    Flush();
+  } catch (const Failure& f) {
+    failure = f;
+  }
+  if (::close(fd_) != 0 && !failure) failure = Failure(FailureCode::kDeviceFault, places::kPrinterEnd);
+  fd_ = -1;
+  if (child_ > 0) {
+    int status = 0;
+    while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+    }
+    child_ = -1;
+    if (!failure && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+      failure = Failure(FailureCode::kDeviceFault, places::kPrinterEnd);
+    }
+  }
+  ResetColumn();
+  if (failure) throw *failure;
+}
+
+void Printer::Discard() {
+  try {
+    EndJob();
+  } catch (const Failure&) {
+  }
+}
+
+}  // namespace tputil

@@ -1,0 +1,64 @@
+// The one current recovery point. Installing replaces it; nothing is
+// restored when a phase ends. A phase that installs a point wraps its risky
+// work in `Guard`: a failure caught there is handled only while the phase's
+// own point is still current, and otherwise travels on to the top of the
+// program, where the general handler or the program's end takes it.
+#pragma once
+
+#include "console/failure.h"
+
+namespace tputil {
+
+enum class RecoveryPoint {
+  kNone,
+  kGeneral,
+  kHandOver,
+  kConfiguration,
+  kFileListing,
+  kExistenceTest,
+  kModuleSwap,
+  kSdfOutputFile,
+  kFormatDescriptionFile,
+  kStructureListingFile,
+  kReportFile,
+  kPageTop,
+  kHelpFile,
+  kImageFiles,
+};
+
+class RecoveryPoints {
+ public:
+  void Install(RecoveryPoint point) { current_ = point; }
+  void Remove() { current_ = RecoveryPoint::kNone; }
+  RecoveryPoint current() const { return current_; }
+
+  // Runs `body`; a failure raised while `point` is current goes to
+  // `on_failure(failure)`, any other failure propagates.
+  template <typename Body, typename OnFailure>
+  void Guard(RecoveryPoint point, Body&& body, OnFailure&& on_failure) {
+    try {
+      body();
+    } catch (const Failure& failure) {
+      if (current_ != point) throw;
+      on_failure(failure);
+    }
+  }
+
+ private:
+  RecoveryPoint current_ = RecoveryPoint::kNone;
+};
+
+// Control-flow signals that are not failures: they unwind to the top of the
+// program, past every recovery point.
+struct RestartProgram {};
+struct EndProgram {
+  int status = 0;
+};
+// Standard input of the headless console ended while a key or line was awaited.
+struct InputEnded {};
+// A terminating signal arrived; the program ends once the terminal is restored.
+struct SignalArrived {
+  int signal = 0;
+};
+
+}  // namespace tputil

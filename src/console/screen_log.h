@@ -1,0 +1,25 @@
+// A record of every screen the user was asked to answer: before each wait
+// for the keyboard, the screen is appended to the file TPUTIL_SCREEN_LOG
+// names, as a line "=== screen" and the 25 rows as UTF-8 text.
+#pragma once
+
+#include <string>
+
+#include "console/screen_model.h"
+
+namespace tputil {
+
+class ScreenLog {
+ public:
+  explicit ScreenLog(const std::string& path);
+  ~ScreenLog();
+  ScreenLog(const ScreenLog&) = delete;
+  ScreenLog& operator=(const ScreenLog&) = delete;
+
+  void Append(const ScreenModel& screen);
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace tputil

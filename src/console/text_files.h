@@ -1,0 +1,72 @@
+// Sequential text files. Lines are written with CR LF and read with CR LF or
+// LF; reading stops at a Ctrl+Z byte, the old end-of-file mark.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/text_channel.h"
+
+namespace tputil {
+
+class TextInputFile {
+ public:
+  // Opens for reading; failures carry `place`.
+  TextInputFile(const std::string& name, int place);
+  ~TextInputFile();
+  TextInputFile(const TextInputFile&) = delete;
+  TextInputFile& operator=(const TextInputFile&) = delete;
+
+  bool AtEnd();
+  // The next line without its line end; past the end, an input-past-end failure.
+  std::string ReadLine(int place);
+  // The next item as a whole-number field is read: leading blanks and line
+  // ends skipped, the item ending at a blank, a comma or a line end.
+  std::string ReadItem(int place);
+
+ private:
+  bool Fill();
+  int Peek();
+  int Next();
+
+  int fd_ = -1;
+  std::string name_;
+  std::vector<char> buffer_;
+  std::size_t at_ = 0;
+  std::size_t size_ = 0;
+  bool ended_ = false;
+};
+
+// An output text file: buffered, every write and close error detected.
+class TextOutputFile : public TextChannel {
+ public:
+  TextOutputFile(const std::string& name, int place);
+  ~TextOutputFile() override;
+  TextOutputFile(const TextOutputFile&) = delete;
+  TextOutputFile& operator=(const TextOutputFile&) = delete;
+
+  // Bytes as they are, line ends included; the column is not tracked.
+  void WriteRaw(std::string_view bytes);
+  // Everything buffered goes to the file.
+  void Flush();
+  // Flushes and closes; a failure of either is raised.
+  void Close();
+
+  const std::string& name() const { return name_; }
+
+ protected:
+  void WriteText(std::string_view text) override { WriteRaw(text); }
+  void WriteLineEnd() override { WriteRaw("\r\n"); }
+
+ private:
+  static constexpr std::size_t kBufferSize = 1 << 20;
+  void WriteOut(const char* data, std::size_t size);
+
+  int fd_ = -1;
+  std::string name_;
+  std::string buffer_;
+};
+
+}  // namespace tputil

@@ -1,0 +1,90 @@
+#include "dbf/table_reader.h"
+
+#include <cstring>
+
+#include "console/failure.h"
+#include "dbf/places.h"
+
+namespace tputil {
+namespace {
+
+constexpr unsigned char kVersionPlain = 3;
+constexpr unsigned char kVersionWithMemo = 131;
+
+std::int64_t Unsigned16(std::string_view bytes, std::size_t at) {
+  return static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8);
+}
+
+std::int64_t Unsigned32(std::string_view bytes, std::size_t at) {
+  return Unsigned16(bytes, at) | (Unsigned16(bytes, at + 2) << 16);
+}
+
+// The descriptor list ends at a block whose first byte is 13; some writers
+// put 10 there instead. A field name never begins with either.
+bool IsTerminator(std::string_view block) { return !block.empty() && (block[0] == 13 || block[0] == 10); }
+
+FieldEntry Descriptor(std::string_view block) {
+  FieldEntry field;
+  std::string_view name = block.substr(0, 10);
+  field.name = std::string(name.substr(0, name.find('\0')));
+  field.type = block[11];
+  field.width = static_cast<unsigned char>(block[16]);
+  field.decimals = static_cast<unsigned char>(block[17]);
+  return field;
+}
+
+}  // namespace
+
+bool LoadTable(BlockFile& file, DatabaseState& state, FieldTable& fields) {
+  std::string_view header = file.ReadBlock(1, places::kReadHeader);
+  if (header.size() < BlockFile::kBlockSize) return false;
+  const auto version = static_cast<unsigned char>(header[0]);
+  if (version != kVersionPlain && version != kVersionWithMemo) return false;
+  const std::int64_t record_count = Unsigned32(header, 4);
+  const std::int64_t header_length = Unsigned16(header, 8);
+  const std::int64_t header_record_width = Unsigned16(header, 10);
+
+  // The list is found by its terminator alone, with no bound on its length:
+  // real files written by other programs carry more than dBase's 128 fields.
+  FieldTable loaded;
+  for (std::int64_t block_number = 2;; ++block_number) {
+    std::string_view block = file.ReadBlock(block_number, places::kReadDescriptor);
+    if (IsTerminator(block)) break;
+    if (block.size() < BlockFile::kBlockSize) return false;
+    loaded.push_back(Descriptor(block));
+  }
+
+  state.recordCount = record_count;
+  state.headerLength = header_length;
+  state.headerRecordWidth = header_record_width;
+  state.estimatedFileLength = record_count * header_record_width + header_length + 1;
+  state.fieldCount = static_cast<int>(loaded.size());
+  fields = std::move(loaded);
+  return true;
+}
+
+void ComputeFieldLayout(DatabaseState& state, FieldTable& fields) {
+  std::int64_t column = 1;
+  for (FieldEntry& field : fields) {
+    field.start = column;
+    column += field.width;
+  }
+  state.recordWidth = column;
+  state.readBase = state.estimatedFileLength - state.recordCount * state.recordWidth + 32;
+}
+
+void ReadRecord(BlockFile& file, const DatabaseState& state, std::int64_t number, CurrentRecord& record) {
+  // Record n's first byte, its deletion flag, is file byte p - 33 for
+  // p = (n - 1) * recordWidth + readBase: in a consistent file
+  // headerLength + (n - 1) * recordWidth. The bytes are the same ones the
+  // block arithmetic gathers from the 32-byte blocks that hold the record.
+  const std::int64_t position = (number - 1) * state.recordWidth + state.readBase;
+  const std::int64_t first = position - 33;
+  if (first < 0) Raise(FailureCode::kBadRecordNumber, places::kReadRecord);
+  std::string_view bytes = file.ReadBytes(first, static_cast<std::size_t>(state.recordWidth), places::kReadRecord);
+  record.number = number;
+  record.text.assign(bytes.data(), bytes.size());
+  record.deleted = !record.text.empty() && record.text[0] != ' ';
+}
+
+}  // namespace tputil

@@ -1,0 +1,25 @@
+// Reading the dBase III file: its header and field descriptors, the layout
+// of its records, and single records. The file is never written.
+#pragma once
+
+#include <cstdint>
+
+#include "console/block_file.h"
+#include "dbf/database.h"
+
+namespace tputil {
+
+// Reads the header and the descriptors. False, with nothing changed, for a
+// file that is not a dBase III file: a version byte other than 3 or 131, a
+// file too short for its first block, or a descriptor list that reaches the
+// end of the file without its terminator.
+bool LoadTable(BlockFile& file, DatabaseState& state, FieldTable& fields);
+
+// Each field's start column, the record width and the reader's base position.
+void ComputeFieldLayout(DatabaseState& state, FieldTable& fields);
+
+// Record `number` (1 to recordCount) into `record`. A record that runs past
+// the end of the file is an input-past-end failure.
+void ReadRecord(BlockFile& file, const DatabaseState& state, std::int64_t number, CurrentRecord& record);
+
+}  // namespace tputil

@@ -1,0 +1,126 @@
+#include "shell/database_selection.h"
+
+#include <string>
+
+#include "console/file_listing.h"
+#include "dbf/table_reader.h"
+#include "shell/places.h"
+
+namespace tputil {
+namespace {
+
+void CloseDatabase(DatabaseState& database) {
+  database.isOpen = false;
+  database.recordCount = 0;
+  database.headerRecordWidth = 0;
+  database.recordWidth = 0;
+  database.fieldCount = 0;
+}
+
+void ReportNotFound(Console& console, DatabaseState& database) {
+  console.PrintLine("No dBASE III file found named:" + database.fileName);
+  console.PlayCue("mfp1p1p1");
+  CloseDatabase(database);
+}
+
+void ListDatabaseFiles(Console& console) {
+  const std::string pattern = console.settings().defaultPath + "*.DBF";
+  console.recovery().Install(RecoveryPoint::kFileListing);
+  console.recovery().Guard(
+      RecoveryPoint::kFileListing,
+      [&] {
+        console.PrintLine();
+        console.PrintLine("FILES " + pattern);
+        console.PrintLine();
+        console.PrintLine();
+        ListFiles(console, pattern, places::kDatabaseListing);
+        console.PrintLine();
+      },
+      [&](const Failure&) {
+        console.PrintLine();
+        console.PrintLine("No .DBF files were found on this directory...");
+        console.PrintLine();
+      });
+  console.recovery().Install(RecoveryPoint::kGeneral);
+}
+
+// "\", "/" and a drive's ":" all say the name carries its own folder.
+bool HasFolder(const std::string& name) { return name.find_first_of(":\\/") != std::string::npos; }
+
+}  // namespace
+
+void SelectDatabase(Console& console, ProgramState& state) {
+  DatabaseState& database = state.database.state;
+  console.files().CloseAll();
+  database.isOpen = false;
+  console.Clear();
+  console.recovery().Install(RecoveryPoint::kGeneral);
+  console.SetColours(kReverse);
+  console.Print("REPORT:Print, Examine database");
+  console.TabTo(67);
+  console.Print("TALLYPAD 1.2a");
+  console.SetColours(kNormal);
+  ListDatabaseFiles(console);
+
+  for (;;) {
+    console.PrintLine();
+    console.Print("Enter dBase III file to use (.DBF assumed):");
+    const std::string answer = console.ReadValue();
+    if (!answer.empty()) {
+      state.typedAnswer = answer;
+      database.fileName = answer + ".dbf";
+      if (!HasFolder(database.fileName)) database.fileName = console.settings().defaultPath + database.fileName;
+      database.baseName = database.fileName.substr(0, database.fileName.find('.'));
+      OpenDatabase(console, state);
+      return;
+    }
+    console.PrintLine();
+    console.PrintLine("No database specified...");
+    console.PrintLine("Choose (C)ontinue with no database open");
+    console.PrintLine("or     (E)nd the program");
+    console.PrintLine();
+    console.Print("Enter letter of choice:");
+    const std::string letter = console.ReadLine();
+    if (letter == "C" || letter == "c") {
+      CloseDatabase(database);
+      return;
+    }
+    if (letter == "E" || letter == "e") throw EndProgram{0};
+    console.Beep();
+  }
+}
+
+void OpenDatabase(Console& console, ProgramState& state) {
+  DatabaseState& database = state.database.state;
+  bool exists = false;
+  console.recovery().Install(RecoveryPoint::kExistenceTest);
+  console.recovery().Guard(
+      RecoveryPoint::kExistenceTest,
+      [&] {
+        console.files().OpenInput(1, database.fileName, places::kExistenceTest);
+        console.files().Close(1);
+        exists = true;
+      },
+      [&](const Failure&) { database.isOpen = false; });
+  if (!exists) {
+    console.recovery().Remove();
+    ReportNotFound(console, database);
+    return;
+  }
+  console.recovery().Remove();
+
+  BlockFile& file = console.files().OpenBlocks(1, database.fileName, places::kOpenDatabase);
+  database.isOpen = true;
+  console.Clear();
+  console.SetColours(kReverse);
+  console.Locate(1, 1);
+  console.Print("Reading file..." + state.typedAnswer);
+  if (console.Column() < 79) console.TabTo(79);
+  console.SetColours(kNormal);
+  if (LoadTable(file, database, state.database.fields)) return;
+  console.files().Close(1);
+  console.PrintLine();
+  ReportNotFound(console, database);
+}
+
+}  // namespace tputil

@@ -1,0 +1,13 @@
+// The main menu: its lines, the choice and its refusals.
+#pragma once
+
+#include "console/console.h"
+#include "dbf/database.h"
+
+namespace tputil {
+
+// Choice 1 to 5, or 90 after the help viewer; the refused choices are asked
+// again. Choices 91 to 99 are taken here and never returned.
+int RunMainMenu(Console& console, const DatabaseState& database);
+
+}  // namespace tputil

@@ -1,0 +1,20 @@
+// The state of one run of the program, from start-up to the next restart.
+#pragma once
+
+#include <string>
+
+#include "dbf/database.h"
+
+namespace tputil {
+
+struct ProgramState {
+  Database database;
+  // Set while start-up holds a name received through the hand-over file
+  // and has not yet opened it.
+  bool handOver = false;
+  // The answer to the file name prompt, shown on the "Reading file..." line;
+  // empty for a handed-over name.
+  std::string typedAnswer;
+};
+
+}  // namespace tputil

@@ -1,0 +1,99 @@
+#include "shell/startup.h"
+
+#include <cmath>
+#include <string>
+
+#include "console/numbers.h"
+#include "shell/database_selection.h"
+#include "shell/places.h"
+
+namespace tputil {
+namespace {
+
+constexpr const char* kHandOverFile = "pass.ace";
+constexpr const char* kConfigurationFile = "tp.ini";
+
+// Column of a text centred by itself: (80 - length) / 2, halves to even.
+int CentredColumn(std::size_t length) {
+  return static_cast<int>(std::nearbyint((80.0 - static_cast<double>(length)) / 2.0));
+}
+
+void PrintCentred(Console& console, int row, std::string_view text) {
+  console.Locate(row, CentredColumn(text.size()));
+  console.Print(text);
+}
+
+// A name left by a sibling module. A file with no line in it is neither
+// used nor deleted; a file that cannot be deleted still hands its name over.
+void TakeOverHandOver(Console& console, ProgramState& state) {
+  console.recovery().Install(RecoveryPoint::kHandOver);
+  console.recovery().Guard(
+      RecoveryPoint::kHandOver,
+      [&] {
+        console.files().CloseAll();
+        TextInputFile& file = console.files().OpenInput(1, kHandOverFile, places::kHandOverOpen);
+        state.database.state.fileName = file.ReadLine(places::kHandOverRead);
+        state.handOver = true;
+        console.files().CloseAll();
+        FileTable::Delete(kHandOverFile, places::kHandOverDelete);
+      },
+      [](const Failure&) {});
+}
+
+}  // namespace
+
+void ShowTitleAndReadConfiguration(Console& console) {
+  console.Clear();
+  console.SetColours(kBright);
+  PrintCentred(console, 12, "TALLYPAD 1.30");
+  PrintCentred(console, 14, "TPUTIL - Tallypad Utilities");
+  PrintCentred(console, 16, "Utilities for dBase III database files");
+  PrintCentred(console, 18, "The database is only read, never changed");
+
+  ProgramSettings& settings = console.settings();
+  settings.defaultPath = "";
+  console.recovery().Install(RecoveryPoint::kConfiguration);
+  console.recovery().Guard(
+      RecoveryPoint::kConfiguration,
+      [&] {
+        console.files().CloseAll();
+        TextInputFile& file = console.files().OpenInput(1, kConfigurationFile, places::kConfigurationOpen);
+        settings.defaultPath = file.ReadLine(places::kConfigurationPath);
+        settings.graphicsMode = ToInteger16(NumericValue(file.ReadItem(places::kConfigurationMode)),
+                                            places::kConfigurationMode);
+        // Label and path centred together: 29 - length / 2, halves to even.
+        const int column = static_cast<int>(
+            std::nearbyint(29.0 - static_cast<double>(settings.defaultPath.size()) / 2.0));
+        if (column >= 1) {
+          console.Locate(20, column);
+          console.Print("Default file path is :");
+          console.SetColours(kReverse);
+          console.PrintLine(settings.defaultPath);
+        }
+      },
+      [&](const Failure&) { settings.graphicsMode = 1; });
+
+  if (settings.graphicsMode <= 0) settings.graphicsMode = 1;
+  console.files().CloseAll();
+  console.recovery().Install(RecoveryPoint::kGeneral);
+  console.PlayCue("mfp1p8");
+  console.SetColours(kNormal);
+}
+
+void StartUp(Console& console, ProgramState& state) {
+  console.SetColours(kNormal);
+  TakeOverHandOver(console, state);
+  console.recovery().Install(RecoveryPoint::kGeneral);
+  DatabaseState& database = state.database.state;
+  if (state.handOver) database.baseName = database.fileName.substr(0, database.fileName.find('.'));
+  ShowTitleAndReadConfiguration(console);
+  if (state.handOver) {
+    state.handOver = false;
+    state.typedAnswer.clear();
+    OpenDatabase(console, state);
+  } else {
+    SelectDatabase(console, state);
+  }
+}
+
+}  // namespace tputil
