@@ -78,6 +78,7 @@ class Console {
   std::string Today() { return clock_.Today(); }
 
   ScreenModel& screen() { return screen_; }
+  const ScreenModel& screen() const { return screen_; }
   TextChannel& screen_channel() { return screen_channel_; }
   Printer& printer() { return printer_; }
   FileTable& files() { return files_; }

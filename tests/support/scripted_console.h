@@ -1,0 +1,71 @@
+// A console for tests: keys come from a script, time is fake, and the
+// screen is the model itself.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+
+namespace tputil::testing {
+
+class FakeClock : public Clock {
+ public:
+  Milliseconds Now() override { return now_; }
+  void Sleep(Milliseconds length) override {
+    now_ += length;
+    slept_ += length;
+  }
+  std::string Today() override { return today_; }
+
+  Milliseconds slept() const { return slept_; }
+  void set_today(std::string today) { today_ = std::move(today); }
+
+ private:
+  Milliseconds now_{0};
+  Milliseconds slept_{0};
+  std::string today_ = "06-15-2026";
+};
+
+class ScriptedBackend : public ConsoleBackend {
+ public:
+  // Typed text: each byte one key, "\r" or "\n" Enter.
+  void Type(std::string_view text);
+  void Press(const PcKey& key) { keys_.push_back(key); }
+  // Runs before every poll, with the number of polls so far (from 1): a
+  // test presses keys between polls with it.
+  void OnPoll(std::function<void(int)> hook) { on_poll_ = std::move(hook); }
+
+  std::optional<PcKey> PollKey() override;
+  PcKey WaitKey() override;  // InputEnded when the script is used up
+  void Show(const ScreenModel&, bool) override {}
+  void Bell() override { ++bells_; }
+  bool interactive() const override { return false; }
+
+  int bells() const { return bells_; }
+  int polls() const { return polls_; }
+
+ private:
+  std::deque<PcKey> keys_;
+  std::function<void(int)> on_poll_;
+  int bells_ = 0;
+  int polls_ = 0;
+};
+
+// A console, its backend and its clock together.
+struct ScriptedConsole {
+  explicit ScriptedConsole(ConsoleOptions options = {}) : console(backend, clock, options) {}
+
+  // Row `row` (from 1) as text, trailing blanks dropped.
+  std::string Row(int row) const;
+  // The whole screen as text, one line per row.
+  std::string Screen() const { return console.screen().ToText(); }
+
+  ScriptedBackend backend;
+  FakeClock clock;
+  Console console;
+};
+
+}  // namespace tputil::testing
