@@ -1,0 +1,27 @@
+# The two commands of the README: `make demo` and `make test`.
+BUILD := build
+ASAN_BUILD := build-asan
+CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTPUTIL_WERROR=ON
+
+.PHONY: demo test build deps
+
+deps:
+	@tools/install-deps
+
+build: deps
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BUILD)
+
+# A demo folder of sample databases with a tp.ini whose path, written the
+# old way, points into its DATA folder; printing goes to demo/printer.txt.
+demo: build
+	mkdir -p demo/data
+	$(BUILD)/tools/make_samples demo/data
+	printf 'DATA\\\r\n1\r\n' > demo/tp.ini
+	cd demo && TPUTIL_PRINTER=printer.txt ../$(BUILD)/tputil
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j4
+	cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DTPUTIL_SANITIZE=ON -DTPUTIL_BENCHMARKS=OFF >/dev/null
+	cmake --build $(ASAN_BUILD)
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j4

@@ -1,0 +1,33 @@
+// One whole run of the program in-process: a script of keys in, the screens
+// it waited on, its outcome, its beeps and its pauses out.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/program.h"
+#include "support/scripted_console.h"
+
+namespace tputil::testing {
+
+struct ProgramRunResult {
+  ProgramOutcome outcome;
+  // The screen at every wait for the keyboard, as the screen log holds it.
+  std::vector<std::string> screens;
+  int bells = 0;
+  std::chrono::milliseconds slept{0};
+
+  const std::string& last() const { return screens.back(); }
+  // Row `row` (from 1) of screen `index`.
+  std::string RowOf(std::size_t index, int row) const;
+};
+
+// Runs the program in the current directory on `keys` ("\n" for Enter).
+ProgramRunResult RunScript(std::string_view keys, ConsoleOptions options = {});
+
+// The screens of a screen log file.
+std::vector<std::string> ParseScreenLog(const std::string& text);
+
+}  // namespace tputil::testing
