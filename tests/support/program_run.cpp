@@ -42,6 +42,7 @@ ProgramRunResult RunScript(std::string_view keys, ConsoleOptions options) {
     result.outcome = RunProgram(scripted.console);
     result.bells = scripted.backend.bells();
     result.slept = scripted.clock.slept();
+    result.pauses = scripted.clock.paused_screens();
   }
   std::ifstream in(log, std::ios::binary);
   result.screens = ParseScreenLog(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));

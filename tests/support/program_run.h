@@ -18,6 +18,8 @@ struct ProgramRunResult {
   std::vector<std::string> screens;
   int bells = 0;
   std::chrono::milliseconds slept{0};
+  // The screen at every pause, where messages are shown.
+  std::vector<std::string> pauses;
 
   const std::string& last() const { return screens.back(); }
   // Row `row` (from 1) of screen `index`.

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
 
@@ -17,16 +18,28 @@ class FakeClock : public Clock {
   void Sleep(Milliseconds length) override {
     now_ += length;
     slept_ += length;
+    // One snapshot for the steps of one cue: the screen does not change between them.
+    if (watched_ && watched_->version() != watched_version_) {
+      watched_version_ = watched_->version();
+      paused_screens_.push_back(watched_->ToText());
+    }
   }
   std::string Today() override { return today_; }
 
   Milliseconds slept() const { return slept_; }
   void set_today(std::string today) { today_ = std::move(today); }
+  // Keeps the screen as it stands at every pause that follows a change:
+  // messages are read there.
+  void Watch(const ScreenModel& screen) { watched_ = &screen; }
+  const std::vector<std::string>& paused_screens() const { return paused_screens_; }
 
  private:
   Milliseconds now_{0};
   Milliseconds slept_{0};
   std::string today_ = "06-15-2026";
+  const ScreenModel* watched_ = nullptr;
+  std::uint64_t watched_version_ = 0;
+  std::vector<std::string> paused_screens_;
 };
 
 class ScriptedBackend : public ConsoleBackend {
@@ -56,7 +69,9 @@ class ScriptedBackend : public ConsoleBackend {
 
 // A console, its backend and its clock together.
 struct ScriptedConsole {
-  explicit ScriptedConsole(ConsoleOptions options = {}) : console(backend, clock, options) {}
+  explicit ScriptedConsole(ConsoleOptions options = {}) : console(backend, clock, options) {
+    clock.Watch(console.screen());
+  }
 
   // Row `row` (from 1) as text, trailing blanks dropped.
   std::string Row(int row) const;

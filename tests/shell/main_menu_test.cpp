@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include "support/program_run.h"
+#include "support/temp_dir.h"
+
+namespace tputil {
+namespace {
+
+using testing::RunScript;
+using testing::TempDir;
+
+// Start-up with no database: the empty answer and C reach the main menu.
+constexpr const char* kToMenu = "\nc\n";
+constexpr int kPromptRow = 22;
+
+TEST(MainMenu, ShowsItsLinesBelowTheMainScreen) {
+  TempDir dir;
+  auto run = RunScript(std::string(kToMenu) + "99\n");
+  ASSERT_EQ(run.screens.size(), 3u);
+  EXPECT_EQ(run.RowOf(2, 1), "NO DATABASE IN USE");
+  EXPECT_EQ(run.RowOf(2, 12), "TPUTIL:Tallypad Utilities" + std::string(41, ' ') + "TALLYPAD 1.30");
+  EXPECT_EQ(run.RowOf(2, 13), "1) Choose another database             90) HELP MENU");
+  EXPECT_EQ(run.RowOf(2, 18), std::string(39, ' ') + "96) VIMO:Survial Analysis");
+  EXPECT_EQ(run.RowOf(2, 20), std::string(39, ' ') + "99) Return to DOS");
+  EXPECT_EQ(run.RowOf(2, 21), "");
+  EXPECT_EQ(run.RowOf(2, kPromptRow), "Enter choice :");
+  EXPECT_EQ(run.outcome.status, 0);
+}
+
+TEST(MainMenu, RefusesChoicesOnTheSameRowWithABeep) {
+  // Each refused answer is erased and asked for again on its own row, so the
+  // screen before the next answer shows the bare prompt there.
+  const char* refused[] = {"", "abc", "0", "-1", "6", "89", "95", "97", "100", "40000", "2", "3", "4", "2.5", "4.4"};
+  for (const char* answer : refused) {
+    TempDir dir;
+    auto run = RunScript(std::string(kToMenu) + answer + "\n99\n");
+    SCOPED_TRACE(answer);
+    ASSERT_EQ(run.screens.size(), 4u);
+    EXPECT_EQ(run.RowOf(3, kPromptRow), "Enter choice :");
+    EXPECT_EQ(run.RowOf(3, kPromptRow + 1), "");
+    EXPECT_EQ(run.bells, 1);
+    EXPECT_EQ(run.outcome.status, 0);
+  }
+}
+
+TEST(MainMenu, AcceptsChoicesThatNeedNoDatabase) {
+  TempDir dir;
+  // Choice 1 runs the selection dialogue again; 5 and 90 come back to the main screen.
+  auto run = RunScript(std::string(kToMenu) + "1\n\nc\n 5\n90\n99\n");
+  EXPECT_EQ(run.bells, 0);
+  EXPECT_NE(run.screens[3].find("Enter dBase III file to use"), std::string::npos);
+  EXPECT_EQ(run.outcome.status, 0);
+}
+
+TEST(MainMenu, ChoiceNinetyNineLeavesAClearedScreen) {
+  TempDir dir;
+  testing::ScriptedConsole scripted;
+  scripted.backend.Type(std::string(kToMenu) + "99.4\n");
+  EXPECT_EQ(RunProgram(scripted.console).status, 0);
+  EXPECT_EQ(scripted.Screen(), std::string(25, '\n'));
+}
+
+TEST(MainMenu, EndsWhenTheScriptEnds) {
+  TempDir dir;
+  auto run = RunScript(kToMenu);
+  EXPECT_EQ(run.outcome.status, 3);
+  EXPECT_EQ(run.outcome.report, "input ended");
+}
+
+}  // namespace
+}  // namespace tputil
