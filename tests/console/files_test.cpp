@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "console/failure.h"
+#include "console/file_names.h"
+#include "console/file_table.h"
+#include "support/temp_dir.h"
+
+namespace tputil {
+namespace {
+
+using testing::TempDir;
+
+TEST(FileNames, FindNamesRegardlessOfLetterCase) {
+  TempDir dir;
+  dir.Write("Data/Sub/SALES.DBF", "x");
+  EXPECT_EQ(ResolvePath("data\\sub\\sales.dbf"), "Data/Sub/SALES.DBF");
+  EXPECT_EQ(ResolvePath(dir / "DATA/SUB/Sales.Dbf"), dir / "Data/Sub/SALES.DBF");
+  // What exists in no case keeps the name as typed, under the folders found.
+  EXPECT_EQ(ResolvePath("DATA\\new.txt"), "Data/new.txt");
+  EXPECT_EQ(ResolvePath("none/x"), "none/x");
+}
+
+TEST(FileNames, MatchWildcardsRegardlessOfLetterCase) {
+  EXPECT_TRUE(WildcardMatch("*.DBF", "sales.dbf"));
+  EXPECT_TRUE(WildcardMatch("*.DBF", "A.B.DBF"));
+  EXPECT_TRUE(WildcardMatch("S?LES.*", "sales.txt"));
+  EXPECT_FALSE(WildcardMatch("*.DBF", "sales.dbf.bak"));
+  EXPECT_FALSE(WildcardMatch("*.DBF", "dbf"));
+  TempDir dir;
+  dir.Write("b.DBF", "");
+  dir.Write("a.dbf", "");
+  dir.Write("c.txt", "");
+  std::filesystem::create_directory(dir.path() / "folder.dbf");
+  EXPECT_EQ(MatchingFiles("*.DBF"), (std::vector<std::string>{"a.dbf", "b.DBF"}));
+  EXPECT_TRUE(MatchingFiles("nowhere\\*.DBF").empty());
+}
+
+TEST(TextFiles, ReadLinesEndedByCrLfOrLfUpToCtrlZ) {
+  TempDir dir;
+  dir.Write("in.txt", "one\r\ntwo\nthree\r\n\x1a" "after\r\n");
+  TextInputFile file("IN.TXT", 1);
+  EXPECT_EQ(file.ReadLine(2), "one");
+  EXPECT_EQ(file.ReadLine(2), "two");
+  EXPECT_EQ(file.ReadLine(2), "three");
+  EXPECT_TRUE(file.AtEnd());
+  try {
+    file.ReadLine(9);
+    FAIL();
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.code(), 62);
+    EXPECT_EQ(failure.place(), 9);
+  }
+}
+
+TEST(TextFiles, WriteCrLfAndReportTheDiskFilling) {
+  TempDir dir;
+  {
+    TextOutputFile file("out.txt", 1);
+    file.PutLine("a");
+    file.Put("b");
+    file.TabTo(4);
+    file.PutInteger(7);
+    file.NewLine();
+    file.Close();
+  }
+  EXPECT_EQ(dir.Read("out.txt"), "a\r\nb   7 \r\n");
+
+  TextOutputFile full("/dev/full", 1);
+  full.PutLine("lost");
+  try {
+    full.Close();
+    FAIL();
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.code(), 61);
+  }
+}
+
+TEST(TextFiles, OpeningFailuresCarryTheirCodes) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    int code;
+  } cases[] = {{"missing.txt", 53}, {"nofolder/x.txt", 76}, {"", 64}};
+  for (const Case& c : cases) {
+    try {
+      TextInputFile file(c.name, 3);
+      ADD_FAILURE() << c.name;
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.code(), c.code) << c.name;
+    }
+  }
+  try {
+    TextOutputFile file("nofolder/x.txt", 3);
+    ADD_FAILURE();
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.code(), 76);
+  }
+}
+
+TEST(FileTable, ClosingAChannelCompletesItsFile) {
+  TempDir dir;
+  FileTable files;
+  files.OpenOutput(3, "list.txt", 1).PutLine("kept");
+  EXPECT_EQ(dir.Read("list.txt"), "");
+  files.FlushAll();
+  EXPECT_EQ(dir.Read("list.txt"), "kept\r\n");
+  files.OpenOutput(3, "other.txt", 1);  // reusing the channel closes what it held
+  EXPECT_TRUE(files.IsOpen(3));
+  files.CloseAll();
+  EXPECT_FALSE(files.IsOpen(3));
+  EXPECT_THROW(files.Output(3, 1), Failure);
+}
+
+}  // namespace
+}  // namespace tputil
