@@ -1,0 +1,62 @@
+#include "support/binary_run.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "support/program_run.h"
+
+namespace tputil::testing {
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+BinaryRunResult RunBinary(const std::string& keys, const std::vector<std::pair<std::string, std::string>>& environment) {
+  const auto temp = std::filesystem::temp_directory_path();
+  const std::string id = std::to_string(::getpid());
+  const std::string input = (temp / ("tputil-keys-" + id)).string();
+  const std::string errors = (temp / ("tputil-errors-" + id)).string();
+  const std::string log = (temp / ("tputil-log-" + id)).string();
+  std::filesystem::remove(log);
+  {
+    std::ofstream out(input, std::ios::binary);
+    out << keys;
+  }
+  const pid_t child = ::fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    const int in = ::open(input.c_str(), O_RDONLY);
+    const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int out = ::open("/dev/null", O_WRONLY);
+    ::dup2(in, STDIN_FILENO);
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(err, STDERR_FILENO);
+    ::setenv("TPUTIL_SCREEN_LOG", log.c_str(), 1);
+    for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
+    ::execl(TPUTIL_BINARY, TPUTIL_BINARY, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  BinaryRunResult result;
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.errors = ReadAll(errors);
+  result.screens = ParseScreenLog(ReadAll(log));
+  std::filesystem::remove(input);
+  std::filesystem::remove(errors);
+  std::filesystem::remove(log);
+  return result;
+}
+
+}  // namespace tputil::testing

@@ -1,0 +1,23 @@
+// Runs the real tputil binary headless: keys on its standard input, the
+// screens it waited on from its screen log, its exit status and its
+// standard error.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tputil::testing {
+
+struct BinaryRunResult {
+  int status = -1;
+  std::string errors;  // standard error
+  std::vector<std::string> screens;
+};
+
+// Runs in the current directory with `keys` on standard input and the extra
+// environment variables `environment` ("NAME", "value").
+BinaryRunResult RunBinary(const std::string& keys,
+                          const std::vector<std::pair<std::string, std::string>>& environment = {});
+
+}  // namespace tputil::testing
