@@ -49,6 +49,8 @@ void ShowTitleAndReadConfiguration(Console& console) {
   PrintCentred(console, 14, "TPUTIL - Tallypad Utilities");
   PrintCentred(console, 16, "Utilities for dBase III database files");
   PrintCentred(console, 18, "The database is only read, never changed");
+  // A message for a handed-over name that cannot be opened starts below.
+  console.PrintLine();
 
   ProgramSettings& settings = console.settings();
   settings.defaultPath = "";

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/dbf_builder.h"
+#include "support/program_run.h"
+#include "support/temp_dir.h"
+
+namespace tputil {
+namespace {
+
+using testing::DbfBuilder;
+using testing::RunScript;
+using testing::TempDir;
+
+bool Shows(const std::string& screen, const std::string& text) { return screen.find(text) != std::string::npos; }
+
+void WriteSales(const TempDir& dir, const std::string& name, unsigned char version = 3) {
+  DbfBuilder sales;
+  sales.version = version;
+  sales.AddField("REGION", 'C', 10);
+  sales.AddField("AMOUNT", 'N', 8, 2);
+  sales.AddField("SOLD", 'D', 8);
+  for (int i = 0; i < 3; ++i) sales.AddRecord({"North", "12.50", "20260115"});
+  std::filesystem::create_directories(std::filesystem::path(dir / name).parent_path());
+  sales.WriteTo(dir / name);
+}
+
+TEST(OpenDatabase, OpensATypedNameUnderTheDefaultPath) {
+  for (unsigned char version : {3, 131}) {
+    TempDir dir;
+    dir.Write("tp.ini", "DATA\\\r\n1\r\n");
+    WriteSales(dir, "data/Sales.Dbf", version);
+    auto run = RunScript("sales\n99\n");
+    ASSERT_EQ(run.screens.size(), 2u);
+    EXPECT_EQ(run.RowOf(1, 1), "DATA\\sales.dbf" + std::string(20, ' ') + "RECORDS= 3" + std::string(23, ' ') +
+                                   "FIELDS= 3");
+    EXPECT_EQ(run.RowOf(1, 2), "REGION          C         AMOUNT          N         SOLD            D");
+    EXPECT_EQ(run.bells, 0);
+  }
+}
+
+TEST(OpenDatabase, UsesANameWithAFolderAsTyped) {
+  TempDir dir;
+  dir.Write("tp.ini", "nowhere\\\r\n1\r\n");
+  WriteSales(dir, "sub/SALES.DBF");
+  auto run = RunScript("sub\\sales\n99\n");
+  EXPECT_EQ(run.RowOf(1, 1).substr(0, 13), "sub\\sales.dbf");
+  // The base name ends at the first ".", even one in a folder's name.
+  TempDir dotted;
+  dotted.Write("tp.ini", "v1.2\\\r\n1\r\n");
+  WriteSales(dotted, "v1.2/SALES.DBF");
+  auto opened = RunScript("sales\n99\n");
+  EXPECT_EQ(opened.RowOf(1, 1).substr(0, 14), "v1.2\\sales.dbf");
+}
+
+TEST(OpenDatabase, TakesOverAHandedOverName) {
+  TempDir dir;
+  dir.Write("tp.ini", "elsewhere\\\r\n1\r\n");
+  WriteSales(dir, "data/SALES.DBF");
+  dir.Write("pass.ace", "DATA\\SALES.DBF\r\n");
+  auto run = RunScript("99\n");
+  // No selection dialogue: the first wait is the main menu, the name shown as received.
+  ASSERT_EQ(run.screens.size(), 1u);
+  EXPECT_EQ(run.RowOf(0, 1).substr(0, 14), "DATA\\SALES.DBF");
+  EXPECT_FALSE(dir.Exists("pass.ace"));
+  EXPECT_EQ(run.slept.count(), 2250);
+}
+
+TEST(OpenDatabase, AHandedOverNameThatIsNotThereLeavesNoDatabase) {
+  TempDir dir;
+  dir.Write("pass.ace", "GONE.DBF\nsecond line\n");
+  auto run = RunScript("99\n");
+  ASSERT_EQ(run.pauses.size(), 2u);
+  // The message stands on the title screen, where the cursor was.
+  EXPECT_TRUE(Shows(run.pauses[1], "TPUTIL - Tallypad Utilities"));
+  EXPECT_TRUE(Shows(run.pauses[1], "\nNo dBASE III file found named:GONE.DBF\n"));
+  EXPECT_EQ(run.RowOf(0, 1), "NO DATABASE IN USE");
+  EXPECT_FALSE(dir.Exists("pass.ace"));
+}
+
+TEST(OpenDatabase, AnEmptyHandOverFileIsNeitherUsedNorDeleted) {
+  TempDir dir;
+  dir.Write("pass.ace", "");
+  auto run = RunScript("\nc\n99\n");
+  EXPECT_TRUE(Shows(run.screens[0], "Enter dBase III file to use (.DBF assumed):"));
+  EXPECT_TRUE(dir.Exists("pass.ace"));
+}
+
+TEST(OpenDatabase, MenuChoicesNeedingADatabaseAreTakenOnceOneIsOpen) {
+  TempDir dir;
+  WriteSales(dir, "sales.dbf");
+  // " 3", "3abc" and 3.5 (to 4) are taken; report and structure come back to
+  // the main screen. Choice 1 then drops the database.
+  auto run = RunScript("sales\n 3\n3abc\n1\n\nc\n3\n99\n");
+  EXPECT_EQ(run.bells, 1);
+  EXPECT_EQ(run.RowOf(3, 1).substr(0, 9), "sales.dbf");
+  EXPECT_EQ(run.RowOf(4, 1), "REPORT:Print, Examine database" + std::string(36, ' ') + "TALLYPAD 1.2a");
+  EXPECT_EQ(run.RowOf(6, 1), "NO DATABASE IN USE");
+  EXPECT_EQ(run.outcome.status, 0);
+}
+
+}  // namespace
+}  // namespace tputil
