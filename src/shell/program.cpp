@@ -1,5 +1,7 @@
 #include "shell/program.h"
 
+#include "export/sdf_export.h"
+#include "export/structure_display.h"
 #include "shell/database_selection.h"
 #include "shell/general_error.h"
 #include "shell/main_menu.h"
@@ -17,6 +19,8 @@ namespace {
       case 1:
         SelectDatabase(console, state);
         break;
+      case 2: ExportSdf(console, state.database); break;
+      case 4: DisplayStructure(console, state.database); break;
       default:
         break;
     }

@@ -1,0 +1,161 @@
+#include "export/format_description.h"
+
+#include <string>
+
+#include "console/numbers.h"
+#include "export/places.h"
+
+namespace tputil {
+namespace {
+
+enum class Destination { kSkip, kScreen, kPrinter, kFile };
+enum class FormatType { kSas, kDbase };
+
+constexpr int kNameWidth = 13;
+
+Destination AskDestination(Console& console) {
+  for (;;) {
+    console.PrintLine();
+    console.Print("Output format description to (S)creen, (P)rinter (F)ile [Enter to skip]:");
+    const std::string answer = console.ReadLine();
+    if (answer.empty()) return Destination::kSkip;
+    switch (answer[0]) {
+      case 's':
+      case 'S':
+        return Destination::kScreen;
+      case 'p':
+      case 'P':
+        return Destination::kPrinter;
+      case 'f':
+      case 'F':
+        return Destination::kFile;
+      default:
+        // Refused without erasing: the next try goes below this one.
+        console.Beep();
+    }
+  }
+}
+
+FormatType AskFormatType(Console& console) {
+  console.PrintLine();
+  console.Print("Choose type of format: (S)AS-type, or (D)base type:");
+  const std::string answer = console.ReadLine();
+  return !answer.empty() && (answer[0] == 'S' || answer[0] == 's') ? FormatType::kSas : FormatType::kDbase;
+}
+
+// Opens the description file on channel 2; nullptr when it cannot be created,
+// after saying so.
+TextOutputFile* OpenDescriptionFile(Console& console, const std::string& default_name) {
+  console.PrintLine();
+  console.Print("Enter file name for format description:");
+  console.SetColours(kReverse);
+  console.Print("(" + default_name + "):");
+  console.SetColours(kNormal);
+  const std::string answer = console.ReadLine();
+  const std::string name = answer.empty() ? default_name : answer;
+  TextOutputFile* file = nullptr;
+  console.recovery().Install(RecoveryPoint::kFormatDescriptionFile);
+  console.recovery().Guard(
+      RecoveryPoint::kFormatDescriptionFile,
+      [&] { file = &console.files().OpenOutput(2, name, places::kDescriptionFileOpen); },
+      [&](const Failure&) {
+        console.Beep();
+        console.PrintLine("ERROR IN OPENING FILE NAMED " + name);
+      });
+  // A printer or a disk that fails while the description is written is the
+  // general handler's, whether or not the file opened.
+  console.recovery().Install(RecoveryPoint::kGeneral);
+  return file;
+}
+
+void PutHeading(TextChannel& channel, std::string_view last) {
+  channel.Put("Name");
+  channel.TabTo(15);
+  channel.Put("Type");
+  channel.TabTo(22);
+  channel.Put("Width");
+  channel.TabTo(30);
+  channel.PutLine(last);
+}
+
+void PutTableLine(TextChannel& channel, const FieldEntry& field, std::string_view before_decimals) {
+  channel.Put(field.name);
+  channel.TabTo(17);
+  channel.Put(std::string_view(&field.type, 1));
+  channel.TabTo(23);
+  channel.PutInteger(field.width);
+  channel.TabTo(31);
+  channel.PutInteger(field.start);
+  channel.TabTo(36);
+  channel.PutInteger(field.start + field.width - 1);
+  if (field.type == 'N') {
+    channel.Put(before_decimals);
+    channel.PutInteger(field.decimals);
+  }
+  channel.NewLine();
+}
+
+std::string PaddedName(const FieldEntry& field) {
+  std::string name = field.name;
+  name.resize(kNameWidth, ' ');
+  return name;
+}
+
+void PutSasLine(TextChannel& file, const FieldEntry& field) {
+  const bool numeric = field.type == 'N';
+  file.Put(PaddedName(field));
+  file.Put(numeric ? "  " : "$ ");
+  file.PutInteger(field.start);
+  file.Put("-");
+  file.PutInteger(field.start + field.width - 1);
+  if (numeric) {
+    file.Put(" (");
+    file.PutInteger(field.decimals);
+    file.Put(")");
+  } else {
+    file.Put(" ");
+  }
+  file.NewLine();
+}
+
+void PutDbaseLine(TextChannel& file, const FieldEntry& field) {
+  file.Put(PaddedName(field));
+  file.Put(std::string_view(&field.type, 1));
+  file.Put(" ");
+  file.PutInteger(field.width);
+  file.Put(" ");
+  file.PutInteger(field.decimals);
+  file.NewLine();
+}
+
+}  // namespace
+
+void WriteFormatDescription(Console& console, const Database& database) {
+  Destination destination = Destination::kSkip;
+  FormatType type = FormatType::kDbase;
+  TextOutputFile* file = nullptr;
+  for (;;) {
+    destination = AskDestination(console);
+    if (destination == Destination::kSkip) return;
+    if (destination != Destination::kFile) break;
+    type = AskFormatType(console);
+    file = OpenDescriptionFile(console, database.state.baseName + (type == FormatType::kSas ? ".SAS" : ".FMT"));
+    if (file) break;
+  }
+
+  TextChannel& screen = console.screen_channel();
+  Printer* printer = destination == Destination::kPrinter ? &console.printer() : nullptr;
+  screen.NewLine();
+  PutHeading(screen, "Begin  End   Decimals");
+  if (printer) PutHeading(*printer, "Begin  End  Decimals");
+  for (const FieldEntry& field : database.fields) {
+    PutTableLine(screen, field, "     ");
+    if (printer) PutTableLine(*printer, field, "    ");
+    if (file && type == FormatType::kSas) PutSasLine(*file, field);
+    if (file && type == FormatType::kDbase) PutDbaseLine(*file, field);
+  }
+  console.PrintLine();
+  console.PrintLine();
+}
+
+}  // namespace tputil
