@@ -1,0 +1,154 @@
+#include "console/terminal_backend.h"
+
+#include <time.h>
+
+#include "console/cp437.h"
+#include "console/curses_api.h"
+#include "console/terminal_keys.h"
+
+namespace tputil {
+namespace {
+
+constexpr std::int64_t kFrameIntervalMs = 33;
+// The report polls the keyboard after every record; asking the terminal
+// more often than this would cost a system call each time and see no more.
+constexpr std::int64_t kPollIntervalMs = 10;
+// How long a wait for a key sleeps before it looks at the signal flags.
+constexpr int kWaitSliceMs = 100;
+
+constexpr const char* kTooSmall = "Please make the terminal at least 80 columns by 25 rows";
+
+// Show runs after every print, millions of times in an export: the coarse
+// clock is read without a system call and is fine enough for pacing.
+std::int64_t NowMs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+void InitColourPairs(ColourDepth depth) {
+  if (depth == ColourDepth::kMonochrome) return;
+  const int foregrounds = depth == ColourDepth::kSixteen ? 16 : 8;
+  for (int foreground = 0; foreground < foregrounds; ++foreground) {
+    for (int background = 0; background < 8; ++background) {
+      init_pair(static_cast<short>(StyleOf(foreground, background, depth).pair),
+                static_cast<short>(TerminalColour(foreground)), static_cast<short>(TerminalColour(background)));
+    }
+  }
+}
+
+ColourDepth DetectColourDepth() {
+  // COLORS and COLOR_PAIRS are known only once colour has been started.
+  if (!has_colors()) return ColourDepth::kMonochrome;
+  start_color();
+  return ChooseColourDepth(true, COLORS, COLOR_PAIRS);
+}
+
+}  // namespace
+
+TerminalBackend::TerminalBackend() {
+  depth_ = DetectColourDepth();
+  InitColourPairs(depth_);
+  last_frame_ms_ = NowMs();
+  RedrawAll();
+}
+
+void TerminalBackend::TakeSignals() {
+  if (session_.TakeSignals()) RedrawAll();
+}
+
+void TerminalBackend::Show(const ScreenModel& screen, bool urgent) {
+  TakeSignals();
+  if (screen.version() == drawn_version_) return;
+  if (!urgent && NowMs() - last_frame_ms_ < kFrameIntervalMs) return;
+  Draw(screen);
+}
+
+void TerminalBackend::Draw(const ScreenModel& screen) {
+  const Frame next = CaptureFrame(screen);
+  drawn_version_ = screen.version();
+  last_frame_ms_ = NowMs();
+  // While the terminal is too small the frame is only kept, to be drawn
+  // whole once it has grown.
+  if (!too_small_) DrawRuns(ChangedRuns(last_, next), next);
+  last_ = next;
+  if (too_small_) return;
+  PlaceCursor();
+  wrefresh(stdscr);
+}
+
+void TerminalBackend::RedrawAll() {
+  werase(stdscr);
+  clearok(curscr, TRUE);
+  too_small_ = getmaxy(stdscr) < ScreenModel::kRows || getmaxx(stdscr) < ScreenModel::kColumns;
+  if (too_small_) {
+    mvwaddstr(stdscr, 0, 0, kTooSmall);
+    cursor_shown_ = 0;
+    curs_set(0);
+  } else {
+    DrawRuns(WholeFrame(), last_);
+    PlaceCursor();
+  }
+  wrefresh(stdscr);
+}
+
+void TerminalBackend::DrawRuns(const std::vector<CellRun>& runs, const Frame& frame) {
+  cchar_t line[ScreenModel::kColumns];
+  for (const CellRun& run : runs) {
+    for (int i = 0; i < run.length; ++i) {
+      const Cell& cell = frame.at(run.row, run.column + i);
+      const wchar_t glyph[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.character)), L'\0'};
+      const CellStyle style = StyleOf(cell.foreground, cell.background, depth_);
+      const attr_t attributes = (style.bold ? A_BOLD : A_NORMAL) | (style.reverse ? A_REVERSE : A_NORMAL);
+      setcchar(&line[i], glyph, attributes, static_cast<short>(style.pair), nullptr);
+    }
+    mvwadd_wchnstr(stdscr, run.row - 1, run.column - 1, line, run.length);
+  }
+}
+
+void TerminalBackend::PlaceCursor() {
+  const int shown = last_.cursorVisible ? 1 : 0;
+  if (shown != cursor_shown_) {
+    curs_set(shown);
+    cursor_shown_ = shown;
+  }
+  wmove(stdscr, last_.cursorRow - 1, last_.cursorColumn - 1);
+}
+
+std::optional<PcKey> TerminalBackend::TakeInput(bool is_key_code, std::uint32_t code) {
+  if (is_key_code && code == KEY_RESIZE) {
+    RedrawAll();
+    return std::nullopt;
+  }
+  if (too_small_) return std::nullopt;
+  return PcKeyFromCurses(is_key_code, code);
+}
+
+std::optional<PcKey> TerminalBackend::PollKey() {
+  TakeSignals();
+  const std::int64_t now = NowMs();
+  if (now - last_poll_ms_ < kPollIntervalMs) return std::nullopt;
+  last_poll_ms_ = now;
+  wtimeout(stdscr, 0);
+  // A resize or a key without a PC code is no key, but what follows it may be.
+  wint_t code = 0;
+  for (int got; (got = wget_wch(stdscr, &code)) != ERR;) {
+    if (auto key = TakeInput(got == KEY_CODE_YES, static_cast<std::uint32_t>(code))) return key;
+  }
+  return std::nullopt;
+}
+
+PcKey TerminalBackend::WaitKey() {
+  wtimeout(stdscr, kWaitSliceMs);
+  for (;;) {
+    TakeSignals();
+    wint_t code = 0;
+    const int got = wget_wch(stdscr, &code);
+    if (got == ERR) continue;
+    if (auto key = TakeInput(got == KEY_CODE_YES, static_cast<std::uint32_t>(code))) return *key;
+  }
+}
+
+void TerminalBackend::Bell() { beep(); }
+
+}  // namespace tputil

@@ -1,0 +1,51 @@
+// The console on a real terminal: the screen model drawn at the terminal's
+// top-left through curses, only the cells changed since the last frame, at
+// most about 30 frames a second unless a wait for the user follows; keys read
+// as PC keys.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "console/console_backend.h"
+#include "console/frame_diff.h"
+#include "console/terminal_colours.h"
+#include "console/terminal_session.h"
+
+namespace tputil {
+
+class TerminalBackend : public ConsoleBackend {
+ public:
+  // Throws std::runtime_error when the terminal cannot be driven.
+  TerminalBackend();
+
+  std::optional<PcKey> PollKey() override;
+  PcKey WaitKey() override;
+  void Show(const ScreenModel& screen, bool urgent) override;
+  void Bell() override;
+  bool interactive() const override { return true; }
+
+ private:
+  void TakeSignals();
+  void Draw(const ScreenModel& screen);
+  // Everything again from the last frame: after a resize or a resume, when
+  // the terminal's contents are unknown.
+  void RedrawAll();
+  void DrawRuns(const std::vector<CellRun>& runs, const Frame& frame);
+  void PlaceCursor();
+  // What curses read, as a PC key. A resize is taken care of here, and keys
+  // typed while the terminal is too small are dropped: nobody sees what
+  // they would do.
+  std::optional<PcKey> TakeInput(bool is_key_code, std::uint32_t code);
+
+  TerminalSession session_;
+  ColourDepth depth_ = ColourDepth::kMonochrome;
+  Frame last_{};
+  bool too_small_ = false;
+  int cursor_shown_ = -1;
+  std::uint64_t drawn_version_ = 0;
+  std::int64_t last_frame_ms_ = 0;
+  std::int64_t last_poll_ms_ = 0;
+};
+
+}  // namespace tputil
