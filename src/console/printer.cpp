@@ -1,6 +1,7 @@
 #include "console/printer.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +22,36 @@ namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
 
+// A spooler that has gone away must come back from write() as EPIPE, a
+// device fault, not as the SIGPIPE that would end the program: the signal is
+// held back while the job is written, and one the write raised is taken off.
+class BrokenPipeHeld {
+ public:
+  BrokenPipeHeld() {
+    sigemptyset(&pipe_);
+    sigaddset(&pipe_, SIGPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    was_pending_ = sigismember(&pending, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
+  }
+  ~BrokenPipeHeld() {
+    if (!was_pending_) {
+      const timespec no_wait{0, 0};
+      while (sigtimedwait(&pipe_, nullptr, &no_wait) == SIGPIPE) {
+      }
+    }
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  }
+  BrokenPipeHeld(const BrokenPipeHeld&) = delete;
+  BrokenPipeHeld& operator=(const BrokenPipeHeld&) = delete;
+
+ private:
+  sigset_t pipe_;
+  sigset_t previous_;
+  bool was_pending_ = false;
+};
+
 std::vector<std::string> SplitWords(std::string_view text) {
   std::istringstream in{std::string(text)};
   std::vector<std::string> words;
@@ -34,9 +65,9 @@ Printer::Printer(std::string target) : target_(std::move(target)) {}
 
 Printer::~Printer() { Discard(); }
 
-void Printer::FormFeed() {
-  Put(std::string_view(&kFormFeed, 1));
-}
+// The paper moves on, the head does not: the column stays as it was, so the
+// next page's lines wrap where they should.
+void Printer::FormFeed() { Send(std::string_view(&kFormFeed, 1)); }
 
 void Printer::WriteText(std::string_view text) { Send(text); }
 
@@ -83,6 +114,7 @@ void Printer::Send(std::string_view bytes) {
 }
 
 void Printer::Flush() {
+  const BrokenPipeHeld held;
   std::size_t done = 0;
   while (done < buffer_.size()) {
     ssize_t wrote = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
