@@ -27,13 +27,9 @@ std::int64_t NowMs() {
 }
 
 void InitColourPairs(ColourDepth depth) {
-  if (depth == ColourDepth::kMonochrome) return;
-  const int foregrounds = depth == ColourDepth::kSixteen ? 16 : 8;
-  for (int foreground = 0; foreground < foregrounds; ++foreground) {
-    for (int background = 0; background < 8; ++background) {
-      init_pair(static_cast<short>(StyleOf(foreground, background, depth).pair),
-                static_cast<short>(TerminalColour(foreground)), static_cast<short>(TerminalColour(background)));
-    }
+  for (int pair = 1; pair <= PairCount(depth); ++pair) {
+    init_pair(static_cast<short>(pair), static_cast<short>(TerminalColour(pair / 8)),
+              static_cast<short>(TerminalColour(pair % 8)));
   }
 }
 

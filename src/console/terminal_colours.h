@@ -7,7 +7,7 @@
 namespace tputil {
 
 enum class ColourDepth {
-  kSixteen,     // 16 colours and room for the 128 pairs of 16 foregrounds on 8 backgrounds
+  kSixteen,     // 16 foregrounds on 8 backgrounds
   kEight,       // 8 colours: bright foregrounds become bold
   kMonochrome,  // no colour: a coloured background becomes reverse video
 };
@@ -27,5 +27,9 @@ struct CellStyle {
 };
 
 CellStyle StyleOf(int foreground, int background, ColourDepth depth);
+
+// The colour pairs StyleOf uses are 1 to PairCount(depth); pair n is
+// foreground n / 8 on background n % 8, in PC colours.
+int PairCount(ColourDepth depth);
 
 }  // namespace tputil
