@@ -1,0 +1,162 @@
+#include "export/sdf_export.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "console/file_names.h"
+#include "dbf/table_reader.h"
+#include "support/dbf_builder.h"
+#include "support/program_run.h"
+#include "support/scripted_console.h"
+#include "support/temp_dir.h"
+
+namespace tputil {
+namespace {
+
+using testing::DbfBuilder;
+using testing::ScriptedConsole;
+using testing::TempDir;
+
+// Widths 10, 3 and 8: lines of 21 characters, the second field in columns 11-13.
+DbfBuilder Staff() {
+  DbfBuilder staff;
+  staff.AddField("NAME", 'C', 10);
+  staff.AddField("CODE", 'C', 3);
+  staff.AddField("SALARY", 'N', 8, 2);
+  return staff;
+}
+
+// `name` written from `builder` and opened on channel 1, as the main screen leaves it.
+Database Open(Console& console, const DbfBuilder& builder, const std::string& name) {
+  const std::string path = ToHostPath(name);
+  const auto folder = std::filesystem::path(path).parent_path();
+  if (!folder.empty()) std::filesystem::create_directories(folder);
+  builder.WriteTo(path);
+  Database database;
+  database.state.fileName = name;
+  database.state.baseName = name.substr(0, name.find('.'));
+  EXPECT_TRUE(LoadTable(console.files().OpenBlocks(1, name, 0), database.state, database.fields));
+  database.state.isOpen = true;
+  ComputeFieldLayout(database.state, database.fields);
+  return database;
+}
+
+TEST(SdfExport, WritesEveryRecordAsStoredWithoutItsFlag) {
+  TempDir dir;
+  ScriptedConsole run;
+  DbfBuilder staff = Staff();
+  staff.AddRecord({"Smith", "A1", "1234.50"});
+  staff.AddRecord({"Jones", "B2", "-12.00"}, /*deleted=*/true);
+  const std::string odd_bytes("\0\x1a\xff\r\nname\t\x7f\x80" "C", 13);
+  staff.AddRawRecord(" " + odd_bytes + "    0.00");
+  Database database = Open(run.console, staff, "STAFF.DBF");
+  run.backend.Type("\n\n");
+  ExportSdf(run.console, database);
+
+  EXPECT_EQ(run.Row(10), "Enter name of output file:(STAFF.TXT):");
+  EXPECT_EQ(run.Row(12), "Output format description to (S)creen, (P)rinter (F)ile [Enter to skip]:");
+  EXPECT_EQ(run.console.screen().RowBytes(24), "Output record  3 " + std::string(63, ' '));
+  EXPECT_EQ(dir.Read("STAFF.TXT"),
+            "Smith     A1  1234.50\r\n"
+            "Jones     B2   -12.00\r\n" +
+                odd_bytes + "    0.00\r\n");
+  EXPECT_FALSE(run.console.files().IsOpen(2));
+  EXPECT_FALSE(run.console.files().IsOpen(3));
+  EXPECT_EQ(run.backend.bells(), 0);
+  EXPECT_EQ(run.console.recovery().current(), RecoveryPoint::kGeneral);
+}
+
+TEST(SdfExport, NamesTheFileAfterTheDatabaseOrAsTyped) {
+  struct Case {
+    const char* answer;
+    const char* created;
+  };
+  for (const Case& c : {Case{"", "C:/DATA/SALES.TXT"}, Case{"OUT", "OUT"}, Case{"data\\out.sdf", "data/out.sdf"}}) {
+    SCOPED_TRACE(c.answer);
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "data");
+    ScriptedConsole run;
+    DbfBuilder sales = Staff();
+    sales.AddRecord({"North", "N", "1.00"});
+    Database database = Open(run.console, sales, "C:\\DATA\\SALES.DBF");
+    run.backend.Type(std::string(c.answer) + "\n\n");
+    ExportSdf(run.console, database);
+    EXPECT_EQ(run.Row(10), "Enter name of output file:(C:\\DATA\\SALES.TXT):" + std::string(c.answer));
+    EXPECT_EQ(dir.Read(c.created), "North     N      1.00\r\n");
+  }
+}
+
+TEST(SdfExport, WritesTheDescriptionBeforeTheRecords) {
+  TempDir dir;
+  ScriptedConsole run;
+  DbfBuilder staff = Staff();
+  staff.AddRecord({"Smith", "A1", "1234.50"});
+  Database database = Open(run.console, staff, "STAFF.DBF");
+  run.backend.Type("\nf\ns\n\n");
+  ExportSdf(run.console, database);
+  EXPECT_EQ(dir.Read("STAFF.SAS"),
+            "NAME         $  1 - 10  \r\n"
+            "CODE         $  11 - 13  \r\n"
+            "SALARY          14 - 21  ( 2 )\r\n");
+  EXPECT_EQ(dir.Read("STAFF.TXT"), "Smith     A1  1234.50\r\n");
+  // The table stays on the screen below the questions; only row 24 changes.
+  EXPECT_EQ(run.Row(18), "Name          Type   Width   Begin  End   Decimals");
+  EXPECT_EQ(run.Row(24), "Output record  1");
+  EXPECT_FALSE(run.console.files().IsOpen(2));
+}
+
+TEST(SdfExport, AnEmptyDatabaseGivesAnEmptyFileAndNoCounter) {
+  TempDir dir;
+  ScriptedConsole run;
+  Database database = Open(run.console, Staff(), "STAFF.DBF");
+  run.backend.Type("\n\n");
+  ExportSdf(run.console, database);
+  ASSERT_TRUE(dir.Exists("STAFF.TXT"));
+  EXPECT_EQ(std::filesystem::file_size(dir.path() / "STAFF.TXT"), 0u);
+  EXPECT_EQ(run.Row(24), "");
+}
+
+// Row `row` (from 1) of a screen as text.
+std::string RowOfScreen(const std::string& screen, int row) {
+  std::istringstream in(screen);
+  std::string line;
+  for (int i = 0; i < row && std::getline(in, line); ++i) {
+  }
+  return line;
+}
+
+TEST(SdfExport, AFileThatCannotBeCreatedIsReportedAndNothingIsWritten) {
+  // root may write into a read-only folder; nobody may create a file in /sys.
+  const bool root = ::geteuid() == 0;
+  for (const char* name : {"missing/OUT.TXT", ".", root ? "/sys/OUT.TXT" : "locked/OUT.TXT"}) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    DbfBuilder staff = Staff();
+    staff.AddRecord({"Smith", "A1", "1234.50"});
+    staff.WriteTo(dir / "STAFF.DBF");
+    dir.Write("pass.ace", "STAFF.DBF\r\n");
+    std::filesystem::create_directory(dir.path() / "locked");
+    std::filesystem::permissions(dir.path() / "locked", std::filesystem::perms::owner_read |
+                                                            std::filesystem::perms::owner_exec);
+    auto run = testing::RunScript("2\n" + std::string(name) + "\n99\n");
+    ASSERT_FALSE(run.pauses.empty());
+    EXPECT_EQ(RowOfScreen(run.pauses.back(), 10), "Enter name of output file:(STAFF.TXT):" + std::string(name));
+    EXPECT_EQ(RowOfScreen(run.pauses.back(), 11), "*****ERROR IN TRYING TO OPEN FILE");
+    EXPECT_EQ(RowOfScreen(run.pauses.back(), 12), "");
+    EXPECT_EQ(run.bells, 1);
+    // Straight back to the main menu, after the title's pause and this one of 4 seconds.
+    EXPECT_EQ(run.slept, std::chrono::milliseconds(2250 + 4000));
+    EXPECT_EQ(run.RowOf(run.screens.size() - 1, 22), "Enter choice :");
+    EXPECT_FALSE(dir.Exists("OUT.TXT"));
+    EXPECT_FALSE(dir.Exists("locked/OUT.TXT"));
+    EXPECT_EQ(run.outcome.status, 0);
+  }
+}
+
+}  // namespace
+}  // namespace tputil
