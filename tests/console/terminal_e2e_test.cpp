@@ -1,0 +1,195 @@
+// The real binary in a real terminal: tmux runs it from an interactive shell,
+// the keys are tmux's, and the screens are what tmux shows.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+#include "support/tmux_pane.h"
+
+namespace tputil {
+namespace {
+
+using testing::TempDir;
+using testing::TmuxPane;
+
+void PutLittleEndian(std::string& bytes, std::size_t at, std::uint32_t value, int width) {
+  for (int i = 0; i < width; ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// A dBase III table of three fields and two records; the third field's name
+// has a byte of the PC character set beyond ASCII (0x82, "é").
+std::string StaffTable() {
+  struct Field {
+    std::string name;
+    char type;
+    int width;
+    int decimals;
+  };
+  const std::vector<Field> fields = {{"NAME", 'C', 10, 0}, {"AGE", 'N', 3, 0}, {"CAF\x82", 'N', 8, 2}};
+  const std::vector<std::string> records = {" Smith      421234.50", " Jones        7  99.00"};
+  const std::size_t header_length = 32 + 32 * fields.size() + 1;
+  std::string bytes(header_length, '\0');
+  bytes[0] = 3;
+  bytes[1] = 99;
+  bytes[2] = 1;
+  bytes[3] = 1;
+  PutLittleEndian(bytes, 4, static_cast<std::uint32_t>(records.size()), 4);
+  PutLittleEndian(bytes, 8, static_cast<std::uint32_t>(header_length), 2);
+  PutLittleEndian(bytes, 10, 1 + 10 + 3 + 8, 2);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const std::size_t at = 32 + 32 * i;
+    bytes.replace(at, fields[i].name.size(), fields[i].name);
+    bytes[at + 11] = fields[i].type;
+    bytes[at + 16] = static_cast<char>(fields[i].width);
+    bytes[at + 17] = static_cast<char>(fields[i].decimals);
+  }
+  bytes[header_length - 1] = '\r';
+  for (const std::string& record : records) bytes += record;
+  return bytes + '\x1a';
+}
+
+std::string Row(const std::string& screen, int row) {
+  std::istringstream lines(screen);
+  std::string line;
+  for (int i = 0; i < row; ++i) std::getline(lines, line);
+  return line;
+}
+
+// Whether the SGR sequences in front of a row's text make it reverse video,
+// or black on light grey, which is what reverse video stands for here.
+bool StartsInReverseVideo(const std::string& line) {
+  std::vector<int> parameters;
+  std::size_t at = 0;
+  while (line.compare(at, 2, "\x1b[") == 0) {
+    const std::size_t end = line.find('m', at);
+    if (end == std::string::npos) break;
+    std::istringstream list(line.substr(at + 2, end - at - 2));
+    for (std::string item; std::getline(list, item, ';');) parameters.push_back(item.empty() ? 0 : std::stoi(item));
+    at = end + 1;
+  }
+  auto has = [&](int value) { return std::find(parameters.begin(), parameters.end(), value) != parameters.end(); };
+  return has(7) || (has(30) && has(47));
+}
+
+class TerminalRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxPane::Available()) GTEST_SKIP() << "tmux is not installed";
+    dir_.Write("STAFF.DBF", StaffTable());
+    pane_ = std::make_unique<TmuxPane>(dir_.path().string(), 80, 25);
+  }
+
+  // Starts the binary from the shell, which shows its exit status after it.
+  void Start(const std::string& environment = "") {
+    pane_->Type(environment + "sh -c 'echo $$ >tputil.pid; exec " TPUTIL_BINARY "'; echo exit=$?");
+    pane_->Press("Enter");
+  }
+
+  void OpenStaff() {
+    ASSERT_TRUE(pane_->WaitFor("Enter dBase III file to use (.DBF assumed):")) << pane_->Capture();
+    pane_->Type("STAFF");
+    pane_->Press("Enter");
+    ASSERT_TRUE(pane_->WaitFor("Enter choice :")) << pane_->Capture();
+  }
+
+  void Choose99() {
+    pane_->Type("99");
+    pane_->Press("Enter");
+  }
+
+  pid_t ProgramId() const { return static_cast<pid_t>(std::stol(dir_.Read("tputil.pid"))); }
+
+  // The shell's screen is back, the cursor shown, and the terminal in the
+  // line mode the shell's commands expect.
+  void ExpectShellBack(const std::string& status) {
+    ASSERT_TRUE(pane_->WaitFor("exit=" + status)) << pane_->Capture();
+    EXPECT_EQ(pane_->Display("#{alternate_on}"), "0");
+    EXPECT_EQ(pane_->Display("#{cursor_flag}"), "1");
+    pane_->Type("stty -a | grep -q -e -icanon -e '-echo ' && echo raw || echo ok-$((1+1))");
+    pane_->Press("Enter");
+    EXPECT_TRUE(pane_->WaitFor("ok-2")) << pane_->Capture();
+  }
+
+  TempDir dir_;
+  std::unique_ptr<TmuxPane> pane_;
+};
+
+TEST_F(TerminalRun, RunsFromTheTitleToChoice99) {
+  // In the C locale too the PC glyphs are drawn.
+  Start("LC_ALL=C ");
+  ASSERT_TRUE(pane_->WaitFor("TPUTIL - Tallypad Utilities")) << pane_->Capture();
+  EXPECT_EQ(pane_->Display("#{alternate_on}"), "1");
+  OpenStaff();
+  const std::string screen = pane_->Capture();
+  EXPECT_EQ(Row(screen, 1).substr(0, 9), "STAFF.dbf");
+  EXPECT_NE(Row(screen, 1).find("RECORDS= 2"), std::string::npos) << screen;
+  EXPECT_NE(Row(screen, 1).find("FIELDS= 3"), std::string::npos) << screen;
+  EXPECT_TRUE(StartsInReverseVideo(Row(pane_->Capture(true), 1))) << pane_->Capture(true);
+  EXPECT_EQ(Row(screen, 2), "NAME            C         AGE             N         CAF\u00e9            N");
+  EXPECT_NE(screen.find("1) Choose another database             90) HELP MENU"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("99) Return to DOS"), std::string::npos) << screen;
+  Choose99();
+  ExpectShellBack("0");
+}
+
+TEST_F(TerminalRun, SigtermEndsTheProgramAndGivesTheTerminalBack) {
+  Start();
+  OpenStaff();
+  ASSERT_EQ(::kill(ProgramId(), SIGTERM), 0);
+  ExpectShellBack("143");
+}
+
+TEST_F(TerminalRun, ATooSmallWindowShowsAMessageUntilItGrows) {
+  Start();
+  OpenStaff();
+  pane_->Resize(60, 20);
+  ASSERT_TRUE(pane_->WaitFor("Please make the terminal at least 80 columns by 25 rows")) << pane_->Capture();
+  EXPECT_EQ(pane_->Capture().find("RECORDS="), std::string::npos);
+  pane_->Resize(80, 25);
+  ASSERT_TRUE(pane_->WaitFor("RECORDS= 2")) << pane_->Capture();
+  EXPECT_TRUE(pane_->WaitFor("Enter choice :"));
+  EXPECT_EQ(pane_->Capture().find("Please make"), std::string::npos);
+  Choose99();
+  ExpectShellBack("0");
+}
+
+TEST_F(TerminalRun, EscapeTakesBackTheTypedAnswer) {
+  Start();
+  ASSERT_TRUE(pane_->WaitFor("Enter dBase III file to use (.DBF assumed):")) << pane_->Capture();
+  pane_->Type("NOSUCH");
+  ASSERT_TRUE(pane_->WaitFor("(.DBF assumed):NOSUCH")) << pane_->Capture();
+  pane_->Press("Escape");
+  ASSERT_TRUE(pane_->WaitUntilGone("NOSUCH")) << pane_->Capture();
+  pane_->Type("STAFF");
+  pane_->Press("Enter");
+  ASSERT_TRUE(pane_->WaitFor("RECORDS= 2")) << pane_->Capture();
+  ASSERT_TRUE(pane_->WaitFor("Enter choice :"));
+  Choose99();
+  ExpectShellBack("0");
+}
+
+TEST_F(TerminalRun, CtrlZSuspendsAndFgDrawsTheScreenAgain) {
+  Start();
+  OpenStaff();
+  pane_->Press("C-z");
+  // The shell goes on with its command line, which shows the stop as 128 + SIGTSTP.
+  ASSERT_TRUE(pane_->WaitFor("exit=148")) << pane_->Capture();
+  EXPECT_NE(pane_->Capture().find("Stopped"), std::string::npos);
+  EXPECT_EQ(pane_->Display("#{alternate_on}"), "0");
+  pane_->Type("fg; echo exit=$?");
+  pane_->Press("Enter");
+  ASSERT_TRUE(pane_->WaitFor("RECORDS= 2")) << pane_->Capture();
+  EXPECT_EQ(pane_->Display("#{alternate_on}"), "1");
+  Choose99();
+  ExpectShellBack("0");
+}
+
+}  // namespace
+}  // namespace tputil
