@@ -1,0 +1,133 @@
+// Whole runs of the real binary through menu choices 2 and 4, where the
+// failures come from the system itself: a full disk, missing folders, a
+// printer that cannot be reached.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "support/binary_run.h"
+#include "support/dbf_builder.h"
+#include "support/temp_dir.h"
+
+namespace tputil {
+namespace {
+
+using testing::BinaryRunResult;
+using testing::DbfBuilder;
+using testing::RunBinary;
+using testing::TempDir;
+
+// STAFF.DBF of `records` records, handed over so that start-up opens it.
+void HandOverStaff(const TempDir& dir, int records) {
+  DbfBuilder staff;
+  staff.AddField("NAME", 'C', 10);
+  staff.AddField("SALARY", 'N', 8, 2);
+  for (int i = 0; i < records; ++i) staff.AddRecord({"Smith", "1234.50"}, i % 3 == 1);
+  staff.WriteTo(dir / "STAFF.DBF");
+  dir.Write("pass.ace", "STAFF.DBF\r\n");
+}
+
+// The first screen, from `from` on, that shows `text`; its index, or the count when none does.
+std::size_t FindScreen(const BinaryRunResult& run, const std::string& text, std::size_t from = 0) {
+  for (std::size_t i = from; i < run.screens.size(); ++i) {
+    if (run.screens[i].find(text) != std::string::npos) return i;
+  }
+  return run.screens.size();
+}
+
+// The line of the general report, from its start to the line's end.
+std::string ReportLine(const std::string& screen) {
+  const auto at = screen.find("********* ERROR DETECTED  REFERENCE:");
+  if (at == std::string::npos) return {};
+  return screen.substr(at, screen.find('\n', at) - at);
+}
+
+// After the report and its Enter the program starts again: the hand-over
+// file is gone, so the selection dialogue follows the title.
+void ExpectRestart(const BinaryRunResult& run, std::size_t report) {
+  ASSERT_LT(report + 1, run.screens.size());
+  EXPECT_EQ(run.screens[report + 1].substr(0, 30), "REPORT:Print, Examine database");
+  EXPECT_EQ(run.status, 0);
+}
+
+TEST(ExportBinary, AFullDiskWhileRecordsAreWrittenIsTheGeneralReport) {
+  TempDir dir;
+  // More than the file's buffer holds, so that the disk fills inside the record loop.
+  HandOverStaff(dir, 80000);
+  auto run = RunBinary("2\n/dev/full\n\n\n\ne\n");
+  const std::size_t report = FindScreen(run, "PRESS ENTER");
+  ASSERT_LT(report, run.screens.size());
+  EXPECT_EQ(ReportLine(run.screens[report]).substr(0, 40), "********* ERROR DETECTED  REFERENCE: 61 ");
+  EXPECT_NE(run.screens[report].find("Output record "), std::string::npos);
+  ExpectRestart(run, report);
+}
+
+TEST(ExportBinary, AFullDiskAtTheLastWriteIsTheGeneralReportToo) {
+  TempDir dir;
+  HandOverStaff(dir, 3);
+  auto run = RunBinary("2\n/dev/full\n\n\n\ne\n");
+  const std::size_t report = FindScreen(run, "PRESS ENTER");
+  ASSERT_LT(report, run.screens.size());
+  EXPECT_EQ(ReportLine(run.screens[report]).substr(0, 40), "********* ERROR DETECTED  REFERENCE: 61 ");
+  ExpectRestart(run, report);
+}
+
+TEST(ExportBinary, ADescriptionFileThatCannotBeCreatedLeavesTheExportGoing) {
+  TempDir dir;
+  HandOverStaff(dir, 3);
+  auto run = RunBinary("2\n\nf\nd\nmissing/STAFF.FMT\n\n99\n");
+  const std::size_t again = FindScreen(run, "ERROR IN OPENING FILE NAMED missing/STAFF.FMT\n\n"
+                                            "Output format description to (S)creen, (P)rinter (F)ile [Enter to skip]:\n");
+  EXPECT_LT(again, run.screens.size());
+  EXPECT_EQ(dir.Read("STAFF.TXT"),
+            "Smith      1234.50\r\n"
+            "Smith      1234.50\r\n"
+            "Smith      1234.50\r\n");
+  EXPECT_FALSE(dir.Exists("missing"));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors, "");
+}
+
+TEST(ExportBinary, PrintsIntoTheFileTputilPrinterNames) {
+  TempDir dir;
+  HandOverStaff(dir, 3);
+  auto run = RunBinary("4\n2\n\n2\nOUT.TXT\np\n99\n", {{"TPUTIL_PRINTER", "printer.txt"}});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(dir.Read("printer.txt"),
+            "Structure for database :STAFF.DBF\r\n"
+            "Number of data records : 3 \r\n"
+            "Field  Field name  Type  Width  Dec\r\n"
+            "    1  NAME         C       10   \r\n"
+            "    2  SALARY       N       8     2 \r\n"
+            "Total width of record = 18 \r\n"
+            "Name          Type   Width   Begin  End  Decimals\r\n"
+            "NAME            C      10      1    10 \r\n"
+            "SALARY          N      8       11   18      2 \r\n");
+  EXPECT_EQ(dir.Read("OUT.TXT").size(), 3u * 20u);
+}
+
+TEST(ExportBinary, APrinterThatCannotBeReachedIsTheGeneralReport) {
+  struct Case {
+    const char* target;
+    const char* keys;
+    const char* report;
+  };
+  // A spooler command that is not there fails at the first piece of the
+  // listing; one that refuses the job, when the job is handed over on the way
+  // back to the menu.
+  for (const Case& c : {Case{"|/nonexistent/lp", "4\n2\n\n\ne\n", "********* ERROR DETECTED  REFERENCE: 68 "},
+                        Case{"|false", "4\n2\n\n\n\ne\n", "********* ERROR DETECTED  REFERENCE: 25 "}}) {
+    SCOPED_TRACE(c.target);
+    TempDir dir;
+    HandOverStaff(dir, 3);
+    auto run = RunBinary(c.keys, {{"TPUTIL_PRINTER", c.target}});
+    const std::size_t report = FindScreen(run, "PRESS ENTER");
+    ASSERT_LT(report, run.screens.size());
+    EXPECT_EQ(ReportLine(run.screens[report]).substr(0, 40), c.report);
+    ExpectRestart(run, report);
+  }
+}
+
+}  // namespace
+}  // namespace tputil
