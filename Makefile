@@ -20,8 +20,13 @@ demo: build
 	printf 'DATA\\\r\n1\r\n' > demo/tp.ini
 	cd demo && TPUTIL_PRINTER=printer.txt ../$(BUILD)/tputil
 
+# The tests also read dBase files written by other programs, taken from
+# Debian packages into $(REAL_DBF) when apt and the network allow.
+REAL_DBF := $(CURDIR)/$(BUILD)/real-dbf
+
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j4
+	@tools/fetch-real-dbf $(REAL_DBF)
+	cd $(BUILD) && TPUTIL_REAL_DBF_DIR=$(REAL_DBF) ctest --output-on-failure -j4
 	cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DTPUTIL_SANITIZE=ON -DTPUTIL_BENCHMARKS=OFF >/dev/null
 	cmake --build $(ASAN_BUILD)
-	cd $(ASAN_BUILD) && ctest --output-on-failure -j4
+	cd $(ASAN_BUILD) && TPUTIL_REAL_DBF_DIR=$(REAL_DBF) ctest --output-on-failure -j4
