@@ -64,19 +64,27 @@ void TerminalBackend::Draw(const ScreenModel& screen) {
   const Frame next = CaptureFrame(screen);
   drawn_version_ = screen.version();
   last_frame_ms_ = NowMs();
+  const bool resized = getmaxy(stdscr) != lines_ || getmaxx(stdscr) != columns_;
   // While the terminal is too small the frame is only kept, to be drawn
   // whole once it has grown.
-  if (!too_small_) DrawRuns(ChangedRuns(last_, next), next);
+  if (!resized && !too_small_) DrawRuns(ChangedRuns(last_, next), next);
   last_ = next;
-  if (too_small_) return;
-  PlaceCursor();
-  wrefresh(stdscr);
+  if (resized) {
+    // Curses notices a resize while it draws, but reports it only to a
+    // key read, which a long export may not make for a while.
+    RedrawAll();
+  } else if (!too_small_) {
+    PlaceCursor();
+    wrefresh(stdscr);
+  }
 }
 
 void TerminalBackend::RedrawAll() {
   werase(stdscr);
   clearok(curscr, TRUE);
-  too_small_ = getmaxy(stdscr) < ScreenModel::kRows || getmaxx(stdscr) < ScreenModel::kColumns;
+  lines_ = getmaxy(stdscr);
+  columns_ = getmaxx(stdscr);
+  too_small_ = lines_ < ScreenModel::kRows || columns_ < ScreenModel::kColumns;
   if (too_small_) {
     mvwaddstr(stdscr, 0, 0, kTooSmall);
     cursor_shown_ = 0;

@@ -41,6 +41,9 @@ class TerminalBackend : public ConsoleBackend {
   TerminalSession session_;
   ColourDepth depth_ = ColourDepth::kMonochrome;
   Frame last_{};
+  // The terminal's size when it was last drawn whole.
+  int lines_ = 0;
+  int columns_ = 0;
   bool too_small_ = false;
   int cursor_shown_ = -1;
   std::uint64_t drawn_version_ = 0;
