@@ -1,5 +1,6 @@
 #include "console/console.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "console/sound_cue.h"
@@ -124,7 +125,18 @@ void Console::PlayCue(std::string_view cue) {
   backend_.Show(screen_, true);
   for (const SoundStep& step : ParseCue(cue)) {
     if (step.tone) backend_.Bell();
-    clock_.Sleep(step.length);
+    Pause(step.length);
+  }
+}
+
+void Console::Pause(Clock::Milliseconds length) {
+  // In slices, so that Ctrl+C or a resize is seen during a 6-second pause.
+  constexpr Clock::Milliseconds kSlice{100};
+  while (length.count() > 0) {
+    const Clock::Milliseconds slice = std::min(length, kSlice);
+    clock_.Sleep(slice);
+    length -= slice;
+    backend_.Show(screen_, false);
   }
 }
 

@@ -95,6 +95,7 @@ class Console {
 
  private:
   void Changed() { backend_.Show(screen_, false); }
+  void Pause(Clock::Milliseconds length);
   // Brings the terminal up to date and records the screen before a wait.
   void BeforeWait();
 
