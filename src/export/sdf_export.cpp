@@ -1,6 +1,7 @@
 #include "export/sdf_export.h"
 
 #include <charconv>
+#include <cstring>
 #include <string>
 
 #include "dbf/table_reader.h"
@@ -10,19 +11,44 @@
 namespace tputil {
 namespace {
 
-// "Output record " and the record number as an integer item, then four
-// blanks, built in place: the counter is drawn once for every record.
+// The counter on row 24: "Output record ", the record number as an integer
+// item, four blanks. It is drawn once for every record, millions of times, so
+// only the digits that differ from the last ones drawn are written: the
+// screen, cursor included, ends up exactly as if the whole counter had been
+// printed from column 1.
 class RecordCounter {
  public:
-  std::string_view Text(std::int64_t number) {
-    char* end = std::to_chars(text_ + kDigitsAt, text_ + sizeof text_, number).ptr;
-    for (int blank = 0; blank < 5; ++blank) *end++ = ' ';
-    return {text_, static_cast<std::size_t>(end - text_)};
+  explicit RecordCounter(Console& console) : console_(console) {}
+
+  void Show(std::int64_t number) {
+    char* end = std::to_chars(text_ + kDigitsAt, text_ + kCapacity, number).ptr;
+    std::memcpy(end, kTail, sizeof kTail - 1);
+    const std::size_t size = static_cast<std::size_t>(end - text_) + sizeof kTail - 1;
+    if (size != drawn_size_) {
+      // The first counter, or one digit more: the whole of it.
+      console_.Locate(24, 1);
+      console_.Print(std::string_view(text_, size));
+    } else {
+      const std::size_t digits_end = static_cast<std::size_t>(end - text_);
+      std::size_t first = kDigitsAt;
+      while (first < digits_end && text_[first] == drawn_[first]) ++first;
+      console_.Locate(24, 1 + static_cast<int>(first));
+      console_.Print(std::string_view(text_ + first, digits_end - first));
+      console_.Locate(24, 1 + static_cast<int>(size));
+    }
+    std::memcpy(drawn_, text_, size);
+    drawn_size_ = size;
   }
 
  private:
+  static constexpr char kTail[] = "     ";  // the item's trailing blank and four more
   static constexpr std::size_t kDigitsAt = sizeof("Output record  ") - 1;
-  char text_[kDigitsAt + 20 + 5] = "Output record  ";
+  static constexpr std::size_t kCapacity = kDigitsAt + 20 + sizeof kTail;
+
+  Console& console_;
+  char text_[kCapacity] = "Output record  ";
+  char drawn_[kCapacity] = {};
+  std::size_t drawn_size_ = 0;
 };
 
 // Creates the SDF file on channel 3; nullptr when it cannot be, after saying so.
@@ -42,13 +68,12 @@ TextOutputFile* OpenSdfFile(Console& console, const std::string& name) {
 
 void WriteRecords(Console& console, Database& database, TextOutputFile& sdf) {
   BlockFile& table = console.files().Blocks(1, places::kSdfDatabaseChannel);
-  RecordCounter counter;
+  RecordCounter counter(console);
   for (std::int64_t number = 1; number <= database.state.recordCount; ++number) {
     ReadRecord(table, database.state, number, database.record);
     sdf.WriteRaw(database.record.body());
     sdf.WriteRaw("\r\n");
-    console.Locate(24, 1);
-    console.Print(counter.Text(number));
+    counter.Show(number);
   }
 }
 

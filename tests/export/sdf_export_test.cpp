@@ -121,6 +121,19 @@ TEST(SdfExport, AnEmptyDatabaseGivesAnEmptyFileAndNoCounter) {
   EXPECT_EQ(run.Row(24), "");
 }
 
+TEST(SdfExport, TheCounterShowsTheLastRecordWritten) {
+  TempDir dir;
+  ScriptedConsole run;
+  DbfBuilder staff = Staff();
+  for (int i = 0; i < 1001; ++i) staff.AddRecord({"Smith", "A1", std::to_string(i)});
+  Database database = Open(run.console, staff, "STAFF.DBF");
+  run.backend.Type("\n\n");
+  ExportSdf(run.console, database);
+  EXPECT_EQ(run.console.screen().RowBytes(24), "Output record  1001 " + std::string(60, ' '));
+  EXPECT_EQ(run.console.screen().column(), 25);
+  EXPECT_EQ(std::filesystem::file_size(dir.path() / "STAFF.TXT"), 1001u * 23u);
+}
+
 // Row `row` (from 1) of a screen as text.
 std::string RowOfScreen(const std::string& screen, int row) {
   std::istringstream in(screen);
