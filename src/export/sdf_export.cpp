@@ -12,31 +12,27 @@ namespace tputil {
 namespace {
 
 // The counter on row 24: "Output record ", the record number as an integer
-// item, four blanks. It is drawn once for every record, millions of times, so
-// only the digits that differ from the last ones drawn are written: the
-// screen, cursor included, ends up exactly as if the whole counter had been
-// printed from column 1.
+// item, four blanks. It is drawn once for every record, millions of times,
+// so it is written from the first digit that differs from the last counter
+// drawn: the screen, cursor included, ends up exactly as if the whole counter
+// had been printed from column 1, in two console calls.
 class RecordCounter {
  public:
   explicit RecordCounter(Console& console) : console_(console) {}
 
   void Show(std::int64_t number) {
-    char* end = std::to_chars(text_ + kDigitsAt, text_ + kCapacity, number).ptr;
-    std::memcpy(end, kTail, sizeof kTail - 1);
-    const std::size_t size = static_cast<std::size_t>(end - text_) + sizeof kTail - 1;
-    if (size != drawn_size_) {
-      // The first counter, or one digit more: the whole of it.
-      console_.Locate(24, 1);
-      console_.Print(std::string_view(text_, size));
-    } else {
-      const std::size_t digits_end = static_cast<std::size_t>(end - text_);
-      std::size_t first = kDigitsAt;
-      while (first < digits_end && text_[first] == drawn_[first]) ++first;
-      console_.Locate(24, 1 + static_cast<int>(first));
-      console_.Print(std::string_view(text_ + first, digits_end - first));
-      console_.Locate(24, 1 + static_cast<int>(size));
+    char* digits_end = std::to_chars(text_ + kDigitsAt, text_ + kCapacity, number).ptr;
+    std::memcpy(digits_end, kTail, sizeof kTail - 1);
+    const std::size_t size = static_cast<std::size_t>(digits_end - text_) + sizeof kTail - 1;
+    // The first counter, or one with a digit more, is written whole.
+    std::size_t first = 0;
+    if (size == drawn_size_) {
+      first = kDigitsAt;
+      while (text_ + first < digits_end && text_[first] == drawn_[first]) ++first;
     }
-    std::memcpy(drawn_, text_, size);
+    console_.Locate(24, 1 + static_cast<int>(first));
+    console_.Print(std::string_view(text_ + first, size - first));
+    std::memcpy(drawn_ + first, text_ + first, size - first);
     drawn_size_ = size;
   }
 

@@ -134,6 +134,27 @@ TEST(SdfExport, TheCounterShowsTheLastRecordWritten) {
   EXPECT_EQ(std::filesystem::file_size(dir.path() / "STAFF.TXT"), 1001u * 23u);
 }
 
+TEST(SdfExport, WhatWasWrittenBeforeAFailureIsOnDiskAtTheReport) {
+  TempDir dir;
+  ScriptedConsole run;
+  DbfBuilder staff = Staff();
+  for (const char* name : {"Smith", "Jones", "Brown"}) staff.AddRecord({name, "A1", "1.00"});
+  // The third record breaks off: reading it fails.
+  staff.truncateTo = staff.RecordOffset(3) + 5;
+  Database database = Open(run.console, staff, "STAFF.DBF");
+  run.backend.Type("\n\n");
+  try {
+    ExportSdf(run.console, database);
+    ADD_FAILURE() << "the broken record was read";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.kind(), FailureCode::kInputPastEnd);
+  }
+  // The general handler now waits for Enter, the file still open on channel 3.
+  EXPECT_TRUE(run.console.files().IsOpen(3));
+  EXPECT_EQ(dir.Read("STAFF.TXT"), "Smith     A1     1.00\r\nJones     A1     1.00\r\n");
+  EXPECT_EQ(run.Row(24), "Output record  2");
+}
+
 // Row `row` (from 1) of a screen as text.
 std::string RowOfScreen(const std::string& screen, int row) {
   std::istringstream in(screen);
