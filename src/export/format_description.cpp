@@ -4,6 +4,7 @@
 
 #include "console/numbers.h"
 #include "export/places.h"
+#include "export/same_file.h"
 
 namespace tputil {
 namespace {
@@ -45,7 +46,7 @@ FormatType AskFormatType(Console& console) {
 
 // Opens the description file on channel 2; nullptr when it cannot be created,
 // after saying so.
-TextOutputFile* OpenDescriptionFile(Console& console, const std::string& default_name) {
+TextOutputFile* OpenDescriptionFile(Console& console, const Database& database, const std::string& default_name) {
   console.PrintLine();
   console.Print("Enter file name for format description:");
   console.SetColours(kReverse);
@@ -57,7 +58,14 @@ TextOutputFile* OpenDescriptionFile(Console& console, const std::string& default
   console.recovery().Install(RecoveryPoint::kFormatDescriptionFile);
   console.recovery().Guard(
       RecoveryPoint::kFormatDescriptionFile,
-      [&] { file = &console.files().OpenOutput(2, name, places::kDescriptionFileOpen); },
+      [&] {
+        FileTable& files = console.files();
+        if (SameExistingFile(name, database.state.fileName) ||
+            (files.IsOpen(3) && SameExistingFile(name, files.Output(3, places::kDescriptionFileOpen).name()))) {
+          Raise(FailureCode::kPathFileAccess, places::kDescriptionFileOpen);
+        }
+        file = &files.OpenOutput(2, name, places::kDescriptionFileOpen);
+      },
       [&](const Failure&) {
         console.Beep();
         console.PrintLine("ERROR IN OPENING FILE NAMED " + name);
@@ -139,7 +147,7 @@ void WriteFormatDescription(Console& console, const Database& database) {
     if (destination == Destination::kSkip) return;
     if (destination != Destination::kFile) break;
     type = AskFormatType(console);
-    file = OpenDescriptionFile(console, database.state.baseName + (type == FormatType::kSas ? ".SAS" : ".FMT"));
+    file = OpenDescriptionFile(console, database, database.state.baseName + (type == FormatType::kSas ? ".SAS" : ".FMT"));
     if (file) break;
   }
 

@@ -7,6 +7,7 @@
 #include "dbf/table_reader.h"
 #include "export/format_description.h"
 #include "export/places.h"
+#include "export/same_file.h"
 
 namespace tputil {
 namespace {
@@ -48,12 +49,15 @@ class RecordCounter {
 };
 
 // Creates the SDF file on channel 3; nullptr when it cannot be, after saying so.
-TextOutputFile* OpenSdfFile(Console& console, const std::string& name) {
+TextOutputFile* OpenSdfFile(Console& console, const Database& database, const std::string& name) {
   TextOutputFile* file = nullptr;
   console.recovery().Install(RecoveryPoint::kSdfOutputFile);
   console.recovery().Guard(
       RecoveryPoint::kSdfOutputFile,
-      [&] { file = &console.files().OpenOutput(3, name, places::kSdfFileOpen); },
+      [&] {
+        if (SameExistingFile(name, database.state.fileName)) Raise(FailureCode::kPathFileAccess, places::kSdfFileOpen);
+        file = &console.files().OpenOutput(3, name, places::kSdfFileOpen);
+      },
       [&](const Failure&) {
         console.Beep();
         console.PrintLine("*****ERROR IN TRYING TO OPEN FILE");
@@ -85,7 +89,7 @@ void ExportSdf(Console& console, Database& database) {
   console.Print("(" + default_name + "):");
   console.SetColours(kNormal);
   const std::string answer = console.ReadLine();
-  TextOutputFile* sdf = OpenSdfFile(console, answer.empty() ? default_name : answer);
+  TextOutputFile* sdf = OpenSdfFile(console, database, answer.empty() ? default_name : answer);
   if (!sdf) return;
 
   console.recovery().Install(RecoveryPoint::kGeneral);

@@ -5,6 +5,7 @@
 
 #include "console/numbers.h"
 #include "export/places.h"
+#include "export/same_file.h"
 
 namespace tputil {
 namespace {
@@ -117,6 +118,9 @@ void DisplayStructure(Console& console, Database& database) {
     console.recovery().Guard(
         RecoveryPoint::kStructureListingFile,
         [&] {
+          if (SameExistingFile(name, database.state.fileName)) {
+            Raise(FailureCode::kPathFileAccess, places::kStructureFileOpen);
+          }
           copy = &console.files().OpenOutput(3, name, places::kStructureFileOpen);
           opened = true;
         },

@@ -110,6 +110,22 @@ TEST(SdfExport, WritesTheDescriptionBeforeTheRecords) {
   EXPECT_FALSE(run.console.files().IsOpen(2));
 }
 
+TEST(SdfExport, TheDescriptionIsNeverWrittenOverTheFilesHeldOpen) {
+  TempDir dir;
+  ScriptedConsole run;
+  DbfBuilder staff = Staff();
+  staff.AddRecord({"Smith", "A1", "1234.50"});
+  Database database = Open(run.console, staff, "STAFF.DBF");
+  run.backend.Type("OUT.TXT\nf\nd\nout.txt\nf\nd\nSTAFF.DBF\n\n");
+  ExportSdf(run.console, database);
+  for (const char* name : {"out.txt", "STAFF.DBF"}) {
+    EXPECT_NE(run.Screen().find("ERROR IN OPENING FILE NAMED " + std::string(name) + "\n\n"), std::string::npos);
+  }
+  EXPECT_EQ(run.backend.bells(), 2);
+  EXPECT_EQ(dir.Read("OUT.TXT"), "Smith     A1  1234.50\r\n");
+  EXPECT_EQ(dir.Read("STAFF.DBF"), staff.Build());
+}
+
 TEST(SdfExport, AnEmptyDatabaseGivesAnEmptyFileAndNoCounter) {
   TempDir dir;
   ScriptedConsole run;
@@ -167,7 +183,8 @@ std::string RowOfScreen(const std::string& screen, int row) {
 TEST(SdfExport, AFileThatCannotBeCreatedIsReportedAndNothingIsWritten) {
   // root may write into a read-only folder; nobody may create a file in /sys.
   const bool root = ::geteuid() == 0;
-  for (const char* name : {"missing/OUT.TXT", ".", root ? "/sys/OUT.TXT" : "locked/OUT.TXT"}) {
+  // Nor may the database being read be cut to nothing.
+  for (const char* name : {"missing/OUT.TXT", ".", root ? "/sys/OUT.TXT" : "locked/OUT.TXT", "staff.dbf"}) {
     SCOPED_TRACE(name);
     TempDir dir;
     DbfBuilder staff = Staff();
@@ -188,6 +205,7 @@ TEST(SdfExport, AFileThatCannotBeCreatedIsReportedAndNothingIsWritten) {
     EXPECT_EQ(run.RowOf(run.screens.size() - 1, 22), "Enter choice :");
     EXPECT_FALSE(dir.Exists("OUT.TXT"));
     EXPECT_FALSE(dir.Exists("locked/OUT.TXT"));
+    EXPECT_EQ(dir.Read("STAFF.DBF"), staff.Build());
     EXPECT_EQ(run.outcome.status, 0);
   }
 }

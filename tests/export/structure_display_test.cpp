@@ -141,7 +141,9 @@ TEST(StructureDisplay, RoundsTheChoiceToTheNearestHalfToEven) {
 
 TEST(StructureDisplay, AFileThatCannotBeOpenedListsNothing) {
   TempDir dir;
-  for (const char* name : {"", "missing/list.txt", "."}) {
+  dir.Write("DATA/STAFF.DBF", "the database");
+  // The database itself is never cut to nothing.
+  for (const char* name : {"", "missing/list.txt", ".", "data\\staff.dbf"}) {
     SCOPED_TRACE(name);
     ScriptedConsole run;
     Database staff = Staff();
@@ -155,6 +157,7 @@ TEST(StructureDisplay, AFileThatCannotBeOpenedListsNothing) {
     EXPECT_FALSE(run.console.files().IsOpen(3));
     EXPECT_EQ(run.console.recovery().current(), RecoveryPoint::kGeneral);
   }
+  EXPECT_EQ(dir.Read("DATA/STAFF.DBF"), "the database");
 }
 
 }  // namespace
