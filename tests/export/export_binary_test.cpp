@@ -2,8 +2,10 @@
 // failures come from the system itself: a full disk, missing folders, a
 // printer that cannot be reached.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "support/binary_run.h"
@@ -71,6 +73,28 @@ TEST(ExportBinary, AFullDiskAtTheLastWriteIsTheGeneralReportToo) {
   ASSERT_LT(report, run.screens.size());
   EXPECT_EQ(ReportLine(run.screens[report]).substr(0, 40), "********* ERROR DETECTED  REFERENCE: 61 ");
   ExpectRestart(run, report);
+}
+
+TEST(ExportBinary, AnSdfFileThatCannotBeCreatedGoesBackToTheMenu) {
+  // root may write into a read-only folder; nobody may create a file in /sys.
+  for (const char* name : {"missing/OUT.TXT", ::geteuid() == 0 ? "/sys/OUT.TXT" : "locked/OUT.TXT"}) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    HandOverStaff(dir, 3);
+    std::filesystem::create_directory(dir.path() / "locked");
+    std::filesystem::permissions(dir.path() / "locked",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    auto run = RunBinary("2\n" + std::string(name) + "\n99\n");
+    // The message stands only during its pause, which a headless run skips;
+    // the next screen asked is the main menu's.
+    ASSERT_EQ(run.screens.size(), 3u);
+    EXPECT_EQ(run.screens[2].find("Enter choice :"), run.screens[2].rfind("Enter choice :"));
+    EXPECT_NE(run.screens[2].find("RECORDS= 3"), std::string::npos);
+    EXPECT_FALSE(dir.Exists("missing"));
+    EXPECT_FALSE(dir.Exists("locked/OUT.TXT"));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors, "");
+  }
 }
 
 TEST(ExportBinary, ADescriptionFileThatCannotBeCreatedLeavesTheExportGoing) {
