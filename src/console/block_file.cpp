@@ -72,4 +72,8 @@ std::string_view BlockFile::ReadBytes(std::int64_t offset, std::size_t length, i
   return bytes;
 }
 
+std::string_view BlockFile::ReadSpan(std::int64_t offset, std::size_t length, int place) {
+  return Window(offset, std::min(length, kWindowSize), place);
+}
+
 }  // namespace tputil

@@ -30,6 +30,11 @@ class BlockFile {
   // input-past-end failure.
   std::string_view ReadBytes(std::int64_t offset, std::size_t length, int place);
 
+  // Up to `length` bytes from file byte `offset`, valid until the next read:
+  // as many as the file holds there, but no more than one window, so that a
+  // long stretch of the file is read piece by piece. Empty past the end.
+  std::string_view ReadSpan(std::int64_t offset, std::size_t length, int place);
+
  private:
   // Bytes from `offset`, as many of `length` as the file holds.
   std::string_view Window(std::int64_t offset, std::size_t length, int place);

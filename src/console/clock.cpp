@@ -22,7 +22,8 @@ std::string SystemClock::Today() {
 }
 
 std::string FormatDate(int year, int month, int day) {
-  char text[16];
+  // Room for any int in each part, so no value can truncate the text.
+  char text[40];
   std::snprintf(text, sizeof text, "%02d-%02d-%04d", month, day, year);
   return text;
 }

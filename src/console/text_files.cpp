@@ -89,7 +89,7 @@ TextOutputFile::TextOutputFile(const std::string& name, int place) : name_(Resol
   if (name.empty()) Raise(FailureCode::kBadFileName, place);
   fd_ = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd_ < 0) RaiseErrno(errno, place, name_);
-  buffer_.reserve(kBufferSize);
+  buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
 }
 
 TextOutputFile::~TextOutputFile() {
@@ -104,15 +104,14 @@ TextOutputFile::~TextOutputFile() {
   }
 }
 
-void TextOutputFile::WriteRaw(std::string_view bytes) {
-  if (buffer_.size() + bytes.size() > kBufferSize) {
-    Flush();
-    if (bytes.size() >= kBufferSize) {
-      WriteOut(bytes.data(), bytes.size());
-      return;
-    }
+void TextOutputFile::WriteRawSlow(std::string_view bytes) {
+  Flush();
+  if (bytes.size() >= kBufferSize) {
+    WriteOut(bytes.data(), bytes.size());
+    return;
   }
-  buffer_.append(bytes);
+  std::memcpy(buffer_.get(), bytes.data(), bytes.size());
+  used_ = bytes.size();
 }
 
 void TextOutputFile::WriteOut(const char* data, std::size_t size) {
@@ -126,14 +125,10 @@ void TextOutputFile::WriteOut(const char* data, std::size_t size) {
 }
 
 void TextOutputFile::Flush() {
-  if (buffer_.empty() || fd_ < 0) return;
-  try {
-    WriteOut(buffer_.data(), buffer_.size());
-  } catch (const Failure&) {
-    buffer_.clear();  // never written twice, even in part
-    throw;
-  }
-  buffer_.clear();
+  if (used_ == 0 || fd_ < 0) return;
+  const std::size_t size = used_;
+  used_ = 0;  // never written twice, even in part
+  WriteOut(buffer_.get(), size);
 }
 
 void TextOutputFile::Close() {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,7 +50,15 @@ class TextOutputFile : public TextChannel {
   TextOutputFile& operator=(const TextOutputFile&) = delete;
 
   // Bytes as they are, line ends included; the column is not tracked.
-  void WriteRaw(std::string_view bytes);
+  // Inline, since an export calls it twice for every record.
+  void WriteRaw(std::string_view bytes) {
+    if (bytes.size() <= kBufferSize - used_) {
+      std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+      used_ += bytes.size();
+    } else {
+      WriteRawSlow(bytes);
+    }
+  }
   // Everything buffered goes to the file.
   void Flush();
   // Flushes and closes; a failure of either is raised.
@@ -62,11 +72,13 @@ class TextOutputFile : public TextChannel {
 
  private:
   static constexpr std::size_t kBufferSize = 1 << 20;
+  void WriteRawSlow(std::string_view bytes);
   void WriteOut(const char* data, std::size_t size);
 
   int fd_ = -1;
   std::string name_;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
 };
 
 }  // namespace tputil

@@ -1,6 +1,8 @@
 #include "dbf/table_reader.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "console/failure.h"
 #include "dbf/places.h"
@@ -85,6 +87,18 @@ void ReadRecord(BlockFile& file, const DatabaseState& state, std::int64_t number
   record.number = number;
   record.text.assign(bytes.data(), bytes.size());
   record.deleted = !record.text.empty() && record.text[0] != ' ';
+}
+
+RecordRun ReadRecordRun(BlockFile& file, const DatabaseState& state, std::int64_t first, std::int64_t count) {
+  // Record positions grow by recordWidth from one record to the next, so
+  // records that follow each other lie side by side in the file.
+  const std::int64_t width = state.recordWidth;
+  const std::int64_t start = (first - 1) * width + state.readBase - 33;
+  if (start < 0 || count <= 0 || width <= 0) return {};
+  const std::int64_t wanted = std::min<std::int64_t>(count, std::numeric_limits<std::int64_t>::max() / width);
+  std::string_view bytes = file.ReadSpan(start, static_cast<std::size_t>(wanted * width), places::kReadRecord);
+  const std::int64_t whole = std::min<std::int64_t>(wanted, static_cast<std::int64_t>(bytes.size()) / width);
+  return {bytes.substr(0, static_cast<std::size_t>(whole * width)), whole};
 }
 
 }  // namespace tputil

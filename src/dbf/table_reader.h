@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "console/block_file.h"
 #include "dbf/database.h"
@@ -21,5 +22,17 @@ void ComputeFieldLayout(DatabaseState& state, FieldTable& fields);
 // Record `number` (1 to recordCount) into `record`. A record that runs past
 // the end of the file is an input-past-end failure.
 void ReadRecord(BlockFile& file, const DatabaseState& state, std::int64_t number, CurrentRecord& record);
+
+// Records side by side as they are stored, for reading a whole file fast.
+struct RecordRun {
+  std::string_view bytes;  // `count` records of recordWidth bytes, each with its flag
+  std::int64_t count = 0;
+};
+
+// Records `first` to at most `first + count - 1`, as many as one read of the
+// file brings in and lie wholly inside it; valid until the next read. None
+// when record `first` does not lie wholly inside one read: ReadRecord then
+// reads it, or raises the failure that it runs past the end of the file.
+RecordRun ReadRecordRun(BlockFile& file, const DatabaseState& state, std::int64_t first, std::int64_t count);
 
 }  // namespace tputil

@@ -1,7 +1,5 @@
 #include "export/sdf_export.h"
 
-#include <charconv>
-#include <cstring>
 #include <string>
 
 #include "dbf/table_reader.h"
@@ -13,40 +11,13 @@ namespace tputil {
 namespace {
 
 // The counter on row 24: "Output record ", the record number as an integer
-// item, four blanks. It is drawn once for every record, millions of times,
-// so it is written from the first digit that differs from the last counter
-// drawn: the screen, cursor included, ends up exactly as if the whole counter
-// had been printed from column 1, in two console calls.
-class RecordCounter {
- public:
-  explicit RecordCounter(Console& console) : console_(console) {}
-
-  void Show(std::int64_t number) {
-    char* digits_end = std::to_chars(text_ + kDigitsAt, text_ + kCapacity, number).ptr;
-    std::memcpy(digits_end, kTail, sizeof kTail - 1);
-    const std::size_t size = static_cast<std::size_t>(digits_end - text_) + sizeof kTail - 1;
-    // The first counter, or one with a digit more, is written whole.
-    std::size_t first = 0;
-    if (size == drawn_size_) {
-      first = kDigitsAt;
-      while (text_ + first < digits_end && text_[first] == drawn_[first]) ++first;
-    }
-    console_.Locate(24, 1 + static_cast<int>(first));
-    console_.Print(std::string_view(text_ + first, size - first));
-    std::memcpy(drawn_ + first, text_ + first, size - first);
-    drawn_size_ = size;
-  }
-
- private:
-  static constexpr char kTail[] = "     ";  // the item's trailing blank and four more
-  static constexpr std::size_t kDigitsAt = sizeof("Output record  ") - 1;
-  static constexpr std::size_t kCapacity = kDigitsAt + 20 + sizeof kTail;
-
-  Console& console_;
-  char text_[kCapacity] = "Output record  ";
-  char drawn_[kCapacity] = {};
-  std::size_t drawn_size_ = 0;
-};
+// item, four blanks.
+void ShowRecordCounter(Console& console, std::int64_t number) {
+  console.Locate(24, 1);
+  console.Print("Output record ");
+  console.PrintInteger(number);
+  console.Print("    ");
+}
 
 // Creates the SDF file on channel 3; nullptr when it cannot be, after saying so.
 TextOutputFile* OpenSdfFile(Console& console, const Database& database, const std::string& name) {
@@ -66,14 +37,42 @@ TextOutputFile* OpenSdfFile(Console& console, const Database& database, const st
   return file;
 }
 
+void WriteLine(TextOutputFile& sdf, std::string_view stored_record) {
+  sdf.WriteRaw(stored_record.substr(1));
+  sdf.WriteRaw("\r\n");
+}
+
+// Every record, deleted ones too, without its flag byte. The records come a
+// read of the file at a time and the counter is drawn after each run: the
+// screen is only ever shown between console calls, so it looks the same as
+// if the counter were drawn after every record, and after a failure it shows
+// the last record written, as it would have. The current record is left as
+// the last one written.
 void WriteRecords(Console& console, Database& database, TextOutputFile& sdf) {
   BlockFile& table = console.files().Blocks(1, places::kSdfDatabaseChannel);
-  RecordCounter counter(console);
-  for (std::int64_t number = 1; number <= database.state.recordCount; ++number) {
-    ReadRecord(table, database.state, number, database.record);
-    sdf.WriteRaw(database.record.body());
-    sdf.WriteRaw("\r\n");
-    counter.Show(number);
+  const DatabaseState& state = database.state;
+  std::int64_t written = 0;
+  try {
+    while (written < state.recordCount) {
+      const RecordRun run = ReadRecordRun(table, state, written + 1, state.recordCount - written);
+      if (run.count == 0) {
+        // A record longer than a read, or one that runs past the end.
+        ReadRecord(table, state, written + 1, database.record);
+        WriteLine(sdf, database.record.text);
+        ++written;
+      } else {
+        const auto width = static_cast<std::size_t>(state.recordWidth);
+        for (std::size_t at = 0; at < run.bytes.size(); at += width) {
+          WriteLine(sdf, run.bytes.substr(at, width));
+          ++written;
+        }
+        ReadRecord(table, state, written, database.record);
+      }
+      ShowRecordCounter(console, written);
+    }
+  } catch (const Failure&) {
+    if (written > 0) ShowRecordCounter(console, written);
+    throw;
   }
 }
 

@@ -171,6 +171,45 @@ TEST(SdfExport, WhatWasWrittenBeforeAFailureIsOnDiskAtTheReport) {
   EXPECT_EQ(run.Row(24), "Output record  2");
 }
 
+// Databases larger than the reader's view of the file, of narrow records and
+// of the widest ones a header can describe. The last record breaks off; all
+// before it are written as stored and counted.
+TEST(SdfExport, LargeFilesAreWrittenAsStoredUpToWhereTheyBreakOff) {
+  struct Case {
+    const char* what;
+    int fields;
+    int width;
+    int records;
+  };
+  for (const Case& c : {Case{"many records", 3, 7, 60000}, Case{"wide records", 250, 255, 20}}) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    ScriptedConsole run;
+    DbfBuilder big;
+    for (int f = 0; f < c.fields; ++f) big.AddField("F" + std::to_string(f), 'C', c.width);
+    std::string expected;
+    for (int r = 1; r <= c.records; ++r) {
+      std::string body;
+      for (std::size_t i = 0; i < big.RecordWidth() - 1; ++i) body += static_cast<char>('A' + (r * 7 + i) % 26);
+      big.AddRawRecord((r % 5 == 0 ? "*" : " ") + body);
+      if (r < c.records) expected += body + "\r\n";
+    }
+    big.truncateTo = big.RecordOffset(c.records) + big.RecordWidth() / 2;
+    Database database = Open(run.console, big, "BIG.DBF");
+    run.backend.Type("\n\n");
+    try {
+      ExportSdf(run.console, database);
+      ADD_FAILURE() << "the broken record was read";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.kind(), FailureCode::kInputPastEnd);
+    }
+    run.console.files().CloseAll();
+    EXPECT_TRUE(dir.Read("BIG.TXT") == expected);
+    EXPECT_EQ(run.Row(24), "Output record  " + std::to_string(c.records - 1));
+    EXPECT_EQ(database.record.number, c.records - 1);
+  }
+}
+
 // Row `row` (from 1) of a screen as text.
 std::string RowOfScreen(const std::string& screen, int row) {
   std::istringstream in(screen);
