@@ -12,6 +12,7 @@
 namespace tputil {
 namespace {
 
+using testing::PrinterInto;
 using testing::ScriptedConsole;
 using testing::TempDir;
 
@@ -28,12 +29,6 @@ Database Sales(FieldTable fields = {{"NAME", 'C', 10, 0}, {"CODE", 'C', 3, 0}, {
   database.state.fieldCount = static_cast<int>(database.fields.size());
   ComputeFieldLayout(database.state, database.fields);
   return database;
-}
-
-ConsoleOptions PrinterInto(const std::string& path) {
-  ConsoleOptions options;
-  options.printerTarget = path;
-  return options;
 }
 
 const std::string kScreenHeading = "Name" + Blanks(10) + "Type" + Blanks(3) + "Width" + Blanks(3) + "Begin  End   Decimals";

@@ -11,6 +11,7 @@
 namespace tputil {
 namespace {
 
+using testing::PrinterInto;
 using testing::ScriptedConsole;
 using testing::TempDir;
 
@@ -24,12 +25,6 @@ Database Staff(std::int64_t records = 2) {
   database.state.fieldCount = 4;
   ComputeFieldLayout(database.state, database.fields);
   return database;
-}
-
-ConsoleOptions PrinterInto(const std::string& path) {
-  ConsoleOptions options;
-  options.printerTarget = path;
-  return options;
 }
 
 // The copy that goes to the printer or the file, line ends and the blanks

@@ -67,6 +67,13 @@ class ScriptedBackend : public ConsoleBackend {
   int polls_ = 0;
 };
 
+// Options whose printer output goes to the file `path`.
+inline ConsoleOptions PrinterInto(const std::string& path) {
+  ConsoleOptions options;
+  options.printerTarget = path;
+  return options;
+}
+
 // A console, its backend and its clock together.
 struct ScriptedConsole {
   explicit ScriptedConsole(ConsoleOptions options = {}) : console(backend, clock, options) {
