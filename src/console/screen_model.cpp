@@ -42,20 +42,14 @@ void ScreenModel::SetCursorVisible(bool visible) {
 
 void ScreenModel::Write(std::string_view bytes) {
   const Cell pen{' ', static_cast<std::uint8_t>(colours_.foreground), static_cast<std::uint8_t>(colours_.background)};
-  while (!bytes.empty()) {
-    // The run that fits on the cursor's row, then on to the next row.
-    const std::size_t room = static_cast<std::size_t>(kColumns - column_ + 1);
-    const std::size_t run = std::min(room, bytes.size());
-    Cell* cell = &cells_[(row_ - 1) * kColumns + (column_ - 1)];
-    for (std::size_t i = 0; i < run; ++i) {
-      cell[i] = pen;
-      cell[i].character = static_cast<std::uint8_t>(bytes[i]);
-    }
-    bytes.remove_prefix(run);
-    if (run == room) {
+  for (char byte : bytes) {
+    Cell& cell = cells_[(row_ - 1) * kColumns + (column_ - 1)];
+    cell = pen;
+    cell.character = static_cast<std::uint8_t>(byte);
+    if (column_ == kColumns) {
       NewLine();
     } else {
-      column_ += static_cast<int>(run);
+      ++column_;
     }
   }
   ++version_;
