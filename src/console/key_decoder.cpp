@@ -80,7 +80,8 @@ std::optional<PcKey> KeyDecoder::Escape(bool no_more_input) {
   bool has_number = false;
   while (at < pending_.size() && ((pending_[at] >= '0' && pending_[at] <= '9') || pending_[at] == ';')) {
     if (pending_[at] == ';') break;
-    number = number * 10 + (pending_[at] - '0');
+    // No key has a number past 99; a longer one must not wrap round to one that has.
+    if (number <= 999) number = number * 10 + (pending_[at] - '0');
     has_number = true;
     ++at;
   }

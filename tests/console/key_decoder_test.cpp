@@ -30,6 +30,8 @@ TEST(KeyDecoder, TurnsInputIntoPcKeys) {
       {"\x1bx", {"\x1b", "x"}},
       {"\x1b\x1b[A", {"\x1b", ExtendedKey(72)}},
       {"\x1b[99~z", {"z"}},                // a sequence of no key of ours types nothing
+      {"\x1b[4294967311~z", {"z"}},        // nor one whose number would wrap round to 15
+      {"\x1bO2222222222P", {ExtendedKey(59)}},
       {"\xc3\xa9\xe2\x95\x94", {"\x82", "\xc9"}},  // UTF-8 to the PC character set
       {"\x82", {"\x82"}},                  // a byte that is not UTF-8 stands for itself
       {"\x05", {"\x05"}},

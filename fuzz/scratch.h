@@ -1,0 +1,26 @@
+// What the targets share: a private working folder, files written into it,
+// and whole runs of the program on a script of keys.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "shell/program.h"
+
+namespace tputil::fuzzing {
+
+// Makes a fresh folder and enters it, once per process: the program reads
+// tp.ini and pass.ace from the working folder and writes its files there.
+void EnterScratchFolder();
+
+// `bytes` as the file `name` of the working folder.
+void WriteFile(const std::string& name, std::string_view bytes);
+
+// Removes every file the last run left in the working folder.
+void ClearScratchFolder();
+
+// The program from start-up on, headless, with `keys` as its standard input,
+// pauses skipped and printing into the file printer.txt.
+ProgramOutcome RunOnKeys(std::string_view keys);
+
+}  // namespace tputil::fuzzing
