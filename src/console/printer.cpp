@@ -14,6 +14,7 @@
 #include "console/failure.h"
 #include "console/file_names.h"
 #include "console/places.h"
+#include "console/write_fully.h"
 
 extern char** environ;
 
@@ -125,19 +126,10 @@ void Printer::Send(std::string_view bytes) {
 
 void Printer::Flush() {
   const BrokenPipeHeld held;
-  std::size_t done = 0;
-  while (done < buffer_.size()) {
-    ssize_t wrote = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote < 0) {
-      const int error = errno;
-      buffer_.clear();
-      // A spooler that went away, or a printer that stopped taking data.
-      Raise(error == ENOSPC ? FailureCode::kDiskFull : FailureCode::kDeviceFault, places::kPrinterWrite);
-    }
-    done += static_cast<std::size_t>(wrote);
-  }
+  const int error = WriteFully(fd_, buffer_.data(), buffer_.size());
   buffer_.clear();
+  // A spooler that went away, or a printer that stopped taking data.
+  if (error) Raise(error == ENOSPC ? FailureCode::kDiskFull : FailureCode::kDeviceFault, places::kPrinterWrite);
 }
 
 void Printer::EndJob() {

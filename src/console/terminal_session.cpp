@@ -182,6 +182,8 @@ void TerminalSession::Restore() {
   g_active = 0;
 }
 
+bool TerminationPending() { return g_terminating != 0; }
+
 bool TerminalSession::TakeSignals() {
   if (!g_pending) return false;
   if (g_terminating) throw SignalArrived{g_terminating};
