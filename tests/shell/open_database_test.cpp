@@ -129,8 +129,8 @@ TEST(OpenDatabase, AnEmptyHandOverFileIsNeitherUsedNorDeleted) {
 TEST(OpenDatabase, MenuChoicesNeedingADatabaseAreTakenOnceOneIsOpen) {
   TempDir dir;
   WriteSales(dir, "sales.dbf");
-  // " 3", "3abc" and 3.5 (to 4) are taken; report and structure come back to
-  // the main screen. Choice 1 then drops the database.
+  // " 3" and "3abc" are taken and come back to the main screen; choice 1
+  // then drops the database, and 3 is refused with a beep.
   auto run = RunScript("sales\n 3\n3abc\n1\n\nc\n3\n99\n");
   EXPECT_EQ(run.bells, 1);
   EXPECT_EQ(run.RowOf(3, 1).substr(0, 9), "sales.dbf");
