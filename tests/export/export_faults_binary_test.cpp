@@ -82,7 +82,9 @@ TEST(ExportFaultsBinary, EndHonestlyWithTheDatabaseUnchanged) {
     long lines;            // export lines STAFF.TXT holds; -1 when it must not exist
     bool databaseChanged;  // by the case itself
   };
-  const std::string unwritable = ::geteuid() == 0 ? "/sys/L.TXT" : "locked/L.TXT";
+  // Nobody may create a file below a plain file; root may write into a
+  // read-only folder.
+  const std::string unwritable = ::geteuid() == 0 ? "notes.txt/L.TXT" : "locked/L.TXT";
   const Case cases[] = {
       {"listing into a full disk", {}, "4\n3\n/dev/full\n\n\ne\n99\n", "", "61", -1, false},
       {"listing into a folder that cannot be written", {}, nullptr, "", "", -1, false},
@@ -115,6 +117,7 @@ TEST(ExportFaultsBinary, EndHonestlyWithTheDatabaseUnchanged) {
     Staff().WriteTo(dir / "STAFF.DBF");
     const std::string before = dir.Read("STAFF.DBF");
     dir.Write("pass.ace", "STAFF.DBF\r\n");
+    dir.Write("notes.txt", "a plain file");
     std::filesystem::create_directory(dir.path() / "locked");
     std::filesystem::permissions(dir.path() / "locked",
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
