@@ -3,7 +3,8 @@
 # corpus, JOBS at a time (default 6). What a run adds to the corpus stays in
 # build-fuzz/corpus/TARGET, its log in build-fuzz/logs/TARGET.log; a crash,
 # a sanitizer report, a hang or a leak leaves its input in
-# build-fuzz/findings/ and makes the script fail.
+# build-fuzz/findings/ and makes the script fail. FUZZ_BUILD names another
+# build folder, so that a long run and a short one can go side by side.
 #
 #   fuzz/run.sh SECONDS [TARGET...]
 set -uo pipefail
@@ -17,7 +18,7 @@ fi
 seconds=$1
 shift
 jobs=${JOBS:-6}
-build=$root/build-fuzz
+build=${FUZZ_BUILD:-$root/build-fuzz}
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTPUTIL_WERROR=ON \
   -DTPUTIL_FUZZ=ON -DTPUTIL_TESTS=OFF -DTPUTIL_BENCHMARKS=OFF >/dev/null || exit 1
