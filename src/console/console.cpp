@@ -55,7 +55,7 @@ void Console::TabTo(int column) {
 }
 
 void Console::BeforeWait() {
-  if (screen_log_) screen_log_->Append(screen_);
+  if (screen_log_) screen_log_->Append(screen_, ScreenLog::Moment::kWait);
   backend_.Show(screen_, true);
 }
 
@@ -130,7 +130,10 @@ void Console::Beep() { backend_.Bell(); }
 
 void Console::PlayCue(std::string_view cue) {
   backend_.Show(screen_, true);
-  for (const SoundStep& step : ParseCue(cue)) {
+  const std::vector<SoundStep> steps = ParseCue(cue);
+  const bool pauses = std::any_of(steps.begin(), steps.end(), [](const SoundStep& step) { return step.length.count() > 0; });
+  if (pauses && screen_log_) screen_log_->Append(screen_, ScreenLog::Moment::kPause);
+  for (const SoundStep& step : steps) {
     if (step.tone) backend_.Bell();
     Pause(step.length);
   }
