@@ -14,6 +14,7 @@
 #include "console/failure.h"
 #include "console/file_names.h"
 #include "console/places.h"
+#include "console/terminal_session.h"
 #include "console/write_fully.h"
 
 extern char** environ;
@@ -144,10 +145,17 @@ void Printer::EndJob() {
   fd_ = -1;
   if (child_ > 0) {
     int status = 0;
+    bool finished = true;
     while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+      // Ending on a signal: the spooler is left to finish the job alone
+      // rather than keep the program past the signal.
+      if (TerminationPending()) {
+        finished = false;
+        break;
+      }
     }
     child_ = -1;
-    if (!failure && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+    if (!failure && (!finished || !(WIFEXITED(status) && WEXITSTATUS(status) == 0))) {
       failure = Failure(FailureCode::kDeviceFault, places::kPrinterEnd);
     }
   }
