@@ -2,6 +2,7 @@
 // the file listing, the base name, and the host path a name resolves to in
 // the working folder. The input's first byte says where the pattern ends
 // and the name begins.
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
@@ -51,7 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tputil::fuzzing::EnterScratchFolder();
   if (name.find('\0') == std::string_view::npos) {
     const std::string host = tputil::ResolvePath(name);
-    if (host.size() != name.size()) std::abort();
+    // An ASCII name keeps its length; others may become UTF-8 on the way.
+    const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii && host.size() != name.size()) std::abort();
   }
   return 0;
 }
