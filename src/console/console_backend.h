@@ -24,6 +24,10 @@ class ConsoleBackend {
   virtual void Bell() = 0;
   // Whether anybody is looking: pauses are kept only then.
   virtual bool interactive() const = 0;
+  // Gives the terminal (and what is left of the input) back as it was found,
+  // for a program about to start in this one's place. Should that program
+  // not start, the next use of the backend takes the terminal again.
+  virtual void HandBack() {}
 };
 
 }  // namespace tputil

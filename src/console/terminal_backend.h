@@ -24,6 +24,7 @@ class TerminalBackend : public ConsoleBackend {
   void Show(const ScreenModel& screen, bool urgent) override;
   void Bell() override;
   bool interactive() const override { return true; }
+  void HandBack() override { session_.HandBack(); }
 
  private:
   void TakeSignals();

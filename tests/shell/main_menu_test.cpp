@@ -45,9 +45,10 @@ TEST(MainMenu, RefusesChoicesOnTheSameRowWithABeep) {
 
 TEST(MainMenu, AcceptsChoicesThatNeedNoDatabase) {
   TempDir dir;
-  // Choice 1 runs the selection dialogue again; 5 and 90 come back to the main screen.
-  auto run = RunScript(std::string(kToMenu) + "1\n\nc\n 5\n90\n99\n");
-  EXPECT_EQ(run.bells, 0);
+  // Choice 1 runs the selection dialogue again; 5 and 90 come back to the
+  // main screen, 90 after its message that no help file is there.
+  auto run = RunScript(std::string(kToMenu) + "1\n\nc\n 5\n90\n\n99\n");
+  EXPECT_EQ(run.bells, 1);
   EXPECT_NE(run.screens[3].find("Enter dBase III file to use"), std::string::npos);
   EXPECT_EQ(run.outcome.status, 0);
 }
