@@ -156,7 +156,7 @@ void Console::StartModule(std::string_view module) {
   files_.CloseAll();
   printer_.EndJob();
   // The last screen this program shows stands while the module loads.
-  BeforeWait();
+  backend_.Show(screen_, true);
   backend_.HandBack();
   const int error = ReplaceProcess(program);
   RaiseErrno(error, places::kStartModule, program);

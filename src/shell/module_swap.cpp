@@ -1,9 +1,9 @@
 #include "shell/module_swap.h"
 
-#include <filesystem>
+#include <unistd.h>
+
 #include <string>
 
-#include "console/file_names.h"
 #include "shell/places.h"
 
 namespace tputil {
@@ -14,12 +14,13 @@ namespace {
 // start to read a wrong name from; the failure goes on to whatever recovery
 // point was in force when the swap was chosen.
 void WriteHandOver(Console& console, const DatabaseState& database) {
+  TextOutputFile& file = console.files().OpenOutput(1, kHandOverFile, places::kHandOverCreate);
+  const std::string path = file.name();
   try {
-    console.files().OpenOutput(1, kHandOverFile, places::kHandOverCreate).PutLine(database.fileName);
+    file.PutLine(database.fileName);
     console.files().Close(1);
   } catch (const Failure&) {
-    std::error_code ignored;
-    std::filesystem::remove(ResolvePath(kHandOverFile), ignored);
+    ::unlink(path.c_str());
     throw;
   }
 }
