@@ -17,7 +17,6 @@ class HeadlessBackend : public ConsoleBackend {
   PcKey WaitKey() override;
   void Show(const ScreenModel&, bool) override {}
   void Bell() override {}
-  bool interactive() const override { return false; }
   // The bytes read ahead but not yet taken as keys are put back, when the
   // input is a file, for the program that starts in this one's place.
   void HandBack() override;
