@@ -151,29 +151,36 @@ constexpr const char* kSibling =
     "exec \"$TPUTIL_UNDER_TEST\"\n";
 
 TEST(ModuleSwap, HandsOverToASiblingThatHandsBack) {
-  TempDir dir;
-  WriteTable(dir, "STAFF.DBF");
-  DbfBuilder other;
-  other.AddField("CITY", 'C', 12);
-  other.AddField("SIZE", 'N', 6);
-  other.WriteTo(dir / "OTHER.DBF");
-  WriteProgram(dir, "murko", kSibling, true);
+  // The keys tputil read ahead but did not use go to the tputil the sibling
+  // starts, whichever line end they carry.
+  for (const std::string enter : {"\n", "\r\n"}) {
+    SCOPED_TRACE(enter == "\n" ? "LF" : "CR LF");
+    TempDir dir;
+    WriteTable(dir, "STAFF.DBF");
+    DbfBuilder other;
+    other.AddField("CITY", 'C', 12);
+    other.AddField("SIZE", 'N', 6);
+    other.WriteTo(dir / "OTHER.DBF");
+    WriteProgram(dir, "murko", kSibling, true);
 
-  auto run = RunBinary("staff\n91\n99\n", {{"TPUTIL_UNDER_TEST", TPUTIL_BINARY}});
-  ASSERT_EQ(run.status, 0) << run.errors;
-  EXPECT_EQ(run.errors, "");
-  EXPECT_EQ(dir.Read("received"), "staff.dbf\r\n");
-  EXPECT_EQ(dir.Read("folder"), std::filesystem::canonical(dir.path()).string() + "\n");
-  // Started in place of tputil, not as its child: the sibling's parent is
-  // the process that started tputil.
-  EXPECT_EQ(dir.Read("parent"), std::to_string(::getpid()) + "\n");
-  EXPECT_FALSE(dir.Exists("pass.ace"));
+    auto run = RunBinary("staff" + enter + "91" + enter + "99" + enter, {{"TPUTIL_UNDER_TEST", TPUTIL_BINARY}});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(dir.Read("received"), "staff.dbf\r\n");
+    EXPECT_EQ(dir.Read("folder"), std::filesystem::canonical(dir.path()).string() + "\n");
+    // Started in place of tputil, not as its child: the sibling's parent is
+    // the process that started tputil.
+    EXPECT_EQ(dir.Read("parent"), std::to_string(::getpid()) + "\n");
+    EXPECT_FALSE(dir.Exists("pass.ace"));
 
-  ASSERT_FALSE(run.screens.empty());
-  const std::string& last = run.screens.back();
-  EXPECT_EQ(last.substr(0, 9), "OTHER.DBF");
-  EXPECT_TRUE(Shows(last, "FIELDS= 2"));
-  EXPECT_TRUE(Shows(last, "Enter choice :"));
+    // The file name question and the menu, then the menu of the tputil the
+    // sibling started, which took 99 as its first answer.
+    ASSERT_EQ(run.screens.size(), 3u);
+    const std::string& last = run.screens.back();
+    EXPECT_EQ(last.substr(0, 9), "OTHER.DBF");
+    EXPECT_TRUE(Shows(last, "FIELDS= 2"));
+    EXPECT_TRUE(Shows(last, "Enter choice :"));
+  }
 }
 
 }  // namespace
