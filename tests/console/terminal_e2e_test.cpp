@@ -232,5 +232,27 @@ TEST_F(TerminalRun, HandsTheTerminalToASiblingAndTakesTheDatabaseBack) {
   ExpectShellBack("0");
 }
 
+TEST_F(TerminalRun, TakesTheTerminalBackWhenTheSystemRefusesTheSibling) {
+  // Executable, but in no form the system can run.
+  dir_.Write("murko", "\x01\x02 no program");
+  std::filesystem::permissions(dir_.path() / "murko", std::filesystem::perms::owner_all);
+  Start();
+  OpenStaff();
+  pane_->Type("91");
+  pane_->Press("Enter");
+  ASSERT_TRUE(pane_->WaitFor("Please choose (C)ancel request or (T)ry again :")) << pane_->Capture();
+  const std::string screen = pane_->Capture();
+  EXPECT_EQ(Row(screen, 1), "Swapping to Murko module...");
+  EXPECT_EQ(Row(screen, 3), "There was an error encountered when attempting to swap modules.");
+  EXPECT_EQ(pane_->Display("#{alternate_on}"), "1");
+  pane_->Type("c");
+  pane_->Press("Enter");
+  // The restart opens the database left in the hand-over file.
+  ASSERT_TRUE(pane_->WaitFor("RECORDS= 2")) << pane_->Capture();
+  ASSERT_TRUE(pane_->WaitFor("Enter choice :")) << pane_->Capture();
+  Choose99();
+  ExpectShellBack("0");
+}
+
 }  // namespace
 }  // namespace tputil
