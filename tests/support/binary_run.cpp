@@ -57,7 +57,9 @@ BinaryRunResult RunBinaryAt(const std::string& binary, const std::string& keys,
   BinaryRunResult result;
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   result.errors = ReadAll(errors);
-  result.screens = ParseScreenLog(ReadAll(log));
+  const std::string recorded = ReadAll(log);
+  result.screens = ParseScreenLog(recorded);
+  result.pauses = ParseScreenLog(recorded, "pause");
   std::filesystem::remove(input);
   std::filesystem::remove(errors);
   std::filesystem::remove(log);
