@@ -29,6 +29,9 @@ class TerminalSession {
 
   // Puts the terminal back as it was found; safe to call twice.
   void Restore();
+  // Restores the terminal for another program that takes over this process;
+  // when it does not, TakeSignals takes the terminal back.
+  void HandBack();
 
   // What the signal handlers left, cheap when nothing: a terminating signal
   // is raised as SignalArrived; a suspend asked for with Ctrl+Z is carried
@@ -40,6 +43,7 @@ class TerminalSession {
   void Suspend();
 
   ::screen* screen_ = nullptr;
+  bool handed_back_ = false;
 };
 
 }  // namespace tputil
