@@ -53,21 +53,28 @@ void ClearScratchFolder() {
   }
 }
 
-ProgramOutcome RunOnKeys(std::string_view keys) {
+void RunFeatureOnKeys(std::string_view keys, const std::function<void(Console&)>& feature) {
   const int input = ::memfd_create("keys", 0);
   if (input < 0) Die("memfd_create");
   if (::write(input, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) Die("write");
   ::lseek(input, 0, SEEK_SET);
-  ProgramOutcome outcome;
   {
     HeadlessBackend backend(input);
     SystemClock clock(/*skip_pauses=*/true);
     ConsoleOptions options;
     options.printerTarget = "printer.txt";
     Console console(backend, clock, options);
-    outcome = RunProgram(console);
+    try {
+      feature(console);
+    } catch (const InputEnded&) {
+    }
   }
   ::close(input);
+}
+
+ProgramOutcome RunOnKeys(std::string_view keys) {
+  ProgramOutcome outcome;
+  RunFeatureOnKeys(keys, [&](Console& console) { outcome = RunProgram(console); });
   return outcome;
 }
 

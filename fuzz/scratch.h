@@ -2,6 +2,7 @@
 // and whole runs of the program on a script of keys.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,5 +23,9 @@ void ClearScratchFolder();
 // The program from start-up on, headless, with `keys` as its standard input,
 // pauses skipped and printing into the file printer.txt.
 ProgramOutcome RunOnKeys(std::string_view keys);
+
+// `feature` on a headless console of its own, `keys` its standard input and
+// printing into printer.txt. The end of the keys ends it quietly.
+void RunFeatureOnKeys(std::string_view keys, const std::function<void(Console&)>& feature);
 
 }  // namespace tputil::fuzzing
