@@ -2,6 +2,7 @@
 
 #include "export/sdf_export.h"
 #include "export/structure_display.h"
+#include "report/report_dialogue.h"
 #include "shell/database_selection.h"
 #include "shell/general_error.h"
 #include "shell/main_menu.h"
@@ -20,6 +21,7 @@ namespace {
         SelectDatabase(console, state);
         break;
       case 2: ExportSdf(console, state.database); break;
+      case 3: PrintReport(console, state.database); break;
       case 4: DisplayStructure(console, state.database); break;
       default:
         break;
