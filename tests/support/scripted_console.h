@@ -14,7 +14,9 @@ namespace tputil::testing {
 
 class FakeClock : public Clock {
  public:
-  Milliseconds Now() override { return now_; }
+  // Each look at the time moves it on by the step (none unless set), as
+  // real work between two looks would.
+  Milliseconds Now() override { return now_ += step_; }
   void Sleep(Milliseconds length) override {
     now_ += length;
     slept_ += length;
@@ -28,6 +30,7 @@ class FakeClock : public Clock {
 
   Milliseconds slept() const { return slept_; }
   void set_today(std::string today) { today_ = std::move(today); }
+  void set_step(Milliseconds step) { step_ = step; }
   // Keeps the screen as it stands at every pause that follows a change:
   // messages are read there.
   void Watch(const ScreenModel& screen) { watched_ = &screen; }
@@ -36,6 +39,7 @@ class FakeClock : public Clock {
  private:
   Milliseconds now_{0};
   Milliseconds slept_{0};
+  Milliseconds step_{0};
   std::string today_ = "06-15-2026";
   const ScreenModel* watched_ = nullptr;
   std::uint64_t watched_version_ = 0;
