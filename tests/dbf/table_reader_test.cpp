@@ -71,7 +71,7 @@ DbfBuilder WithWidths(const std::vector<int>& widths, int records) {
   return builder;
 }
 
-TEST(TableReader, LaysOutTheWorkedExample) {
+TEST(TableReader, LaysOutThreeFieldsOfTenFiveAndEightBytes) {
   DbfBuilder builder;
   builder.AddField("NAME", 'C', 10);
   builder.AddField("AGE", 'N', 5);
