@@ -3,13 +3,13 @@
 #include <string>
 
 #include "console/numbers.h"
+#include "console/output_file.h"
 #include "report/keyed_answers.h"
 #include "report/match_criterion.h"
 #include "report/places.h"
 #include "report/record_choice.h"
 #include "report/report_body.h"
 #include "report/report_settings.h"
-#include "export/same_file.h"
 
 namespace tputil {
 namespace {
@@ -36,33 +36,20 @@ int AskDestination(Console& console, const Database& database) {
 
 // Creates the report file on channel 3; false, after saying so, when it
 // cannot be created.
-bool OpenReportFile(Console& console, const Database& database, ReportSettings& settings) {
-  RecoveryPoints& recovery = console.recovery();
-  bool opened = false;
-  recovery.Install(RecoveryPoint::kReportFile);
-  recovery.Guard(
-      RecoveryPoint::kReportFile,
-      [&] {
-        console.PrintLine();
-        console.Print("Enter name of output file:");
-        std::string name = console.ReadLine();
-        if (name.find(':') == std::string::npos && name.find('\\') == std::string::npos) {
-          name = console.settings().defaultPath + name;
-        }
-        settings.outputFileName = name;
-        console.files().Close(3);
-        if (SameExistingFile(name, database.state.fileName)) Raise(FailureCode::kPathFileAccess, places::kReportFileOpen);
-        console.files().OpenOutput(3, name, places::kReportFileOpen);
-        opened = true;
-      },
-      [&](const Failure&) {
-        console.Beep();
-        console.PrintLine();
-        console.PrintLine("****ERROR  COULD NOT OPEN FILE...");
-        console.PlayCue("mfp1p1");
-      });
-  recovery.Install(RecoveryPoint::kGeneral);
-  return opened;
+bool OpenReportFile(Console& console, ReportSettings& settings) {
+  console.PrintLine();
+  console.Print("Enter name of output file:");
+  std::string name = console.ReadLine();
+  if (name.find(':') == std::string::npos && name.find('\\') == std::string::npos) {
+    name = console.settings().defaultPath + name;
+  }
+  settings.outputFileName = name;
+  return CreateOutputFile(console, RecoveryPoint::kReportFile, 3, name, places::kReportFileOpen, [&] {
+    console.Beep();
+    console.PrintLine();
+    console.PrintLine("****ERROR  COULD NOT OPEN FILE...");
+    console.PlayCue("mfp1p1");
+  });
 }
 
 void PrintDatabaseLine(Console& console, const Database& database) {
@@ -156,7 +143,7 @@ void RunReport(Console& console, Database& database) {
   const int destination = AskDestination(console, database);
   if (destination == kEndProcedure) return;
   settings.destination = static_cast<ReportSettings::Destination>(destination);
-  if (settings.destination == ReportSettings::kFile && !OpenReportFile(console, database, settings)) return;
+  if (settings.destination == ReportSettings::kFile && !OpenReportFile(console, settings)) return;
 
   MatchCriterion criterion;
   if (!ChooseReportRecords(console, database, criterion)) return;
