@@ -7,10 +7,26 @@ namespace {
 
 char Fold(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
 
+// By hand rather than with find_first_not_of: this runs for every record of
+// a report, on fields of a few characters.
+std::string_view SkipLeadingBlanks(std::string_view text) {
+  std::size_t first = 0;
+  while (first < text.size() && text[first] == ' ') ++first;
+  return text.substr(first);
+}
+
 std::string_view TrimBlanks(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+  text = SkipLeadingBlanks(text);
+  std::size_t size = text.size();
+  while (size > 0 && text[size - 1] == ' ') --size;
+  return text.substr(0, size);
+}
+
+bool AllBlanks(std::string_view text) {
+  for (char c : text) {
+    if (c != ' ') return false;
+  }
+  return true;
 }
 
 // `value` folded equals `text`, which is folded already.
@@ -64,11 +80,17 @@ bool RecordMatches(const MatchCriterion& criterion, std::string_view value) {
     case MatchKind::kNone:
       return true;
     case MatchKind::kLeadingLetters: {
-      const std::string_view trimmed = TrimBlanks(value);
-      return trimmed.size() >= text.size() && FoldedEqual(trimmed.substr(0, text.size()), text);
+      // A text that ends in a letter reaches past any trailing blank of the
+      // value, so only one ending in a blank needs the value's end cut.
+      const std::string_view rest = !text.empty() && text.back() == ' ' ? TrimBlanks(value) : SkipLeadingBlanks(value);
+      return rest.size() >= text.size() && FoldedEqual(rest.substr(0, text.size()), text);
     }
-    case MatchKind::kExact:
-      return FoldedEqual(TrimBlanks(value), text);
+    case MatchKind::kExact: {
+      const std::string_view rest = SkipLeadingBlanks(value);
+      if (text.empty()) return rest.empty();
+      return rest.size() >= text.size() && FoldedEqual(rest.substr(0, text.size()), text) &&
+             AllBlanks(rest.substr(text.size()));
+    }
     case MatchKind::kKey:
       // Every text holds the empty text: "[]" matches every record.
       return FoldedContains(TrimBlanks(value), text);

@@ -1,6 +1,7 @@
 #include "report/report_body.h"
 
 #include <charconv>
+#include <cstring>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -146,8 +147,9 @@ class ReportWriter {
 
   void PutRecordLine(std::int64_t n, std::string_view body) {
     if (recordNumberWidth_ > 0) PutRecordNumber(n);
+    // The copies lie inside the record and the line by how they were made.
     char* line = line_.data();
-    for (const LineCopy& copy : copies_) body.copy(line + copy.to, copy.width, copy.from);
+    for (const LineCopy& copy : copies_) std::memcpy(line + copy.to, body.data() + copy.from, copy.width);
     if (file_) {
       file_->WriteRaw(line_);
     } else {
@@ -166,11 +168,10 @@ class ReportWriter {
   // True when Esc was pressed since the last look, which is taken only now
   // and then; any other key is dropped.
   bool EscPressed() {
-    if (++sinceTimeCheck_ < kRecordsPerTimeCheck && polledOnce_) return false;
-    sinceTimeCheck_ = 0;
+    if (--untilTimeCheck_ > 0) return false;
+    untilTimeCheck_ = kRecordsPerTimeCheck;
     const Clock::Milliseconds now = console_.clock().Now();
-    if (polledOnce_ && now < nextPoll_) return false;
-    polledOnce_ = true;
+    if (now < nextPoll_) return false;
     nextPoll_ = now + kPollInterval;
     ShowCounter();
     const auto key = console_.PollKey();
@@ -182,11 +183,7 @@ class ReportWriter {
     if (text.empty() || text[0] != ' ') return true;  // deleted
     if (EscPressed()) return false;
     const std::string_view body = text.substr(1);
-    if (criterion_.matchKind != MatchKind::kNone &&
-        !RecordMatches(criterion_, body.substr(static_cast<std::size_t>(matchField_->start - 1),
-                                               static_cast<std::size_t>(matchField_->width)))) {
-      return true;
-    }
+    if (matching_ && !RecordMatches(criterion_, body.substr(matchFrom_, matchWidth_))) return true;
     PutRecordLine(n, body);
     printed_ = n;
     if (++recordsOnPage_ == settings_.recordsPerPage) {
@@ -203,7 +200,12 @@ class ReportWriter {
     const DatabaseState& state = database_.state;
     BlockFile& table = console_.files().Blocks(1, places::kReportDatabaseChannel);
     CurrentRecord& record = database_.record;
-    if (criterion_.matchKind != MatchKind::kNone) matchField_ = &Field(criterion_.matchField);
+    matching_ = criterion_.matchKind != MatchKind::kNone;
+    if (matching_) {
+      const FieldEntry& field = Field(criterion_.matchField);
+      matchFrom_ = static_cast<std::size_t>(field.start - 1);
+      matchWidth_ = static_cast<std::size_t>(field.width);
+    }
     std::int64_t done = 0;
     bool going = true;
     try {
@@ -245,13 +247,14 @@ class ReportWriter {
   ColumnHeadings headings_;
   std::vector<LineCopy> copies_;
   std::string line_;
-  const FieldEntry* matchField_ = nullptr;
+  bool matching_ = false;
+  std::size_t matchFrom_ = 0;
+  std::size_t matchWidth_ = 0;
   bool firstPage_ = true;
   std::int64_t recordsOnPage_ = 0;
   std::int64_t printed_ = 0;
   std::int64_t shown_ = 0;
-  int sinceTimeCheck_ = 0;
-  bool polledOnce_ = false;
+  int untilTimeCheck_ = 1;  // the first record looks at once
   Clock::Milliseconds nextPoll_{0};
 };
 
