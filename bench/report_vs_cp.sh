@@ -3,9 +3,11 @@
 # database file, with the page cache warm: a report to a file of every
 # field, with record numbers, headings and a leading-letters criterion on
 # REGION ("s*": SOUTH and SCOTLAND, two records in seven), once in one part
-# (width 132) and once in three parts (width 60). Wall time of each run
-# paired with a cp run next to it, the median of the ratios over RUNS pairs,
-# and the peak memory.
+# (width 132) and once in three parts (width 60); and the three parts again
+# with a criterion that no record matches ("xx*"), which shows what reading
+# the database once per part costs before any line is written. Wall time of
+# each run paired with a cp run next to it, the median of the ratios over
+# RUNS pairs, and the peak memory.
 #
 #   bench/report_vs_cp.sh [BUILD_DIR] [RECORD_COUNTS...]
 #   RUNS=9 bench/report_vs_cp.sh build 1000000
@@ -27,9 +29,10 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 # Choice 3, a file, selected records on field 4, every field, the width,
 # record numbers and headings, a title, no top of form, 55 a page, the end.
-keys_for() { printf '3\n2\nOUT.TXT\n2\n4\ns*\nALL\n%s\nyySales\nn\n99\n' "$1"; }
-keys_for 132 > keys1
-keys_for 60 > keys3
+keys_for() { printf '3\n2\nOUT.TXT\n2\n4\n%s\nALL\n%s\nyySales\nn\n99\n' "$1" "$2"; }
+keys_for 's*' 132 > keys1
+keys_for 's*' 60 > keys3
+keys_for 'xx*' 60 > keys3-none
 
 now_ns() { date +%s%N; }
 
@@ -46,14 +49,15 @@ timed() {
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 
-printf '%11s %6s %7s %7s %10s %8s %7s %9s %10s\n' \
+printf '%11s %10s %7s %7s %10s %8s %7s %9s %10s\n' \
   records parts "db MB" "cp ms" "tputil ms" "x cp" "cp RSS" "tputil RSS" "out MB"
 for count in "${counts[@]}"; do
   database="S$count.DBF"
   "$make_samples" --records "$count" --out "$database" > /dev/null
   cat "$database" > /dev/null  # the page cache warm
   size=$(stat -c %s "$database")
-  for parts in 1 3; do
+  for run_case in 1 3 3-none; do
+    parts=${run_case%-none}
     : > ratios; : > cps; : > tps
     peak=0; cp_rss=0
     for _ in $(seq "$runs"); do
@@ -62,7 +66,7 @@ for count in "${counts[@]}"; do
       rm -f COPY.DBF OUT.TXT
       # The hand-over file makes start-up open the database at once; it is
       # deleted as it is read, so every run writes it again.
-      timed "echo $database > pass.ace && exec $tputil < keys$parts > /dev/null"; tp_ms=$elapsed
+      timed "echo $database > pass.ace && exec $tputil < keys$run_case > /dev/null"; tp_ms=$elapsed
       [ "$rss" -gt "$peak" ] && peak=$rss
       echo "$cp_ms" >> cps; echo "$tp_ms" >> tps
       awk -v a="$tp_ms" -v b="$cp_ms" 'BEGIN { printf "%.3f\n", (b > 0 ? a / b : 0) }' >> ratios
@@ -74,7 +78,7 @@ for count in "${counts[@]}"; do
     fi
     found=$(grep -c "pt:$parts" OUT.TXT || true)
     if [ "$parts" -eq 3 ] && [ "$found" -eq 0 ]; then echo "no third part in OUT.TXT" >&2; exit 1; fi
-    printf '%11d %6d %7d %7s %10s %8s %6dk %9dk %10d\n' "$count" "$parts" $(( size / 1000000 )) \
+    printf '%11d %10s %7d %7s %10s %8s %6dk %9dk %10d\n' "$count" "$run_case" $(( size / 1000000 )) \
       "$(median < cps)" "$(median < tps)" "$(median < ratios)" "$cp_rss" "$peak" $(( $(stat -c %s OUT.TXT) / 1000000 ))
     rm -f OUT.TXT
   done
