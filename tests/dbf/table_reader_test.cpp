@@ -317,6 +317,24 @@ TEST(TableReader, LoadsMoreFieldsThanDbaseAllows) {
   EXPECT_EQ(record.Field(last), "2" + std::string(static_cast<std::size_t>(last.width - 1), ' '));
 }
 
+TEST(TableReader, TakesAsManyDescriptorsAsAHeaderCanHold) {
+  // 2,046 descriptors and the terminator fill a header of 16-bit length; a
+  // list longer than that is no database, whatever follows it.
+  for (int fields : {2046, 2047}) {
+    SCOPED_TRACE(fields);
+    DbfBuilder builder;
+    for (int k = 1; k <= fields; ++k) builder.AddField("F" + std::to_string(k), 'C', 1);
+    if (fields == 2046) {
+      LoadedFile loaded(builder);
+      ASSERT_TRUE(loaded.accepted);
+      EXPECT_EQ(loaded.db.state.fieldCount, 2046);
+      EXPECT_EQ(loaded.db.state.headerLength, 32 * 2047 + 1);
+    } else {
+      ExpectRefusedUnchanged(builder.Build());
+    }
+  }
+}
+
 TEST(TableReader, CountsRecordsBeyond32767) {
   DbfBuilder builder;
   builder.AddField("N", 'N', 6);

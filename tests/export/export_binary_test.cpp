@@ -90,8 +90,12 @@ TEST(ExportBinary, AnSdfFileThatCannotBeCreatedGoesBackToTheMenu) {
     std::filesystem::permissions(dir.path() / "locked",
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     auto run = RunBinary("2\n" + name + "\n99\n");
-    // The message stands only during its pause, which a headless run skips;
-    // the next screen asked is the main menu's.
+    // The message stands only during its pause, which a headless run skips
+    // but records; the next screen asked is the main menu's.
+    ASSERT_EQ(run.pauses.size(), 2u);
+    EXPECT_NE(run.pauses[1].find("Enter name of output file:(STAFF.TXT):" + name + "\n"
+                                 "*****ERROR IN TRYING TO OPEN FILE\n"),
+              std::string::npos);
     ASSERT_EQ(run.screens.size(), 3u);
     EXPECT_EQ(run.screens[2].find("Enter choice :"), run.screens[2].rfind("Enter choice :"));
     EXPECT_NE(run.screens[2].find("RECORDS= 3"), std::string::npos);

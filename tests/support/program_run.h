@@ -29,7 +29,8 @@ struct ProgramRunResult {
 // Runs the program in the current directory on `keys` ("\n" for Enter).
 ProgramRunResult RunScript(std::string_view keys, ConsoleOptions options = {});
 
-// The screens of a screen log file.
-std::vector<std::string> ParseScreenLog(const std::string& text);
+// The screens of a screen log file recorded at one kind of moment: "screen"
+// for the waits for an answer, "pause" for the timed pauses.
+std::vector<std::string> ParseScreenLog(const std::string& text, std::string_view moment = "screen");
 
 }  // namespace tputil::testing
