@@ -1,8 +1,8 @@
 #include "report/report_body.h"
 
 #include <charconv>
-#include <cstring>
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <vector>
 
