@@ -2,6 +2,7 @@
 
 #include "export/sdf_export.h"
 #include "export/structure_display.h"
+#include "help/help_viewer.h"
 #include "report/report_dialogue.h"
 #include "shell/database_selection.h"
 #include "shell/general_error.h"
@@ -23,6 +24,7 @@ namespace {
       case 2: ExportSdf(console, state.database); break;
       case 3: PrintReport(console, state.database); break;
       case 4: DisplayStructure(console, state.database); break;
+      case 90: ShowHelp(console); break;
       default:
         break;
     }
@@ -61,6 +63,7 @@ ProgramOutcome RunProgram(Console& console) {
       } catch (const SignalArrived& signal) {
         return Finish(console, {128 + signal.signal, {}});
       }
+    } catch (const RestartProgram&) {
     } catch (const EndProgram& end) {
       return Finish(console, {end.status, {}});
     } catch (const InputEnded&) {
