@@ -31,14 +31,9 @@ std::optional<int> AskMatchField(Console& console, const Database& database) {
   console.SetColours(kNormal);
   console.Clear();
   console.PrintLine();
-  console.Print("There are ");
-  console.PrintInteger(database.state.recordCount);
-  console.Print(" records in DB ");
-  console.SetColours(kReverse);
-  console.PrintLine(database.state.fileName);
+  PrintDatabaseLine(console, database);
   console.PrintLine();
   console.PrintLine();
-  console.SetColours(kNormal);
   console.PrintLine();
   console.PrintLine("Fields are :");
   std::vector<int> numbers(database.fields.size());
@@ -66,6 +61,15 @@ std::string AskCriterion(Console& console, const FieldEntry& field) {
 }
 
 }  // namespace
+
+void PrintDatabaseLine(Console& console, const Database& database) {
+  console.Print("There are ");
+  console.PrintInteger(database.state.recordCount);
+  console.Print(" records in DB ");
+  console.SetColours(kReverse);
+  console.PrintLine(database.state.fileName);
+  console.SetColours(kNormal);
+}
 
 void PrintFieldColumns(Console& console, const FieldTable& fields, const std::vector<int>& numbers,
                        std::string_view separator) {

@@ -16,6 +16,10 @@ namespace tputil {
 // an integer, and a "[" criterion without "]", are failures.
 bool ChooseReportRecords(Console& console, const Database& database, MatchCriterion& criterion);
 
+// "There are", the record count as an integer item, " records in DB " and
+// the database's name in reverse video, with a line end.
+void PrintDatabaseLine(Console& console, const Database& database);
+
 // Fields in two columns: odd ones from column 1, even ones from column 20,
 // each as its number as an integer item, `separator` and its name. A row
 // left open by an odd count stays open.

@@ -52,15 +52,6 @@ bool OpenReportFile(Console& console, ReportSettings& settings) {
   });
 }
 
-void PrintDatabaseLine(Console& console, const Database& database) {
-  console.Print("There are ");
-  console.PrintInteger(database.state.recordCount);
-  console.Print(" records in DB ");
-  console.SetColours(kReverse);
-  console.PrintLine(database.state.fileName);
-  console.SetColours(kNormal);
-}
-
 // The typed field list: "ALL" or "all", or field numbers joined by ",".
 // Numbers outside the fields and empty pieces are dropped; empty when the
 // text holds anything else or nothing survives.
