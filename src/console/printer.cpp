@@ -127,7 +127,15 @@ void Printer::Send(std::string_view bytes) {
 
 void Printer::Flush() {
   const BrokenPipeHeld held;
-  const int error = WriteFully(fd_, buffer_.data(), buffer_.size());
+  std::size_t done = 0;
+  const int error = WriteFully(fd_, buffer_.data(), buffer_.size(), &done);
+  if (error == ETIMEDOUT) {
+    // A printer device that gave up waiting: a time-out, which the top of
+    // a report's page lets pass. What it did not take stays to be sent
+    // again with the next output.
+    buffer_.erase(0, done);
+    Raise(FailureCode::kDeviceTimeout, places::kPrinterWrite);
+  }
   buffer_.clear();
   // A spooler that went away, or a printer that stopped taking data.
   if (error) Raise(error == ENOSPC ? FailureCode::kDiskFull : FailureCode::kDeviceFault, places::kPrinterWrite);

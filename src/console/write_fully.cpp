@@ -10,7 +10,10 @@
 
 namespace tputil {
 
-int WriteFully(int fd, const char* data, std::size_t size) {
+int WriteFully(int fd, const char* data, std::size_t size, std::size_t* written) {
+  std::size_t done_here = 0;
+  std::size_t& done = written ? *written : done_here;
+  done = 0;
   bool ending = false;
   while (size > 0) {
     if (!ending && TerminationPending()) {
@@ -33,6 +36,7 @@ int WriteFully(int fd, const char* data, std::size_t size) {
     }
     data += wrote;
     size -= static_cast<std::size_t>(wrote);
+    done += static_cast<std::size_t>(wrote);
   }
   return 0;
 }

@@ -14,7 +14,8 @@ inline constexpr std::chrono::milliseconds kStalledReaderLimit{2000};
 // terminating signal is pending the rest still goes out while the reader
 // takes it, but a reader that takes nothing for kStalledReaderLimit ends the
 // write with EINTR: the program would otherwise wait past the signal meant
-// to end it. 0 when everything was written, else the errno value.
-int WriteFully(int fd, const char* data, std::size_t size);
+// to end it. 0 when everything was written, else the errno value; `written`,
+// when given, receives how many bytes went out.
+int WriteFully(int fd, const char* data, std::size_t size, std::size_t* written = nullptr);
 
 }  // namespace tputil
