@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <system_error>
 
 #include "console/clock.h"
@@ -46,6 +49,29 @@ void WriteFile(const std::string& name, std::string_view bytes) {
   ::close(fd);
 }
 
+std::string SmallDatabase() {
+  std::string bytes(32 * 4 + 1, '\0');
+  bytes[0] = 3;
+  bytes[4] = 3;                // records
+  bytes[8] = static_cast<char>(32 * 4 + 1);  // header length
+  bytes[10] = 1 + 10 + 3 + 8;  // record width
+  const struct {
+    const char* name;
+    char type;
+    int width;
+    int decimals;
+  } fields[] = {{"NAME", 'C', 10, 0}, {"AGE", 'N', 3, 0}, {"PAY", 'N', 8, 2}};
+  for (int i = 0; i < 3; ++i) {
+    char* descriptor = bytes.data() + 32 * (i + 1);
+    std::string_view(fields[i].name).copy(descriptor, 10);
+    descriptor[11] = fields[i].type;
+    descriptor[16] = static_cast<char>(fields[i].width);
+    descriptor[17] = static_cast<char>(fields[i].decimals);
+  }
+  bytes.back() = '\r';
+  return bytes + " Smith      421234.50*Jones        7  99.00 Brown     101   -1.25\x1a";
+}
+
 void ClearScratchFolder() {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
@@ -76,6 +102,21 @@ ProgramOutcome RunOnKeys(std::string_view keys) {
   ProgramOutcome outcome;
   RunFeatureOnKeys(keys, [&](Console& console) { outcome = RunProgram(console); });
   return outcome;
+}
+
+bool RunOnSmallDatabase(std::string_view keys) {
+  if (keys.find_first_of("/\\") != std::string_view::npos) return false;
+  static const std::string staff = SmallDatabase();
+  EnterScratchFolder();
+  ClearScratchFolder();
+  WriteFile("STAFF.DBF", staff);
+  RunOnKeys(keys);
+  std::ifstream in("STAFF.DBF", std::ios::binary);
+  if (std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) != staff) {
+    std::fputs("the database was changed\n", stderr);
+    std::abort();
+  }
+  return true;
 }
 
 }  // namespace tputil::fuzzing

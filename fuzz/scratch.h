@@ -17,6 +17,17 @@ void EnterScratchFolder();
 // `bytes` as the file `name` of the working folder.
 void WriteFile(const std::string& name, std::string_view bytes);
 
+// A database of three fields of the three kinds a listing, an export and a
+// report treat apart (text, whole number, decimals), and three records, the
+// second deleted.
+std::string SmallDatabase();
+
+// The program on `keys` in a folder holding only SmallDatabase() as
+// STAFF.DBF, which must come out unchanged. Keys that name a folder ("/" or
+// "\\") are refused, so that every file written stays in the working folder:
+// false for them.
+bool RunOnSmallDatabase(std::string_view keys);
+
 // Removes every file the last run left in the working folder.
 void ClearScratchFolder();
 
