@@ -1,5 +1,5 @@
-// A long export in a real terminal ended by SIGTERM or SIGHUP, or by the
-// terminal going away. The SDF file is a named pipe the test reads at its
+// A long export or report in a real terminal ended by SIGTERM or SIGHUP, or
+// by the terminal going away. The SDF file is a named pipe the test reads at its
 // own pace, so that the signal lands while records are still being written.
 #include <fcntl.h>
 #include <signal.h>
@@ -87,12 +87,6 @@ bool AreWholeLines(const std::string& text) {
   return true;
 }
 
-// The number the export's counter shows on row 24 of `screen`; 0 for none.
-long Counter(const std::string& screen) {
-  const auto at = screen.rfind("Output record ");
-  return at == std::string::npos ? 0 : std::stol(screen.substr(at + 14));
-}
-
 bool Gone(pid_t program, std::chrono::seconds timeout) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   while (::kill(program, 0) == 0) {
@@ -111,11 +105,14 @@ bool IsStartOfExport(const std::string& text) {
   return text.size() <= line.size() * kRecords;
 }
 
-// The real binary in tmux, STAFF.DBF open and its export running into the
-// pipe OUT.TXT, which a PipeReader reads.
+// The real binary in tmux, STAFF.DBF open and its export, or a report of
+// it, running into the pipe OUT.TXT, which a PipeReader reads.
 class LongExport {
  public:
-  LongExport() {
+  enum class Output { kSdf, kReport };
+
+  explicit LongExport(Output output = Output::kSdf)
+      : counter_(output == Output::kSdf ? "Output record " : "Printing record #") {
     DbfBuilder staff;
     staff.AddField("NAME", 'C', 10);
     staff.AddField("SALARY", 'N', 8, 2);
@@ -132,18 +129,21 @@ class LongExport {
     if (!pane->WaitFor("Enter choice :")) throw std::runtime_error(pane->Capture());
     program = static_cast<pid_t>(std::stol(dir.Read("tputil.pid")));
     reader = std::make_unique<PipeReader>(dir / "OUT.TXT");
-    // Into the pipe, without a description.
-    pane->Type("2");
-    pane->Press("Enter");
-    pane->Type("OUT.TXT");
-    pane->Press("Enter");
-    pane->Press("Enter");
+    if (output == Output::kSdf) {
+      // Into the pipe, without a description.
+      pane->Type("2\nOUT.TXT\n\n");
+    } else {
+      // All records, both fields, width 40, no record numbers, headings,
+      // title or top of form, 55 a page.
+      pane->Type("3\n2\nOUT.TXT\n1\nALL\n40\nnn\n\nn\n\n");
+    }
   }
 
   // The counter once it shows; 0 when it never does.
   long WaitForCounter() {
-    if (!pane->WaitFor("Output record ")) return 0;
-    return Counter(pane->Capture());
+    if (!pane->WaitFor(counter_)) return 0;
+    const std::string screen = pane->Capture();
+    return std::stol(screen.substr(screen.rfind(counter_) + counter_.size()));
   }
 
   // The shell's screen is back with its line mode, after the exit `status`.
@@ -164,6 +164,7 @@ class LongExport {
   pid_t program = 0;
 
  private:
+  std::string counter_;
   std::string before_;
 };
 
@@ -183,6 +184,23 @@ TEST(ExportSignal, ASignalMidwayEndsTheProgramWithTheCountedRecordsWritten) {
     EXPECT_LT(lines, kRecords);
     EXPECT_TRUE(run.DatabaseUnchanged());
   }
+}
+
+TEST(ExportSignal, ASignalMidwayThroughAReportEndsTheProgramWithTheCountedRecordsPrinted) {
+  if (!TmuxPane::Available()) GTEST_SKIP() << "tmux is not installed";
+  LongExport run(LongExport::Output::kReport);
+  const long counted = run.WaitForCounter();
+  ASSERT_GT(counted, 0) << run.pane->Capture();
+  ASSERT_EQ(::kill(run.program, SIGTERM), 0);
+  run.ExpectShellBack("143");
+  const std::string& written = run.reader->Finish();
+  EXPECT_TRUE(written.ends_with("\r\n")) << written.size();
+  const std::string line = "Smith       1234.50 \r\n";
+  long lines = 0;
+  for (auto at = written.find(line); at != std::string::npos; at = written.find(line, at + 1)) ++lines;
+  EXPECT_GE(lines, counted);
+  EXPECT_LT(lines, kRecords);
+  EXPECT_TRUE(run.DatabaseUnchanged());
 }
 
 TEST(ExportSignal, ASignalWhileTheOutputCannotBeWrittenEndsTheProgram) {
