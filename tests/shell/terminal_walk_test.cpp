@@ -80,16 +80,25 @@ TEST(TerminalWalk, EveryScreenIsTheOneTheHeadlessRunRecorded) {
   staff.AddRecord({"Jones", "7", "99.00"}, /*deleted=*/true);
   staff.WriteTo(dir / "STAFF.DBF");
 
-  // Open, the structure on the screen, back, the export with its default
-  // name and no description, back.
-  const std::vector<std::string> answers = {"STAFF", "4", "1", "", "2", "", ""};
+  std::filesystem::copy_file(TPUTIL_SOURCE_DIR "/doc/tallypad.hlp", dir / "tallypad.hlp");
+
+  // The keys typed between one wait of the program and the next: open, the
+  // structure on the screen, back; the export with its default name and no
+  // description; a report of every record into R.TXT, its yes-or-no answers
+  // a key each; the help viewer's index, a section, Esc.
+  const std::vector<std::string> answers = {
+      "STAFF\n", "4\n", "1\n", "\n", "2\n", "\n", "\n",
+      "3\n", "2\n", "R.TXT\n", "1\n", "ALL\n", "4", "0", "\n", "n", "y", "\n", "n", "\n",
+      "90\n", "8\n", "\x1b"};
   std::string keys;
-  for (const std::string& answer : answers) keys += answer + "\n";
+  for (const std::string& answer : answers) keys += answer;
   const auto headless = RunBinary(keys + "99\n");
   ASSERT_EQ(headless.status, 0) << headless.errors;
   ASSERT_EQ(headless.screens.size(), answers.size() + 1);
   const std::string exported = dir.Read("STAFF.TXT");
+  const std::string reported = dir.Read("R.TXT");
   std::filesystem::remove(dir / "STAFF.TXT");
+  std::filesystem::remove(dir / "R.TXT");
 
   struct Reverse {
     std::size_t step;
@@ -111,10 +120,7 @@ TEST(TerminalWalk, EveryScreenIsTheOneTheHeadlessRunRecorded) {
   ASSERT_TRUE(pane.WaitFor("TPUTIL - Tallypad Utilities")) << pane.Capture();
   for (std::size_t step = 0; step <= answers.size(); ++step) {
     SCOPED_TRACE("screen " + std::to_string(step));
-    if (step > 0) {
-      pane.Type(answers[step - 1]);
-      pane.Press("Enter");
-    }
+    if (step > 0) pane.Type(answers[step - 1]);
     const std::string expected = Joined(Rows(headless.screens[step]));
     const std::string marker = Rows(headless.screens[step]).back();
     ASSERT_TRUE(pane.WaitFor(marker)) << pane.Capture();
@@ -135,6 +141,7 @@ TEST(TerminalWalk, EveryScreenIsTheOneTheHeadlessRunRecorded) {
   pane.Press("Enter");
   ASSERT_TRUE(pane.WaitFor("exit=0")) << pane.Capture();
   EXPECT_EQ(dir.Read("STAFF.TXT"), exported);
+  EXPECT_EQ(dir.Read("R.TXT"), reported);
 }
 
 }  // namespace
