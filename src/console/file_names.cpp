@@ -47,6 +47,12 @@ std::pair<std::string, std::string> SplitLast(const std::string& path) {
 
 }  // namespace
 
+std::string BaseName(std::string_view name) {
+  const std::size_t last_separator = name.find_last_of(":\\/");
+  const std::size_t own_name = last_separator == std::string_view::npos ? 0 : last_separator + 1;
+  return std::string(name.substr(0, name.find('.', own_name)));
+}
+
 std::string ToHostPath(std::string_view name) {
   std::string path(name);
   std::replace(path.begin(), path.end(), '\\', '/');

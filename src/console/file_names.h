@@ -9,6 +9,11 @@
 
 namespace tputil {
 
+// `name` up to, not including, the first "." of the file's own name, the part
+// after its last "\", "/" or drive ":"; the whole name when that part has no
+// ".". The folders keep their dots: ".\data\SALES.DBF" gives ".\data\SALES".
+std::string BaseName(std::string_view name);
+
 // "\" becomes "/".
 std::string ToHostPath(std::string_view name);
 

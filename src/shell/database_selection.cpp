@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/file_listing.h"
+#include "console/file_names.h"
 #include "dbf/table_reader.h"
 #include "shell/places.h"
 
@@ -70,7 +71,7 @@ void SelectDatabase(Console& console, ProgramState& state) {
       state.typedAnswer = answer;
       database.fileName = answer + ".dbf";
       if (!HasFolder(database.fileName)) database.fileName = console.settings().defaultPath + database.fileName;
-      database.baseName = database.fileName.substr(0, database.fileName.find('.'));
+      database.baseName = BaseName(database.fileName);
       OpenDatabase(console, state);
       return;
     }

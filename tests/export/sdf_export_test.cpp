@@ -39,7 +39,7 @@ Database Open(Console& console, const DbfBuilder& builder, const std::string& na
   builder.WriteTo(path);
   Database database;
   database.state.fileName = name;
-  database.state.baseName = name.substr(0, name.find('.'));
+  database.state.baseName = BaseName(name);
   EXPECT_TRUE(LoadTable(console.files().OpenBlocks(1, name, 0), database.state, database.fields));
   database.state.isOpen = true;
   ComputeFieldLayout(database.state, database.fields);

@@ -46,12 +46,28 @@ TEST(OpenDatabase, UsesANameWithAFolderAsTyped) {
   WriteSales(dir, "sub/SALES.DBF");
   auto run = RunScript("sub\\sales\n99\n");
   EXPECT_EQ(run.RowOf(1, 1).substr(0, 13), "sub\\sales.dbf");
-  // The base name ends at the first ".", even one in a folder's name.
-  TempDir dotted;
-  dotted.Write("tp.ini", "v1.2\\\r\n1\r\n");
-  WriteSales(dotted, "v1.2/SALES.DBF");
-  auto opened = RunScript("sales\n99\n");
-  EXPECT_EQ(opened.RowOf(1, 1).substr(0, 14), "v1.2\\sales.dbf");
+}
+
+TEST(OpenDatabase, OutputNamesEndAtTheFirstDotOfTheFilesOwnName) {
+  struct Case {
+    std::string path;    // first line of tp.ini
+    std::string answer;  // typed at the selection, or "" for a handed-over name
+    std::string offered;
+  };
+  TempDir dir;
+  WriteSales(dir, "v1.2/SALES.DBF");
+  WriteSales(dir, "sales.dbf");
+  const std::string up = "..\\" + dir.path().filename().string() + "\\v1.2\\";
+  for (const Case& c : {Case{"v1.2\\", "sales", "v1.2\\sales.TXT"}, Case{"", "./sales", "./sales.TXT"},
+                        Case{".\\v1.2\\", "sales", ".\\v1.2\\sales.TXT"}, Case{up, "sales", up + "sales.TXT"},
+                        Case{"", "", "v1.2/SALES.TXT"}}) {
+    SCOPED_TRACE(c.path + c.answer);
+    dir.Write("tp.ini", c.path.empty() ? "" : c.path + "\r\n1\r\n");
+    if (c.answer.empty()) dir.Write("pass.ace", "v1.2/SALES.DBF\r\n");
+    // A file in a folder that is not there takes the export back to the menu.
+    auto run = RunScript((c.answer.empty() ? "" : c.answer + "\n") + "2\nmissing/x\n99\n");
+    EXPECT_TRUE(Shows(run.screens[c.answer.empty() ? 1 : 2], "Enter name of output file:(" + c.offered + "):"));
+  }
 }
 
 TEST(OpenDatabase, TakesOverAHandedOverName) {
