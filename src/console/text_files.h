@@ -45,6 +45,9 @@ class TextInputFile {
 class TextOutputFile : public TextChannel {
  public:
   TextOutputFile(const std::string& name, int place);
+  // Takes over an open descriptor, such as a copy of standard output;
+  // `name` is what failures and name checks see.
+  TextOutputFile(int fd, std::string name);
   ~TextOutputFile() override;
   TextOutputFile(const TextOutputFile&) = delete;
   TextOutputFile& operator=(const TextOutputFile&) = delete;
