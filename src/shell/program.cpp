@@ -1,5 +1,7 @@
 #include "shell/program.h"
 
+#include <utility>
+
 #include "export/sdf_export.h"
 #include "export/structure_display.h"
 #include "shell/database_selection.h"
@@ -43,12 +45,13 @@ ProgramOutcome Finish(Console& console, ProgramOutcome outcome) {
 
 }  // namespace
 
-ProgramOutcome RunProgram(Console& console) {
+ProgramOutcome RunProgram(Console& console, const std::string& database) {
+  std::string named = database;
   for (;;) {
     console.Reset();
     ProgramState state;
     try {
-      StartUp(console, state);
+      StartUp(console, state, std::exchange(named, {}));
       MainLoop(console, state);
     } catch (const Failure& failure) {
       if (console.recovery().current() == RecoveryPoint::kNone) return Finish(console, {1, PlatformReport(failure)});

@@ -15,6 +15,8 @@ struct ProgramOutcome {
 
 // Runs until choice 99, the answer E, the end of a headless script, a signal,
 // or a failure while no recovery point is installed. Restarts run inside.
-ProgramOutcome RunProgram(Console& console);
+// `database`, named on the command line, is opened at the first start as a
+// handed-over name is; restarts start without it.
+ProgramOutcome RunProgram(Console& console, const std::string& database = {});
 
 }  // namespace tputil
