@@ -68,7 +68,8 @@ std::string RProgram(const ReaderSource& source) {
   text += "    read.fwf(sdf, widths = widths, col.names = names, colClasses = \"character\",\n";
   text += "             fileEncoding = \"latin1\", sep = \"\\x1f\", comment.char = \"\",\n";
   text += "             na.strings = character(0), strip.white = FALSE, blank.lines.skip = FALSE,\n";
-  text += "             check.names = FALSE, buffersize = 10000)\n";
+  text += "             check.names = FALSE, n = " + std::to_string(std::max<std::int64_t>(0, source.recordCount)) +
+          ", buffersize = 10000)\n";
   text += "  } else {\n";
   text += "    as.data.frame(setNames(rep(list(character(0)), length(names)), names), check.names = FALSE)\n";
   text += "  }\n";
