@@ -1,6 +1,5 @@
 #include "cli/batch_export.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,7 +18,6 @@
 #include "console/text_files.h"
 #include "dbf/table_reader.h"
 #include "export/format_description.h"
-#include "export/same_file.h"
 #include "export/sdf_writer.h"
 #include "export/structure_display.h"
 
@@ -51,12 +49,6 @@ struct OpenedDatabase {
 // Opens and loads the database as the menu does, or says why it cannot.
 OpenedDatabase OpenForBatch(const std::string& name) {
   OpenedDatabase opened;
-  // Only a regular file is opened: a FIFO or a device would block or never end.
-  struct stat status;
-  const std::string path = ResolvePath(name);
-  if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
-    throw BatchError{name, "not a dBase III file"};
-  }
   opened.file = About(name, [&] { return std::make_unique<BlockFile>(name, places::kBatchOpenDatabase); });
   DatabaseState& state = opened.database.state;
   const bool loaded = About(name, [&] { return LoadTable(*opened.file, state, opened.database.fields); });

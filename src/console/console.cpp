@@ -55,12 +55,14 @@ void Console::TabTo(int column) {
 }
 
 void Console::BeforeWait() {
-  if (screen_log_) screen_log_->Append(screen_);
+  if (screen_log_) screen_log_->Append(screen_, ScreenLog::Moment::kWait);
   backend_.Show(screen_, true);
 }
 
 std::string Console::ReadLine() {
   BeforeWait();
+  const int start_row = screen_.row();
+  const std::uint64_t start_scrolls = screen_.scrolls();
   std::string text;
   // Where each echoed character stands, so that Backspace can take it back
   // across a line the echo wrapped.
@@ -87,7 +89,11 @@ std::string Console::ReadLine() {
       } while (c == keys::kEscape);
       continue;
     }
-    if (static_cast<unsigned char>(c) < 32 || text.size() >= kMaxLineLength) continue;
+    if (static_cast<unsigned char>(c) < 32) continue;
+    if (text.size() >= kMaxLineLength) {
+      backend_.Bell();  // the line is full: the key is refused, audibly
+      continue;
+    }
     const bool scrolls = screen_.row() == ScreenModel::kRows && screen_.column() == ScreenModel::kColumns;
     positions.emplace_back(screen_.row(), screen_.column());
     screen_.Write(std::string_view(&c, 1));
@@ -97,6 +103,7 @@ std::string Console::ReadLine() {
     text += c;
   }
   screen_.NewLine();
+  last_answer_ = {start_row - static_cast<int>(screen_.scrolls() - start_scrolls), screen_.row()};
   Changed();
   return text;
 }
@@ -123,7 +130,10 @@ void Console::Beep() { backend_.Bell(); }
 
 void Console::PlayCue(std::string_view cue) {
   backend_.Show(screen_, true);
-  for (const SoundStep& step : ParseCue(cue)) {
+  const std::vector<SoundStep> steps = ParseCue(cue);
+  const bool pauses = std::any_of(steps.begin(), steps.end(), [](const SoundStep& step) { return step.length.count() > 0; });
+  if (pauses && screen_log_) screen_log_->Append(screen_, ScreenLog::Moment::kPause);
+  for (const SoundStep& step : steps) {
     if (step.tone) backend_.Bell();
     Pause(step.length);
   }
@@ -142,10 +152,18 @@ void Console::Pause(Clock::Milliseconds length) {
 
 void Console::EraseAndRetry() {
   Beep();
-  const int row = screen_.row() > 1 ? screen_.row() - 1 : 1;
-  screen_.Locate(row, 1);
-  screen_channel_.Put(std::string(79, ' '));
-  screen_.Locate(row, 1);
+  const int last = screen_.row() > 1 ? screen_.row() - 1 : 1;
+  // An answer that wrapped took every row from the one it began on; those
+  // that scrolled off the top are gone already.
+  const bool just_read = screen_.row() == last_answer_.rowAfter && screen_.column() == 1;
+  const int first = just_read ? std::clamp(last_answer_.firstRow, 1, last) : last;
+  // Rows the answer wrapped across are full to column 80; the last one is
+  // erased as far as a line of the program reaches.
+  for (int row = first; row <= last; ++row) {
+    screen_.Locate(row, 1);
+    screen_channel_.Put(std::string(row < last ? 80 : 79, ' '));
+  }
+  screen_.Locate(first, 1);
   Changed();
 }
 

@@ -88,6 +88,14 @@ std::string ResolvePath(std::string_view name) {
   return resolved;
 }
 
+bool SameExistingFile(const std::string& name, const std::string& other) {
+  struct stat first;
+  struct stat second;
+  if (name.empty() || other.empty()) return false;
+  if (::stat(ResolvePath(name).c_str(), &first) != 0 || ::stat(ResolvePath(other).c_str(), &second) != 0) return false;
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 bool WildcardMatch(std::string_view pattern, std::string_view name) {
   // Iterative matching with one back-track point for the last "*".
   std::size_t p = 0, n = 0, star = std::string_view::npos, mark = 0;

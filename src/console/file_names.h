@@ -23,6 +23,10 @@ std::string ToHostPath(std::string_view name);
 // typed.
 std::string ResolvePath(std::string_view name);
 
+// True when both names lead to one existing file, whatever the letter case,
+// the "\" or "/" and the links on the way.
+bool SameExistingFile(const std::string& name, const std::string& other);
+
 // Whether `name` matches the wildcard `pattern` ("*" any run, "?" any one
 // character), regardless of letter case.
 bool WildcardMatch(std::string_view pattern, std::string_view name);

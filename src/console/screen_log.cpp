@@ -15,9 +15,9 @@ ScreenLog::~ScreenLog() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-void ScreenLog::Append(const ScreenModel& screen) {
+void ScreenLog::Append(const ScreenModel& screen, Moment moment) {
   if (fd_ < 0) return;
-  const std::string text = "=== screen\n" + screen.ToText();
+  const std::string text = (moment == Moment::kWait ? "=== screen\n" : "=== pause\n") + screen.ToText();
   std::size_t done = 0;
   while (done < text.size()) {
     ssize_t wrote = ::write(fd_, text.data() + done, text.size() - done);

@@ -23,7 +23,6 @@ class TerminalBackend : public ConsoleBackend {
   PcKey WaitKey() override;
   void Show(const ScreenModel& screen, bool urgent) override;
   void Bell() override;
-  bool interactive() const override { return true; }
 
  private:
   void TakeSignals();

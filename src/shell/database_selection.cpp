@@ -118,7 +118,11 @@ void OpenDatabase(Console& console, ProgramState& state) {
   console.Print("Reading file..." + state.typedAnswer);
   if (console.Column() < 79) console.TabTo(79);
   console.SetColours(kNormal);
-  if (LoadTable(file, database, state.database.fields)) return;
+  if (LoadTable(file, database, state.database.fields)) {
+    // Records are read by the layout alone, whether or not a screen is drawn.
+    ComputeFieldLayout(database, state.database.fields);
+    return;
+  }
   console.files().Close(1);
   console.PrintLine();
   ReportNotFound(console, database);

@@ -62,7 +62,6 @@ ProgramOutcome RunProgram(Console& console, const std::string& database) {
       } catch (const SignalArrived& signal) {
         return Finish(console, {128 + signal.signal, {}});
       }
-    } catch (const RestartProgram&) {
     } catch (const EndProgram& end) {
       return Finish(console, {end.status, {}});
     } catch (const InputEnded&) {

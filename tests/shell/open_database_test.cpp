@@ -2,8 +2,11 @@
 
 #include <filesystem>
 
+#include "dbf/table_reader.h"
+#include "shell/database_selection.h"
 #include "support/dbf_builder.h"
 #include "support/program_run.h"
+#include "support/scripted_console.h"
 #include "support/temp_dir.h"
 
 namespace tputil {
@@ -38,6 +41,26 @@ TEST(OpenDatabase, OpensATypedNameUnderTheDefaultPath) {
     EXPECT_EQ(run.RowOf(1, 2), "REGION          C         AMOUNT          N         SOLD            D");
     EXPECT_EQ(run.bells, 0);
   }
+}
+
+TEST(OpenDatabase, LaysOutTheRecordsWithoutDrawingAScreen) {
+  TempDir dir;
+  DbfBuilder staff;
+  staff.AddField("NAME", 'C', 10);
+  staff.AddField("CODE", 'C', 5);
+  staff.AddField("SALARY", 'N', 8, 2);
+  staff.AddRecord({"Smith", "A1", "1234.50"});
+  staff.AddRecord({"Jones", "B2", "12.00"});
+  staff.WriteTo(dir / "STAFF.DBF");
+  testing::ScriptedConsole scripted;
+  ProgramState state;
+  state.database.state.fileName = "STAFF.DBF";
+  OpenDatabase(scripted.console, state);
+  ASSERT_TRUE(state.database.state.isOpen);
+  EXPECT_EQ(state.database.fields[2].start, 16);
+  EXPECT_EQ(state.database.state.recordWidth, 24);
+  ReadRecord(scripted.console.files().Blocks(1, 0), state.database.state, 2, state.database.record);
+  EXPECT_EQ(state.database.record.Field(state.database.fields[2]), "   12.00");
 }
 
 TEST(OpenDatabase, UsesANameWithAFolderAsTyped) {
@@ -106,8 +129,8 @@ TEST(OpenDatabase, AnEmptyHandOverFileIsNeitherUsedNorDeleted) {
 TEST(OpenDatabase, MenuChoicesNeedingADatabaseAreTakenOnceOneIsOpen) {
   TempDir dir;
   WriteSales(dir, "sales.dbf");
-  // " 3", "3abc" and 3.5 (to 4) are taken; report and structure come back to
-  // the main screen. Choice 1 then drops the database.
+  // " 3" and "3abc" are taken and come back to the main screen; choice 1
+  // then drops the database, and 3 is refused with a beep.
   auto run = RunScript("sales\n 3\n3abc\n1\n\nc\n3\n99\n");
   EXPECT_EQ(run.bells, 1);
   EXPECT_EQ(run.RowOf(3, 1).substr(0, 9), "sales.dbf");

@@ -30,7 +30,8 @@ struct ProgramRunResult {
 // `database` is opened at start-up as a name given on the command line is.
 ProgramRunResult RunScript(std::string_view keys, ConsoleOptions options = {}, const std::string& database = {});
 
-// The screens of a screen log file.
-std::vector<std::string> ParseScreenLog(const std::string& text);
+// The screens of a screen log file recorded at one kind of moment: "screen"
+// for the waits for an answer, "pause" for the timed pauses.
+std::vector<std::string> ParseScreenLog(const std::string& text, std::string_view moment = "screen");
 
 }  // namespace tputil::testing
