@@ -1,5 +1,8 @@
 #include "export/sdf_writer.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "console/failure.h"
 #include "dbf/table_reader.h"
 
@@ -9,6 +12,27 @@ namespace {
 void WriteLine(TextOutputFile& sdf, std::string_view stored_record) {
   sdf.WriteRaw(stored_record.substr(1));
   sdf.WriteRaw("\r\n");
+}
+
+// Records side by side as stored, each written without its flag byte and
+// with CR LF, straight into the file's buffer: one copy per record.
+// `written` counts the records as they go into the buffer.
+void WriteRun(TextOutputFile& sdf, std::string_view records, std::size_t width, std::int64_t& written) {
+  const std::size_t line = width + 1;
+  const std::size_t per_fill = TextOutputFile::kBufferSize / line;
+  const char* from = records.data();
+  for (std::size_t left = records.size() / width; left > 0;) {
+    const std::size_t count = std::min(left, per_fill);
+    char* to = sdf.Reserve(count * line);
+    for (std::size_t i = 0; i < count; ++i, from += width, to += line) {
+      std::memcpy(to, from + 1, width - 1);
+      to[width - 1] = '\r';
+      to[width] = '\n';
+    }
+    sdf.Commit(count * line);
+    left -= count;
+    written += static_cast<std::int64_t>(count);
+  }
 }
 
 }  // namespace
@@ -26,11 +50,7 @@ void WriteSdfRecords(BlockFile& table, Database& database, TextOutputFile& sdf,
         WriteLine(sdf, database.record.text);
         ++written;
       } else {
-        const auto width = static_cast<std::size_t>(state.recordWidth);
-        for (std::size_t at = 0; at < run.bytes.size(); at += width) {
-          WriteLine(sdf, run.bytes.substr(at, width));
-          ++written;
-        }
+        WriteRun(sdf, run.bytes, static_cast<std::size_t>(state.recordWidth), written);
         ReadRecord(table, state, written, database.record);
       }
       written_so_far(written);
