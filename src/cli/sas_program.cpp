@@ -56,12 +56,12 @@ std::string SasProgram(const ReaderSource& source) {
       case FieldKind::kNumber: {
         input += at + std::to_string(field.width) + ".\n";
         const int decimals = std::max(0, std::min(field.decimals, field.width - 1));
-        formats += " " + name + " " + std::to_string(field.width) + "." + std::to_string(decimals);
+        formats += "\n    " + name + " " + std::to_string(field.width) + "." + std::to_string(decimals);
         break;
       }
       case FieldKind::kDate:
         input += at + "yymmdd8.\n";
-        formats += " " + name + " yymmdd10.";
+        formats += "\n    " + name + " yymmdd10.";
         break;
       case FieldKind::kText:
       case FieldKind::kLogical:
@@ -71,7 +71,7 @@ std::string SasProgram(const ReaderSource& source) {
     if (name != field.name) labels += "  label " + name + " = " + Quoted(PrintableText(field.name)) + ";\n";
   }
   if (!input.empty()) text += "  input\n" + input + "  ;\n";
-  if (!formats.empty()) text += "  format" + formats + ";\n";
+  if (!formats.empty()) text += "  format" + formats + "\n  ;\n";
   text += labels;
   text += "run;\n";
   return text;

@@ -112,7 +112,7 @@ TEST(ReaderPrograms, SasDataStepReadsWithPointersAndInformats) {
                            "    @27 OK $char1.", "    @38 V1ST 3.", "    @56 name_2 $char3.",
                            // 35 columns are more than the w. informat reads.
                            "    @59 WIDE $char35.", "    @94 A_B_C 6.", "  ;",
-                           "  format PAY 8.2 HIRED yymmdd10. V1ST 3.0 long 12.0 A_B_C 6.3;",
+                           "  format", "    PAY 8.2", "    HIRED yymmdd10.", "    V1ST 3.0", "    long 12.0", "    A_B_C 6.3",
                            "  label V1ST = '1ST';", "  label A_B_C = 'A B-C';"}) {
     EXPECT_TRUE(Has(lines, line)) << line;
   }
