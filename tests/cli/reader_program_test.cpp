@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
+#include <cctype>
 #include <set>
 #include <sstream>
 
@@ -63,6 +64,28 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// Words separated by single blanks, after `indent` blanks; none when the
+// line is not so indented.
+std::vector<std::string> Words(const std::string& line, std::size_t indent) {
+  if (line.size() <= indent || line.substr(0, indent) != std::string(indent, ' ') || line[indent] == ' ') return {};
+  std::vector<std::string> words;
+  std::istringstream in(line.substr(indent));
+  for (std::string word; std::getline(in, word, ' ');) words.push_back(word);
+  return words;
+}
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Letters, digits and "_", a letter or "_" first, at most 32.
+bool LegalName(std::string_view name) {
+  if (name.empty() || name.size() > 32 || std::isdigit(static_cast<unsigned char>(name[0]))) return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+  });
+}
+
 bool Has(const std::vector<std::string>& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
@@ -72,16 +95,27 @@ TEST(ReaderPrograms, StataDictionaryFollowsTheInfixGrammar) {
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines.front(), "infix dictionary using \"STAFF.TXT\" {");
   EXPECT_EQ(lines.back(), "}");
-  const std::regex variable(R"(  (byte|int|long|float|double|str([1-9][0-9]*)) ([A-Za-z_][A-Za-z0-9_]{0,31}) ([0-9]+)-([0-9]+))");
   std::set<std::string> names;
   for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
-    std::smatch match;
     if (!lines[i].empty() && lines[i][0] == '*') continue;
-    ASSERT_TRUE(std::regex_match(lines[i], match, variable)) << lines[i];
-    EXPECT_TRUE(names.insert(match[3]).second) << "two alike: " << match[3];
-    EXPECT_LE(std::stoi(match[4]), std::stoi(match[5])) << lines[i];
-    if (match[2].matched) {
-      EXPECT_EQ(std::stoi(match[2]), std::stoi(match[5]) - std::stoi(match[4]) + 1) << lines[i];
+    // type name startcol-endcol
+    const std::vector<std::string> words = Words(lines[i], 2);
+    ASSERT_EQ(words.size(), 3u) << lines[i];
+    const std::string& type = words[0];
+    const bool string_type = type.rfind("str", 0) == 0 && AllDigits(type.substr(3)) && type[3] != '0';
+    EXPECT_TRUE(string_type || type == "byte" || type == "int" || type == "long" || type == "float" ||
+                type == "double")
+        << lines[i];
+    EXPECT_TRUE(LegalName(words[1])) << lines[i];
+    EXPECT_TRUE(names.insert(words[1]).second) << "two alike: " << lines[i];
+    const auto dash = words[2].find('-');
+    ASSERT_NE(dash, std::string::npos) << lines[i];
+    ASSERT_TRUE(AllDigits(words[2].substr(0, dash)) && AllDigits(words[2].substr(dash + 1))) << lines[i];
+    const int first = std::stoi(words[2].substr(0, dash));
+    const int last = std::stoi(words[2].substr(dash + 1));
+    EXPECT_LE(first, last) << lines[i];
+    if (string_type) {
+      EXPECT_EQ(std::stoi(type.substr(3)), last - first + 1) << lines[i];
     }
   }
   // One variable for each field with a width.
@@ -100,11 +134,19 @@ TEST(ReaderPrograms, SasDataStepReadsWithPointersAndInformats) {
   EXPECT_TRUE(Has(lines, "data STAFF;"));
   EXPECT_TRUE(Has(lines, "  infile 'STAFF.TXT' lrecl=101 termstr=crlf truncover encoding='wlatin1';"));
   EXPECT_EQ(lines.back(), "run;");
-  const std::regex input(R"(    @([0-9]+) ([A-Za-z_][A-Za-z0-9_]{0,31}) (\$char[0-9]+\.|[0-9]+\.|yymmdd8\.))");
   int inputs = 0;
   for (const std::string& line : lines) {
     if (line.rfind("    @", 0) != 0) continue;
-    EXPECT_TRUE(std::regex_match(line, input)) << line;
+    // @column name informat
+    const std::vector<std::string> words = Words(line, 4);
+    ASSERT_EQ(words.size(), 3u) << line;
+    EXPECT_TRUE(AllDigits(words[0].substr(1))) << line;
+    EXPECT_TRUE(LegalName(words[1])) << line;
+    const std::string& informat = words[2];
+    const bool chars = informat.rfind("$char", 0) == 0 && informat.back() == '.' &&
+                       AllDigits(informat.substr(5, informat.size() - 6));
+    const bool number = informat.back() == '.' && AllDigits(informat.substr(0, informat.size() - 1));
+    EXPECT_TRUE(chars || number || informat == "yymmdd8.") << line;
     ++inputs;
   }
   EXPECT_EQ(inputs, static_cast<int>(Mixed().size()));
