@@ -129,13 +129,13 @@ void ExportSdfBatch(const CommandLine& line) {
   }
 
   ProgressLine progress(STDERR_FILENO, database.state.recordCount);
-  // A failure to read is the database's; one to write, the SDF file's.
-  std::string failing = sdf->name();
   try {
     WriteSdfRecords(*opened.file, database, *sdf, [&](std::int64_t count) { progress.Update(count); });
   } catch (const Failure& failure) {
+    // The table reader's places (200-299) fail reading the database; the
+    // others, writing the SDF file.
     const bool reading = failure.place() >= 200 && failure.place() < 300;
-    throw BatchError{reading ? database_name : failing, failure.what()};
+    throw BatchError{reading ? database_name : sdf->name(), failure.what()};
   }
   CloseOutput(*sdf);
 }

@@ -44,6 +44,9 @@ std::string RProgram(const ReaderSource& source) {
     const FieldEntry& field = fields[i];
     const FieldKind kind = KindOf(field);
     if (kind == FieldKind::kNone) continue;
+    if (all_names[i] != field.name) {
+      text += "# " + all_names[i] + " is the field " + PrintableText(field.name) + ".\n";
+    }
     widths.push_back(std::to_string(field.width));
     names.push_back(Quoted(all_names[i]));
     const std::string column = "data[[" + Quoted(all_names[i]) + "]]";
