@@ -74,13 +74,19 @@ std::string PsppProgram(const ReaderSource& source) {
   }
   text += ".\n";
 
-  // Dates, YYYYMMDD, as dates; a day the month does not have is missing.
+  // Dates, YYYYMMDD, as dates: eight digits, checked one by one so that a
+  // blank or a word is missing without a message; a day the month does not
+  // have is missing too.
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (PsppKind(fields[i]) != FieldKind::kDate) continue;
     const std::string scratch = "#D" + std::to_string(i + 1);
     const std::string& name = names[i];
+    text += "COMPUTE #DIGITS = 1.\n";
+    text += "LOOP #AT = 1 TO 8.\n";
+    text += "IF INDEX('0123456789', SUBSTR(" + scratch + ", #AT, 1)) = 0 #DIGITS = 0.\n";
+    text += "END LOOP.\n";
     text += "NUMERIC " + name + " (SDATE10).\n";
-    text += "DO IF " + scratch + " <> ''.\n";
+    text += "DO IF #DIGITS = 1.\n";
     text += "COMPUTE " + name + " = NUMBER(CONCAT(SUBSTR(" + scratch + ", 1, 4), '/', SUBSTR(" + scratch +
             ", 5, 2), '/', SUBSTR(" + scratch + ", 7, 2)), SDATE10).\n";
     text += "IF XDATE.MDAY(" + name + ") <> NUMBER(SUBSTR(" + scratch + ", 7, 2), F2) " + name + " = $SYSMIS.\n";

@@ -79,7 +79,11 @@ std::string RProgram(const ReaderSource& source) {
   text += "  bytes <- function(x) iconv(x, \"UTF-8\", \"latin1\")\n";
   text += "  text <- function(x) sub(\" +$\", \"\", iconv(bytes(x), " + code_page + ", \"UTF-8\"))\n";
   text += "  number <- function(x) as.numeric(bytes(x))\n";
-  text += "  date <- function(x) as.Date(bytes(x), format = \"%Y%m%d\")\n";
+  text += "  date <- function(x) {\n";
+  text += "    x <- bytes(x)\n";
+  text += "    x[!grepl(\"^[0-9]{8}$\", x)] <- NA\n";
+  text += "    as.Date(x, format = \"%Y%m%d\")\n";
+  text += "  }\n";
   for (const std::string& line : conversions) text += line;
   text += "  data\n";
   text += "})\n";

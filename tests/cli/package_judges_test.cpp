@@ -20,6 +20,7 @@
 #include "cli/variable_names.h"
 #include "dbf/table_reader.h"
 #include "support/command_run.h"
+#include "support/dbf_builder.h"
 #include "support/demo_databases.h"
 #include "support/temp_dir.h"
 
@@ -151,11 +152,29 @@ void ExpectValue(const Table& table, std::size_t record, std::size_t field, cons
   EXPECT_EQ(*got, *expected.text) << where;
 }
 
-// The databases the judges read: the demo ones and the chosen real files,
-// each with a field to read.
+// Values that trip readers up: numbers and dates that do not read, blanks,
+// quotes, tabs, comment marks, leading blanks, a PC character, a deleted record.
+void WriteOddities(const fs::path& path) {
+  testing::DbfBuilder odd;
+  odd.AddField("TEXT", 'C', 8);
+  odd.AddField("AMOUNT", 'N', 7, 2);
+  odd.AddField("DAY", 'D', 8);
+  odd.AddField("OK", 'L', 1);
+  odd.AddField("AND", 'C', 3);
+  odd.AddRecord({"  lead", "-12.50", "19910228", "T", "x"});
+  odd.AddRecord({"say \"hi\"", "abc", "19910231", "?", "#1"});
+  odd.AddRecord({"tab\there", "", "", "", "'q'"});
+  odd.AddRecord({"caf\x82 \\", "1234", "2000022", "F", ""}, true);
+  odd.AddRecord({"", ".5", "abcdefgh", "y", "NA"});
+  odd.WriteTo(path.string());
+}
+
+// The databases the judges read: the demo ones, the oddities and the chosen
+// real files.
 std::vector<fs::path> JudgedDatabases(const fs::path& folder) {
   testing::WriteDemoDatabases(folder);
-  std::vector<fs::path> databases;
+  WriteOddities(folder / "ODD.DBF");
+  std::vector<fs::path> databases{folder / "ODD.DBF"};
   // SALES, of 300,000 records, would take the packages most of a minute.
   for (const std::string& name : testing::DemoDatabaseNames()) {
     if (name != "SALES.DBF") databases.push_back(folder / name);
