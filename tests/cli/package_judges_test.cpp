@@ -95,7 +95,15 @@ struct Table {
   std::vector<std::vector<std::string>> stored;
 };
 
-Table ReadTable(const fs::path& path) {
+// A database the judges read, and the code page asked for on the command
+// line; the header's when empty.
+struct Judged {
+  fs::path path;
+  std::string encoding;
+};
+
+Table ReadTable(const Judged& judged) {
+  const fs::path& path = judged.path;
   Table table;
   table.name = path.filename().string();
   BlockFile file(path.string(), 0);
@@ -103,7 +111,8 @@ Table ReadTable(const fs::path& path) {
   EXPECT_TRUE(LoadTable(file, db.state, db.fields));
   ComputeFieldLayout(db.state, db.fields);
   table.fields = db.fields;
-  table.codePage = CodePageOfDriver(static_cast<unsigned char>(file.ReadBlock(1, 0)[29]));
+  table.codePage = judged.encoding.empty() ? CodePageOfDriver(static_cast<unsigned char>(file.ReadBlock(1, 0)[29]))
+                                           : CodePageNamed(judged.encoding);
   table.records = db.state.recordCount;
   for (std::int64_t n = 1; n <= db.state.recordCount; ++n) {
     ReadRecord(file, db.state, n, db.record);
@@ -170,24 +179,42 @@ void WriteOddities(const fs::path& path) {
 }
 
 // The databases the judges read: the demo ones, the oddities and the chosen
-// real files.
-std::vector<fs::path> JudgedDatabases(const fs::path& folder) {
+// real files, and some read with a code page named on the command line.
+std::vector<Judged> JudgedDatabases(const fs::path& folder) {
   testing::WriteDemoDatabases(folder);
   WriteOddities(folder / "ODD.DBF");
-  std::vector<fs::path> databases{folder / "ODD.DBF"};
+  std::vector<Judged> databases{{folder / "ODD.DBF", ""}};
   // SALES, of 300,000 records, would take the packages most of a minute.
   for (const std::string& name : testing::DemoDatabaseNames()) {
-    if (name != "SALES.DBF") databases.push_back(folder / name);
+    if (name != "SALES.DBF") databases.push_back({folder / name, ""});
   }
   for (const fs::path& real : testing::RealDatabases(testing::RealSelection())) {
     fs::copy_file(real, folder / real.filename());
-    databases.push_back(folder / real.filename());
+    databases.push_back({folder / real.filename(), ""});
+  }
+  // UTF-8, where characters take more than a byte of their field.
+  testing::DbfBuilder utf8;
+  utf8.AddField("CITY", 'C', 12);
+  utf8.AddField("POP", 'N', 8);
+  utf8.AddRecord({"Z\xC3\xBCrich", "415367"});
+  utf8.AddRecord({"\xE6\x9D\xB1\xE4\xBA\xAC", "13960000"});
+  utf8.AddRecord({"\xC3\x85land \xC2\xBD", "30129"});
+  utf8.WriteTo((folder / "UTF8.DBF").string());
+  databases.push_back({folder / "UTF8.DBF", "UTF-8"});
+  // A real file whose header names no code page its text is in.
+  for (const fs::path& real : testing::RealDatabases({"r-cran-rgdal-point.dbf"})) {
+    const fs::path copy = folder / "point1250.dbf";
+    fs::copy_file(real, copy);
+    databases.push_back({copy, "cp1250"});
   }
   return databases;
 }
 
-void Export(const fs::path& database, const char* reader) {
-  const auto run = testing::RunTputil({"--sdf", database.filename().string(), "--layout", "none", "--reader", reader});
+void Export(const Judged& database, const char* reader) {
+  std::vector<std::string> arguments = {"--sdf", database.path.filename().string(), "--layout", "none", "--reader",
+                                        reader};
+  if (!database.encoding.empty()) arguments.insert(arguments.end(), {"--encoding", database.encoding});
+  const auto run = testing::RunTputil(arguments);
   ASSERT_EQ(run.status, 0) << run.errors;
 }
 
@@ -221,11 +248,11 @@ std::vector<std::string> CsvCells(std::istream& in) {
 TEST(PackageJudges, PsppReadsEveryValueOfTheDatabase) {
   if (!testing::ProgramInstalled("pspp")) GTEST_SKIP() << "pspp is not installed";
   testing::TempDir dir;
-  for (const fs::path& database : JudgedDatabases(dir.path())) {
-    SCOPED_TRACE(database.filename().string());
+  for (const Judged& database : JudgedDatabases(dir.path())) {
+    SCOPED_TRACE(database.path.filename().string());
     const Table table = ReadTable(database);
     Export(database, "pspp");
-    const std::string stem = database.stem().string();
+    const std::string stem = database.path.stem().string();
     dir.Write("judge.sps", "INSERT FILE='" + stem + ".sps'.\nSAVE TRANSLATE /OUTFILE='values.csv' /TYPE=CSV /REPLACE"
                            " /FIELDNAMES /CELLS=VALUES.\n");
     std::filesystem::remove(dir / "values.csv");
@@ -267,11 +294,11 @@ TEST(PackageJudges, PsppReadsEveryValueOfTheDatabase) {
 TEST(PackageJudges, RReadsEveryValueOfTheDatabase) {
   if (!testing::ProgramInstalled("Rscript")) GTEST_SKIP() << "R is not installed";
   testing::TempDir dir;
-  for (const fs::path& database : JudgedDatabases(dir.path())) {
-    SCOPED_TRACE(database.filename().string());
+  for (const Judged& database : JudgedDatabases(dir.path())) {
+    SCOPED_TRACE(database.path.filename().string());
     const Table table = ReadTable(database);
     Export(database, "r");
-    const std::string stem = database.stem().string();
+    const std::string stem = database.path.stem().string();
     const std::string frame = DataSetName(stem, ReaderPackage::kR);
     // Each value on a line of its own, "\x01" for NA; dates as YYYYMMDD.
     dir.Write("judge.R",
