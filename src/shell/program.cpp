@@ -57,14 +57,14 @@ ProgramOutcome RunProgram(Console& console) {
       } catch (const InputEnded&) {
         return Finish(console, {3, "input ended"});
       } catch (const SignalArrived& signal) {
-        return Finish(console, {128 + signal.signal, {}});
+        return Finish(console, {128 + signal.signal, {}, signal.signal});
       }
     } catch (const EndProgram& end) {
       return Finish(console, {end.status, {}});
     } catch (const InputEnded&) {
       return Finish(console, {3, "input ended"});
     } catch (const SignalArrived& signal) {
-      return Finish(console, {128 + signal.signal, {}});
+      return Finish(console, {128 + signal.signal, {}, signal.signal});
     }
   }
 }

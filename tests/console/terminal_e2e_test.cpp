@@ -1,11 +1,18 @@
 // The real binary in a real terminal: tmux runs it from an interactive shell,
 // the keys are tmux's, and the screens are what tmux shows.
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <fstream>
+#include <thread>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -56,6 +63,66 @@ std::string StaffTable() {
   return bytes + '\x1a';
 }
 
+// A table of one 99-byte field and 16 MB of records: its export runs as long
+// as whoever reads its output lets it.
+void WriteBigTable(const std::string& path) {
+  constexpr std::uint32_t kRecords = 160000;
+  std::string header(32 + 32 + 1, '\0');
+  header[0] = 3;
+  PutLittleEndian(header, 4, kRecords, 4);
+  PutLittleEndian(header, 8, static_cast<std::uint32_t>(header.size()), 2);
+  PutLittleEndian(header, 10, 100, 2);
+  header.replace(32, 4, "TEXT");
+  header[32 + 11] = 'C';
+  header[32 + 16] = 99;
+  header.back() = '\r';
+  std::ofstream out(path, std::ios::binary);
+  out << header;
+  const std::string record = " " + std::string(98, 'x') + "y";
+  for (std::uint32_t i = 0; i < kRecords; ++i) out << record;
+}
+
+// The reading end of a FIFO the export writes into: the export goes on only
+// as far as this reads.
+class FifoReader {
+ public:
+  explicit FifoReader(const std::string& path) {
+    ::mkfifo(path.c_str(), 0600);
+    // Without a writer yet, a non-blocking open succeeds at once.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  }
+  ~FifoReader() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  // Reads about `bytes`, or less when nothing comes for a second.
+  void Read(std::size_t bytes) {
+    char buffer[65536];
+    while (bytes > 0) {
+      pollfd ready{fd_, POLLIN, 0};
+      if (::poll(&ready, 1, 1000) <= 0) return;
+      const ssize_t got = ::read(fd_, buffer, std::min(bytes, sizeof buffer));
+      if (got <= 0) {
+        if (got < 0 && errno == EAGAIN) continue;
+        return;
+      }
+      bytes -= static_cast<std::size_t>(got);
+    }
+  }
+  // Reads until the writer closes its end.
+  void ReadToEnd() {
+    char buffer[65536];
+    for (;;) {
+      pollfd ready{fd_, POLLIN, 0};
+      if (::poll(&ready, 1, 10000) <= 0) return;
+      const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+      if (got == 0 || (got < 0 && errno != EAGAIN)) return;
+    }
+  }
+
+ private:
+  int fd_ = -1;
+};
+
 std::string Row(const std::string& screen, int row) {
   std::istringstream lines(screen);
   std::string line;
@@ -93,9 +160,11 @@ class TerminalRun : public ::testing::Test {
     pane_->Press("Enter");
   }
 
-  void OpenStaff() {
+  void OpenStaff() { OpenTable("STAFF"); }
+
+  void OpenTable(const std::string& name) {
     ASSERT_TRUE(pane_->WaitFor("Enter dBase III file to use (.DBF assumed):")) << pane_->Capture();
-    pane_->Type("STAFF");
+    pane_->Type(name);
     pane_->Press("Enter");
     ASSERT_TRUE(pane_->WaitFor("Enter choice :")) << pane_->Capture();
   }
@@ -106,6 +175,33 @@ class TerminalRun : public ::testing::Test {
   }
 
   pid_t ProgramId() const { return static_cast<pid_t>(std::stol(dir_.Read("tputil.pid"))); }
+
+  // Reads the export's output a megabyte at a time while `waiting` holds,
+  // for at most 8 of its 16; false when it still holds then.
+  template <typename Waiting>
+  bool ReadWhile(FifoReader& output, Waiting waiting) {
+    for (int megabytes = 0; megabytes < 8; ++megabytes) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (!waiting()) return true;
+      output.Read(1 << 20);
+    }
+    return !waiting();
+  }
+
+  // Starts the SDF export of BIG.DBF into the FIFO OUT.TXT and reads until
+  // its counter shows.
+  void StartLongExport(FifoReader& output) {
+    OpenTable("BIG");
+    pane_->Type("2");
+    pane_->Press("Enter");
+    ASSERT_TRUE(pane_->WaitFor("Enter name of output file:")) << pane_->Capture();
+    pane_->Type("OUT.TXT");
+    pane_->Press("Enter");
+    ASSERT_TRUE(pane_->WaitFor("[Enter to skip]:")) << pane_->Capture();
+    pane_->Press("Enter");
+    for (int i = 0; i < 10 && pane_->Capture().find("Output record") == std::string::npos; ++i) output.Read(1 << 20);
+    ASSERT_TRUE(pane_->WaitFor("Output record")) << pane_->Capture();
+  }
 
   // The shell's screen is back, the cursor shown, and the terminal in the
   // line mode the shell's commands expect.
@@ -190,6 +286,87 @@ TEST_F(TerminalRun, CtrlZSuspendsAndFgDrawsTheScreenAgain) {
   EXPECT_EQ(pane_->Display("#{alternate_on}"), "1");
   Choose99();
   ExpectShellBack("0");
+}
+
+TEST_F(TerminalRun, AResizeDuringALongExportIsDrawnAtOnce) {
+  WriteBigTable(dir_ / "BIG.DBF");
+  FifoReader output(dir_ / "OUT.TXT");
+  Start();
+  StartLongExport(output);
+  // No key is read during the export, which goes on a megabyte at a time
+  // as its output is read, and cannot end before all 16 are: each new size
+  // is drawn while it runs.
+  pane_->Resize(60, 20);
+  ASSERT_TRUE(ReadWhile(output, [&] { return pane_->Capture().find("Please make the terminal") == std::string::npos; }))
+      << pane_->Capture();
+  pane_->Resize(80, 25);
+  ASSERT_TRUE(ReadWhile(output, [&] { return pane_->Capture().find("Please make") != std::string::npos; }))
+      << pane_->Capture();
+  const std::string screen = pane_->Capture();
+  for (int row = 1; row <= 9; ++row) EXPECT_EQ(Row(screen, row), "") << row << "\n" << screen;
+  EXPECT_EQ(Row(screen, 10), "Enter name of output file:(BIG.TXT):OUT.TXT");
+  EXPECT_EQ(Row(screen, 24).substr(0, 14), "Output record ");
+  output.ReadToEnd();
+  ASSERT_TRUE(pane_->WaitFor("Enter choice :")) << pane_->Capture();
+  Choose99();
+  ExpectShellBack("0");
+}
+
+TEST_F(TerminalRun, EverySignalThatEndsTheProgramGivesTheTerminalBack) {
+  WriteBigTable(dir_ / "BIG.DBF");
+  for (int signal : {SIGQUIT, SIGUSR1}) {
+    SCOPED_TRACE(signal);
+    FifoReader output(dir_ / "OUT.TXT");
+    Start();
+    StartLongExport(output);
+    ASSERT_EQ(::kill(ProgramId(), signal), 0);
+    output.ReadToEnd();
+    ExpectShellBack(std::to_string(128 + signal));
+    pane_->Type("clear");
+    pane_->Press("Enter");
+    ASSERT_TRUE(pane_->WaitUntilGone("exit=")) << pane_->Capture();
+  }
+}
+
+TEST_F(TerminalRun, AltWithALetterTypesNothing) {
+  Start();
+  ASSERT_TRUE(pane_->WaitFor("Enter dBase III file to use (.DBF assumed):")) << pane_->Capture();
+  pane_->Type("STA");
+  // Alt+x, and a key that has no name, come as Escape and what follows at once.
+  pane_->Press("M-x");
+  pane_->Type("\x1b[99~");
+  pane_->Type("FF");
+  ASSERT_TRUE(pane_->WaitFor("(.DBF assumed):STAFF")) << pane_->Capture();
+  pane_->Press("Enter");
+  ASSERT_TRUE(pane_->WaitFor("RECORDS= 2")) << pane_->Capture();
+  ASSERT_TRUE(pane_->WaitFor("Enter choice :"));
+  Choose99();
+  ExpectShellBack("0");
+}
+
+// Whether process `id` has ended: gone, or a zombie nobody has reaped yet.
+bool Ended(pid_t id) {
+  std::ifstream stat("/proc/" + std::to_string(id) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  const std::size_t state = line.rfind(')');
+  return state == std::string::npos || line.compare(state + 2, 1, "Z") == 0;
+}
+
+TEST_F(TerminalRun, ATerminalThatGoesAwayEndsTheProgramEvenWithoutAHangUp) {
+  // In a session of its own the program has no controlling terminal, so no
+  // SIGHUP reaches it when the terminal goes: only its reads tell.
+  pane_->Type("setsid -w sh -c 'echo $$ >tputil.pid; exec " TPUTIL_BINARY "'");
+  pane_->Press("Enter");
+  ASSERT_TRUE(pane_->WaitFor("Enter dBase III file to use (.DBF assumed):")) << pane_->Capture();
+  const pid_t program = ProgramId();
+  pane_->Close();
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!Ended(program) && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(Ended(program));
+  if (!Ended(program)) ::kill(program, SIGKILL);
 }
 
 }  // namespace

@@ -71,6 +71,8 @@ void TmuxPane::Resize(int columns, int rows) {
   Tmux({"resize-window", "-x", std::to_string(columns), "-y", std::to_string(rows)});
 }
 
+void TmuxPane::Close() { Tmux({"kill-server"}); }
+
 std::string TmuxPane::Capture(bool attributes) {
   if (attributes) return Tmux({"capture-pane", "-p", "-e"});
   return Tmux({"capture-pane", "-p"});

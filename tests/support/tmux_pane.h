@@ -24,6 +24,8 @@ class TmuxPane {
   // Keys by tmux's names: "Enter", "Escape", "C-z".
   void Press(const std::string& key);
   void Resize(int columns, int rows);
+  // The terminal goes away: tmux and the pane are killed.
+  void Close();
 
   // The visible screen, one line per row; with `attributes` the SGR
   // sequences of colours and video attributes are kept.
