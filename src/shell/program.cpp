@@ -37,6 +37,9 @@ ProgramOutcome Finish(Console& console, ProgramOutcome outcome) {
     console.printer().EndJob();
   } catch (const Failure& failure) {
     if (outcome.status == 0) outcome = {1, PlatformReport(failure)};
+  } catch (const SignalArrived& signal) {
+    // Stopped while a spooler was still taking the job, which it finishes alone.
+    if (outcome.signal == 0) outcome = {128 + signal.signal, {}, signal.signal};
   }
   return outcome;
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 #include <memory>
@@ -353,6 +354,76 @@ bool Ended(pid_t id) {
   return state == std::string::npos || line.compare(state + 2, 1, "Z") == 0;
 }
 
+// Waits up to `timeout` for process `id` to end.
+bool WaitForEnd(pid_t id, std::chrono::seconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (!Ended(id) && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return Ended(id);
+}
+
+// The processes whose parent is `parent`.
+std::vector<pid_t> ChildrenOf(pid_t parent) {
+  std::vector<pid_t> children;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) continue;
+    std::istringstream rest(line.substr(line.rfind(')') + 2));
+    std::string state;
+    long parent_id = 0;
+    rest >> state >> parent_id;
+    if (parent_id == parent) children.push_back(static_cast<pid_t>(std::stol(name)));
+  }
+  return children;
+}
+
+// The one-letter state of process `id` ("S" sleeping, "T" stopped, ...).
+std::string StateOf(pid_t id) {
+  std::ifstream stat("/proc/" + std::to_string(id) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) return "";
+  return line.substr(line.rfind(')') + 2, 1);
+}
+
+TEST_F(TerminalRun, WhileASlowSpoolerTakesTheJobCtrlZAndCtrlCStillWork) {
+  Start("TPUTIL_PRINTER='|sleep 30' ");
+  OpenStaff();
+  // The structure listing to the printer; the job is handed over at the menu.
+  pane_->Type("4");
+  pane_->Press("Enter");
+  ASSERT_TRUE(pane_->WaitFor("3) Display to a file")) << pane_->Capture();
+  pane_->Type("2");
+  pane_->Press("Enter");
+  ASSERT_TRUE(pane_->WaitFor("Press Enter")) << pane_->Capture();
+  pane_->Press("Enter");
+  ASSERT_TRUE(pane_->WaitFor("Waiting for the printer to take the job...", std::chrono::seconds(5)))
+      << pane_->Capture();
+  EXPECT_EQ(Row(pane_->Capture(), 25).substr(0, 7), "Waiting");
+  const std::vector<pid_t> spooler = ChildrenOf(ProgramId());
+  ASSERT_EQ(spooler.size(), 1u);
+  pane_->Press("C-z");
+  ASSERT_TRUE(pane_->WaitFor("exit=148", std::chrono::seconds(5))) << pane_->Capture();
+  // Only the program stopped: the spooler goes on with the job.
+  EXPECT_EQ(StateOf(ProgramId()), "T");
+  EXPECT_NE(StateOf(spooler[0]), "T");
+  pane_->Type("fg");
+  pane_->Press("Enter");
+  ASSERT_TRUE(pane_->WaitFor("Waiting for the printer to take the job...", std::chrono::seconds(5)))
+      << pane_->Capture();
+  pane_->Press("C-c");
+  // Ended by SIGINT, the program takes the rest of the shell's command line
+  // with it, as Ctrl+C does: the status is asked for once it has gone.
+  EXPECT_TRUE(WaitForEnd(ProgramId(), std::chrono::seconds(5)));
+  pane_->Type("echo exit=$?");
+  pane_->Press("Enter");
+  ExpectShellBack("130");
+  ::kill(spooler[0], SIGKILL);
+}
+
 TEST_F(TerminalRun, ATerminalThatGoesAwayEndsTheProgramEvenWithoutAHangUp) {
   // In a session of its own the program has no controlling terminal, so no
   // SIGHUP reaches it when the terminal goes: only its reads tell.
@@ -361,11 +432,7 @@ TEST_F(TerminalRun, ATerminalThatGoesAwayEndsTheProgramEvenWithoutAHangUp) {
   ASSERT_TRUE(pane_->WaitFor("Enter dBase III file to use (.DBF assumed):")) << pane_->Capture();
   const pid_t program = ProgramId();
   pane_->Close();
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!Ended(program) && std::chrono::steady_clock::now() < end) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  EXPECT_TRUE(Ended(program));
+  EXPECT_TRUE(WaitForEnd(program, std::chrono::seconds(10)));
   if (!Ended(program)) ::kill(program, SIGKILL);
 }
 

@@ -55,7 +55,9 @@ TmuxPane::TmuxPane(const std::string& directory, int columns, int rows) {
   Tmux({"set-option", "-g", "window-size", "manual"});
 }
 
-TmuxPane::~TmuxPane() { Tmux({"kill-server"}); }
+TmuxPane::~TmuxPane() {
+  if (!closed_) Tmux({"kill-server"});
+}
 
 std::string TmuxPane::Tmux(std::vector<std::string> arguments) {
   // -u: the screen comes back as UTF-8 whatever the locale tmux runs in.
@@ -71,7 +73,10 @@ void TmuxPane::Resize(int columns, int rows) {
   Tmux({"resize-window", "-x", std::to_string(columns), "-y", std::to_string(rows)});
 }
 
-void TmuxPane::Close() { Tmux({"kill-server"}); }
+void TmuxPane::Close() {
+  Tmux({"kill-server"});
+  closed_ = true;
+}
 
 std::string TmuxPane::Capture(bool attributes) {
   if (attributes) return Tmux({"capture-pane", "-p", "-e"});

@@ -40,6 +40,7 @@ class TmuxPane {
   std::string Tmux(std::vector<std::string> arguments);
 
   std::string socket_;
+  bool closed_ = false;
 };
 
 }  // namespace tputil::testing
