@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "console/module_start.h"
+#include "console/places.h"
 #include "console/sound_cue.h"
 
 namespace tputil {
@@ -195,6 +197,17 @@ void Console::EraseAndRetry() {
   }
   screen_.Locate(first, 1);
   Changed();
+}
+
+void Console::StartModule(std::string_view module) {
+  const std::string program = ModuleProgram(module, places::kStartModule);
+  files_.CloseAll();
+  printer_.EndJob();
+  // The last screen this program shows stands while the module loads.
+  backend_.Show(screen_, true);
+  backend_.HandBack();
+  const int error = ReplaceProcess(program);
+  RaiseErrno(error, places::kStartModule, program);
 }
 
 void Console::EndFeature() {

@@ -23,6 +23,7 @@ class TerminalBackend : public ConsoleBackend {
   PcKey WaitKey() override;
   void Show(const ScreenModel& screen, bool urgent) override;
   void Bell() override;
+  void HandBack() override { session_.HandBack(); }
 
  private:
   void TakeSignals();

@@ -2,6 +2,7 @@
 
 #include "export/sdf_export.h"
 #include "export/structure_display.h"
+#include "help/help_viewer.h"
 #include "shell/database_selection.h"
 #include "shell/general_error.h"
 #include "shell/main_menu.h"
@@ -21,6 +22,7 @@ namespace {
         break;
       case 2: ExportSdf(console, state.database); break;
       case 4: DisplayStructure(console, state.database); break;
+      case 90: ShowHelp(console); break;
       default:
         break;
     }
@@ -62,6 +64,7 @@ ProgramOutcome RunProgram(Console& console) {
       } catch (const SignalArrived& signal) {
         return Finish(console, {128 + signal.signal, {}, signal.signal});
       }
+    } catch (const RestartProgram&) {
     } catch (const EndProgram& end) {
       return Finish(console, {end.status, {}});
     } catch (const InputEnded&) {
