@@ -5,6 +5,7 @@
 #include "export/sdf_export.h"
 #include "export/structure_display.h"
 #include "help/help_viewer.h"
+#include "report/report_dialogue.h"
 #include "shell/database_selection.h"
 #include "shell/general_error.h"
 #include "shell/main_menu.h"
@@ -23,6 +24,7 @@ namespace {
         SelectDatabase(console, state);
         break;
       case 2: ExportSdf(console, state.database); break;
+      case 3: PrintReport(console, state.database); break;
       case 4: DisplayStructure(console, state.database); break;
       case 90: ShowHelp(console); break;
       default:
@@ -41,6 +43,9 @@ ProgramOutcome Finish(Console& console, ProgramOutcome outcome) {
     console.printer().EndJob();
   } catch (const Failure& failure) {
     if (outcome.status == 0) outcome = {1, PlatformReport(failure)};
+  } catch (const SignalArrived& signal) {
+    // Stopped while a spooler was still taking the job, which it finishes alone.
+    if (outcome.signal == 0) outcome = {128 + signal.signal, {}, signal.signal};
   }
   return outcome;
 }
@@ -62,7 +67,7 @@ ProgramOutcome RunProgram(Console& console, const std::string& database) {
       } catch (const InputEnded&) {
         return Finish(console, {3, "input ended"});
       } catch (const SignalArrived& signal) {
-        return Finish(console, {128 + signal.signal, {}});
+        return Finish(console, {128 + signal.signal, {}, signal.signal});
       }
     } catch (const RestartProgram&) {
     } catch (const EndProgram& end) {
@@ -70,7 +75,7 @@ ProgramOutcome RunProgram(Console& console, const std::string& database) {
     } catch (const InputEnded&) {
       return Finish(console, {3, "input ended"});
     } catch (const SignalArrived& signal) {
-      return Finish(console, {128 + signal.signal, {}});
+      return Finish(console, {128 + signal.signal, {}, signal.signal});
     }
   }
 }
