@@ -6,7 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
+#include "cli/batch_export.h"
+#include "cli/command_line.h"
 #include "console/clock.h"
 #include "console/console.h"
 #include "console/headless_backend.h"
@@ -21,14 +25,36 @@ std::string Environment(const char* name) {
 }
 
 tputil::ProgramOutcome Run(tputil::ConsoleBackend& backend, tputil::Clock& clock,
-                           const tputil::ConsoleOptions& options) {
+                           const tputil::ConsoleOptions& options, const std::string& database) {
   tputil::Console console(backend, clock, options);
-  return tputil::RunProgram(console);
+  return tputil::RunProgram(console, database);
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const tputil::ParsedCommandLine parsed = tputil::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "tputil: %s\n%s", parsed.error.c_str(), tputil::UsageText());
+    return 2;
+  }
+  const tputil::CommandLine& line = parsed.line;
+  switch (line.mode) {
+    case tputil::CommandLine::Mode::kHelp:
+      std::fputs(tputil::UsageText(), stdout);
+      return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    case tputil::CommandLine::Mode::kVersion:
+      std::printf("tputil %s\n", TPUTIL_VERSION);
+      return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    case tputil::CommandLine::Mode::kSdf:
+    case tputil::CommandLine::Mode::kStructure:
+      // Batch work writes files and standard error only; SIGPIPE at its
+      // default lets a listing piped into `head` end quietly.
+      return tputil::RunBatch(line);
+    case tputil::CommandLine::Mode::kMenu:
+      break;
+  }
+
   // A spooler that went away shows as EPIPE on the printer's pipe, which the
   // printer reports as a device fault.
   std::signal(SIGPIPE, SIG_IGN);
@@ -44,7 +70,7 @@ int main() {
     try {
       tputil::TerminalBackend backend;
       tputil::SystemClock clock(/*skip_pauses=*/false);
-      outcome = Run(backend, clock, options);
+      outcome = Run(backend, clock, options, line.database);
     } catch (const std::runtime_error& error) {
       std::fprintf(stderr, "tputil: %s\n", error.what());
       return 1;
@@ -52,8 +78,16 @@ int main() {
   } else {
     tputil::HeadlessBackend backend(STDIN_FILENO);
     tputil::SystemClock clock(/*skip_pauses=*/true);
-    outcome = Run(backend, clock, options);
+    outcome = Run(backend, clock, options, line.database);
   }
   if (!outcome.report.empty()) std::fprintf(stderr, "%s\n", outcome.report.c_str());
+  if (outcome.signal != 0) {
+    std::signal(outcome.signal, SIG_DFL);
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, outcome.signal);
+    ::sigprocmask(SIG_UNBLOCK, &signals, nullptr);
+    std::raise(outcome.signal);
+  }
   return outcome.status;
 }

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "console/failure.h"
 #include "console/file_names.h"
@@ -96,6 +97,10 @@ TextOutputFile::TextOutputFile(const std::string& name, int place) : name_(Resol
   if (name.empty()) Raise(FailureCode::kBadFileName, place);
   fd_ = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd_ < 0) RaiseErrno(errno, place, name_);
+  buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
+}
+
+TextOutputFile::TextOutputFile(int fd, std::string name) : fd_(fd), name_(std::move(name)) {
   buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
 }
 

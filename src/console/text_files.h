@@ -50,6 +50,9 @@ class TextInputFile {
 class TextOutputFile : public TextChannel {
  public:
   TextOutputFile(const std::string& name, int place);
+  // Takes over an open descriptor, such as a copy of standard output;
+  // `name` is what failures and name checks see.
+  TextOutputFile(int fd, std::string name);
   ~TextOutputFile() override;
   TextOutputFile(const TextOutputFile&) = delete;
   TextOutputFile& operator=(const TextOutputFile&) = delete;
@@ -64,6 +67,14 @@ class TextOutputFile : public TextChannel {
       WriteRawSlow(bytes);
     }
   }
+  // Room for `size` bytes (at most kBufferSize) at the end of the buffer,
+  // flushing first when it lacks them, for a caller that fills them itself;
+  // Commit then takes the ones filled. The column is not tracked.
+  char* Reserve(std::size_t size) {
+    if (size > kBufferSize - used_) Flush();
+    return buffer_.get() + used_;
+  }
+  void Commit(std::size_t size) { used_ += size; }
   // Everything buffered goes to the file.
   void Flush();
   // Flushes and closes; a failure of either is raised.
@@ -71,12 +82,13 @@ class TextOutputFile : public TextChannel {
 
   const std::string& name() const { return name_; }
 
+ static constexpr std::size_t kBufferSize = 1 << 20;
+
  protected:
   void WriteText(std::string_view text) override { WriteRaw(text); }
   void WriteLineEnd() override { WriteRaw("\r\n"); }
 
  private:
-  static constexpr std::size_t kBufferSize = 1 << 20;
   void WriteRawSlow(std::string_view bytes);
   void WriteOut(const char* data, std::size_t size);
 

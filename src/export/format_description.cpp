@@ -10,7 +10,6 @@ namespace tputil {
 namespace {
 
 enum class Destination { kSkip, kScreen, kPrinter, kFile };
-enum class FormatType { kSas, kDbase };
 
 constexpr int kNameWidth = 13;
 
@@ -37,11 +36,11 @@ Destination AskDestination(Console& console) {
   }
 }
 
-FormatType AskFormatType(Console& console) {
+LayoutType AskLayoutType(Console& console) {
   console.PrintLine();
   console.Print("Choose type of format: (S)AS-type, or (D)base type:");
   const std::string answer = console.ReadLine();
-  return !answer.empty() && (answer[0] == 'S' || answer[0] == 's') ? FormatType::kSas : FormatType::kDbase;
+  return !answer.empty() && (answer[0] == 'S' || answer[0] == 's') ? LayoutType::kSas : LayoutType::kDbase;
 }
 
 // Opens the description file on channel 2; nullptr when it cannot be created,
@@ -124,16 +123,26 @@ void PutDbaseLine(TextChannel& file, const FieldEntry& field) {
 
 }  // namespace
 
+const char* LayoutExtension(LayoutType type) { return type == LayoutType::kSas ? ".SAS" : ".FMT"; }
+
+void PutLayoutLine(TextChannel& file, const FieldEntry& field, LayoutType type) {
+  if (type == LayoutType::kSas) {
+    PutSasLine(file, field);
+  } else {
+    PutDbaseLine(file, field);
+  }
+}
+
 void WriteFormatDescription(Console& console, const Database& database) {
   Destination destination = Destination::kSkip;
-  FormatType type = FormatType::kDbase;
+  LayoutType type = LayoutType::kDbase;
   TextOutputFile* file = nullptr;
   for (;;) {
     destination = AskDestination(console);
     if (destination == Destination::kSkip) return;
     if (destination != Destination::kFile) break;
-    type = AskFormatType(console);
-    file = OpenDescriptionFile(console, database.state.baseName + (type == FormatType::kSas ? ".SAS" : ".FMT"));
+    type = AskLayoutType(console);
+    file = OpenDescriptionFile(console, database.state.baseName + LayoutExtension(type));
     if (file) break;
   }
 
@@ -145,8 +154,7 @@ void WriteFormatDescription(Console& console, const Database& database) {
   for (const FieldEntry& field : database.fields) {
     PutTableLine(screen, field, "     ");
     if (printer) PutTableLine(*printer, field, "    ");
-    if (file && type == FormatType::kSas) PutSasLine(*file, field);
-    if (file && type == FormatType::kDbase) PutDbaseLine(*file, field);
+    if (file) PutLayoutLine(*file, field, type);
   }
   console.PrintLine();
   console.PrintLine();

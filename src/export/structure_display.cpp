@@ -13,35 +13,36 @@ namespace {
 enum Destination { kScreenOnly = 1, kPrinter = 2, kFile = 3 };
 
 // The listing goes to the screen and to its copy piece by piece, so that a
-// printer that stops takes both down at the same piece.
+// printer that stops takes both down at the same piece. Without a console
+// only the copy is written.
 class Listing {
  public:
-  Listing(Console& console, TextChannel* copy) : console_(console), copy_(copy) {}
+  Listing(Console* console, TextChannel* copy) : console_(console), copy_(copy) {}
 
   void Put(std::string_view text) {
-    console_.Print(text);
+    if (console_) console_->Print(text);
     if (copy_) copy_->Put(text);
   }
   void TabTo(int column) {
-    console_.TabTo(column);
+    if (console_) console_->TabTo(column);
     if (copy_) copy_->TabTo(column);
   }
   void PutInteger(std::int64_t value) {
-    console_.PrintInteger(value);
+    if (console_) console_->PrintInteger(value);
     if (copy_) copy_->PutInteger(value);
   }
   void NewLine() {
-    console_.PrintLine();
+    if (console_) console_->PrintLine();
     if (copy_) copy_->NewLine();
   }
   // The one piece whose text differs between the screen and the copy.
   void PutDiffering(std::string_view on_screen, std::string_view on_copy) {
-    console_.Print(on_screen);
+    if (console_) console_->Print(on_screen);
     if (copy_) copy_->Put(on_copy);
   }
 
  private:
-  Console& console_;
+  Console* console_;
   TextChannel* copy_;
 };
 
@@ -97,6 +98,11 @@ void WriteListing(Listing& listing, const Database& database) {
 
 }  // namespace
 
+void WriteStructureListing(TextChannel& copy, const Database& database) {
+  Listing listing(nullptr, &copy);
+  WriteListing(listing, database);
+}
+
 void DisplayStructure(Console& console, Database& database) {
   console.Clear();
   console.SetColours(kNormal);
@@ -124,7 +130,7 @@ void DisplayStructure(Console& console, Database& database) {
     // Failures while listing are the general handler's.
     console.recovery().Install(RecoveryPoint::kGeneral);
   }
-  Listing listing(console, copy);
+  Listing listing(&console, copy);
   WriteListing(listing, database);
   console.PrintLine();
   console.Print("Press Enter");

@@ -1,5 +1,7 @@
 #include "shell/program.h"
 
+#include <utility>
+
 #include "export/sdf_export.h"
 #include "export/structure_display.h"
 #include "help/help_viewer.h"
@@ -41,18 +43,22 @@ ProgramOutcome Finish(Console& console, ProgramOutcome outcome) {
     console.printer().EndJob();
   } catch (const Failure& failure) {
     if (outcome.status == 0) outcome = {1, PlatformReport(failure)};
+  } catch (const SignalArrived& signal) {
+    // Stopped while a spooler was still taking the job, which it finishes alone.
+    if (outcome.signal == 0) outcome = {128 + signal.signal, {}, signal.signal};
   }
   return outcome;
 }
 
 }  // namespace
 
-ProgramOutcome RunProgram(Console& console) {
+ProgramOutcome RunProgram(Console& console, const std::string& database) {
+  std::string named = database;
   for (;;) {
     console.Reset();
     ProgramState state;
     try {
-      StartUp(console, state);
+      StartUp(console, state, std::exchange(named, {}));
       MainLoop(console, state);
     } catch (const Failure& failure) {
       if (console.recovery().current() == RecoveryPoint::kNone) return Finish(console, {1, PlatformReport(failure)});
@@ -61,7 +67,7 @@ ProgramOutcome RunProgram(Console& console) {
       } catch (const InputEnded&) {
         return Finish(console, {3, "input ended"});
       } catch (const SignalArrived& signal) {
-        return Finish(console, {128 + signal.signal, {}});
+        return Finish(console, {128 + signal.signal, {}, signal.signal});
       }
     } catch (const RestartProgram&) {
     } catch (const EndProgram& end) {
@@ -69,7 +75,7 @@ ProgramOutcome RunProgram(Console& console) {
     } catch (const InputEnded&) {
       return Finish(console, {3, "input ended"});
     } catch (const SignalArrived& signal) {
-      return Finish(console, {128 + signal.signal, {}});
+      return Finish(console, {128 + signal.signal, {}, signal.signal});
     }
   }
 }

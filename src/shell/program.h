@@ -11,10 +11,15 @@ struct ProgramOutcome {
   int status = 0;
   // For standard error once the terminal is restored; empty for none.
   std::string report;
+  // The signal that ended the program, 0 for none: raised again at its
+  // default once the terminal is restored, so the program ends as it would.
+  int signal = 0;
 };
 
 // Runs until choice 99, the answer E, the end of a headless script, a signal,
 // or a failure while no recovery point is installed. Restarts run inside.
-ProgramOutcome RunProgram(Console& console);
+// `database`, named on the command line, is opened at the first start as a
+// handed-over name is; restarts start without it.
+ProgramOutcome RunProgram(Console& console, const std::string& database = {});
 
 }  // namespace tputil

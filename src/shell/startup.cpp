@@ -83,9 +83,13 @@ void ShowTitleAndReadConfiguration(Console& console) {
   console.SetColours(kNormal);
 }
 
-void StartUp(Console& console, ProgramState& state) {
+void StartUp(Console& console, ProgramState& state, const std::string& named) {
   console.SetColours(kNormal);
   TakeOverHandOver(console, state);
+  if (!named.empty()) {
+    state.database.state.fileName = named;
+    state.handOver = true;
+  }
   console.recovery().Install(RecoveryPoint::kGeneral);
   DatabaseState& database = state.database.state;
   if (state.handOver) database.baseName = BaseName(database.fileName);

@@ -32,7 +32,7 @@ std::string ProgramRunResult::RowOf(std::size_t index, int row) const {
   return line;
 }
 
-ProgramRunResult RunScript(std::string_view keys, ConsoleOptions options) {
+ProgramRunResult RunScript(std::string_view keys, ConsoleOptions options, const std::string& database) {
   const std::string log =
       (std::filesystem::temp_directory_path() / ("tputil-screens-" + std::to_string(::getpid()))).string();
   std::filesystem::remove(log);
@@ -41,7 +41,7 @@ ProgramRunResult RunScript(std::string_view keys, ConsoleOptions options) {
   {
     ScriptedConsole scripted(options);
     scripted.backend.Type(keys);
-    result.outcome = RunProgram(scripted.console);
+    result.outcome = RunProgram(scripted.console, database);
     result.bells = scripted.backend.bells();
     result.slept = scripted.clock.slept();
     result.pauses = scripted.clock.paused_screens();

@@ -27,7 +27,8 @@ struct ProgramRunResult {
 };
 
 // Runs the program in the current directory on `keys` ("\n" for Enter).
-ProgramRunResult RunScript(std::string_view keys, ConsoleOptions options = {});
+// `database` is opened at start-up as a name given on the command line is.
+ProgramRunResult RunScript(std::string_view keys, ConsoleOptions options = {}, const std::string& database = {});
 
 // The screens of a screen log file recorded at one kind of moment: "screen"
 // for the waits for an answer, "pause" for the timed pauses.

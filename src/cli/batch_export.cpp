@@ -1,0 +1,174 @@
+#include "cli/batch_export.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/code_page.h"
+#include "cli/places.h"
+#include "cli/progress_line.h"
+#include "cli/reader_program.h"
+#include "console/block_file.h"
+#include "console/failure.h"
+#include "console/file_names.h"
+#include "console/text_files.h"
+#include "dbf/table_reader.h"
+#include "export/format_description.h"
+#include "export/sdf_writer.h"
+#include "export/structure_display.h"
+
+namespace tputil {
+namespace {
+
+// What the one line on standard error says: the file and what went wrong.
+struct BatchError {
+  std::string file;
+  std::string what;
+};
+
+// Runs `body`; a failure in it is told as one about `file`.
+template <typename Body>
+auto About(const std::string& file, Body&& body) {
+  try {
+    return body();
+  } catch (const Failure& failure) {
+    throw BatchError{file, failure.what()};
+  }
+}
+
+struct OpenedDatabase {
+  std::unique_ptr<BlockFile> file;
+  Database database;
+  unsigned char languageDriver = 0;
+};
+
+// Opens and loads the database as the menu does, or says why it cannot.
+OpenedDatabase OpenForBatch(const std::string& name) {
+  OpenedDatabase opened;
+  opened.file = About(name, [&] { return std::make_unique<BlockFile>(name, places::kBatchOpenDatabase); });
+  DatabaseState& state = opened.database.state;
+  const bool loaded = About(name, [&] { return LoadTable(*opened.file, state, opened.database.fields); });
+  if (!loaded) throw BatchError{name, "not a dBase III file"};
+  ComputeFieldLayout(state, opened.database.fields);
+  state.fileName = name;
+  state.baseName = BaseName(name);
+  state.isOpen = true;
+  const std::string_view header = About(name, [&] { return opened.file->ReadBlock(1, places::kBatchReadDatabase); });
+  opened.languageDriver = static_cast<unsigned char>(header[29]);
+  return opened;
+}
+
+// An output file, refused when it would be the database or a file this run
+// has already written.
+std::unique_ptr<TextOutputFile> CreateOutput(const std::string& name, int place, const std::string& database,
+                                             std::vector<std::string>& written) {
+  return About(name, [&] {
+    if (SameExistingFile(name, database)) Raise(FailureCode::kPathFileAccess, place);
+    for (const std::string& other : written) {
+      if (SameExistingFile(name, other)) Raise(FailureCode::kPathFileAccess, place);
+    }
+    auto file = std::make_unique<TextOutputFile>(name, place);
+    written.push_back(file->name());
+    return file;
+  });
+}
+
+void CloseOutput(TextOutputFile& file) {
+  About(file.name(), [&] { file.Close(); });
+}
+
+std::string Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  return text;
+}
+
+std::string FilePart(const std::string& name) {
+  const auto slash = name.find_last_of("/\\");
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+void ExportSdfBatch(const CommandLine& line) {
+  OpenedDatabase opened = OpenForBatch(line.database);
+  Database& database = opened.database;
+  const std::string& database_name = database.state.fileName;
+  std::vector<std::string> written;
+
+  const std::string sdf_name = line.output.value_or(database.state.baseName + ".TXT");
+  const std::string stem = BaseName(sdf_name);
+  std::unique_ptr<TextOutputFile> sdf = CreateOutput(sdf_name, places::kBatchSdfFile, database_name, written);
+
+  if (line.layout != LayoutChoice::kNone) {
+    const LayoutType type = line.layout == LayoutChoice::kSas ? LayoutType::kSas : LayoutType::kDbase;
+    auto layout = CreateOutput(stem + LayoutExtension(type), places::kBatchLayoutFile, database_name, written);
+    About(layout->name(), [&] {
+      for (const FieldEntry& field : database.fields) PutLayoutLine(*layout, field, type);
+    });
+    CloseOutput(*layout);
+  }
+
+  ReaderSource source;
+  source.databaseName = database_name;
+  source.sdfName = FilePart(sdf->name());
+  source.baseName = BaseName(source.sdfName);
+  source.recordCount = database.state.recordCount;
+  source.date = Today();
+  source.codePage = line.encoding ? CodePageNamed(*line.encoding) : CodePageOfDriver(opened.languageDriver);
+  source.fields = &database.fields;
+  for (ReaderPackage package : line.readers) {
+    auto reader = CreateOutput(ReaderFileName(package, stem), places::kBatchReaderFile, database_name, written);
+    About(reader->name(), [&] { reader->WriteRaw(ReaderProgram(package, source)); });
+    CloseOutput(*reader);
+  }
+
+  ProgressLine progress(STDERR_FILENO, database.state.recordCount);
+  try {
+    WriteSdfRecords(*opened.file, database, *sdf, [&](std::int64_t count) { progress.Update(count); });
+  } catch (const Failure& failure) {
+    // The table reader's places (200-299) fail reading the database; the
+    // others, writing the SDF file.
+    const bool reading = failure.place() >= 200 && failure.place() < 300;
+    throw BatchError{reading ? database_name : sdf->name(), failure.what()};
+  }
+  CloseOutput(*sdf);
+}
+
+void ListStructureBatch(const CommandLine& line) {
+  OpenedDatabase opened = OpenForBatch(line.database);
+  std::vector<std::string> written;
+  std::unique_ptr<TextOutputFile> listing;
+  if (line.output) {
+    listing = CreateOutput(*line.output, places::kBatchStructureFile, line.database, written);
+  } else {
+    const int copy = ::dup(STDOUT_FILENO);
+    if (copy < 0) throw BatchError{"standard output", "cannot be written"};
+    listing = std::make_unique<TextOutputFile>(copy, "standard output");
+  }
+  About(listing->name(), [&] { WriteStructureListing(*listing, opened.database); });
+  CloseOutput(*listing);
+}
+
+}  // namespace
+
+int RunBatch(const CommandLine& line) {
+  try {
+    if (line.mode == CommandLine::Mode::kSdf) {
+      ExportSdfBatch(line);
+    } else {
+      ListStructureBatch(line);
+    }
+    return 0;
+  } catch (const BatchError& error) {
+    std::fprintf(stderr, "tputil: %s: %s\n", error.file.c_str(), error.what.c_str());
+    return 1;
+  }
+}
+
+}  // namespace tputil

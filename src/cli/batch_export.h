@@ -1,0 +1,12 @@
+// The command line's batch work: the SDF export and the structure listing
+// written as the menu writes them, with no screen at all.
+#pragma once
+
+#include "cli/command_line.h"
+
+namespace tputil {
+
+// Exit status 0, or 1 after one line on standard error saying what failed.
+int RunBatch(const CommandLine& line);
+
+}  // namespace tputil

@@ -1,0 +1,65 @@
+// Stata: an infix dictionary. Its grammar has types, names and column
+// ranges only, so the display formats and the turning of dates into Stata
+// dates are given as the commands to run after it, in its comments.
+#include <algorithm>
+
+#include "cli/reader_program.h"
+#include "cli/variable_names.h"
+
+namespace tputil {
+namespace {
+
+// The longest fixed-length string type.
+constexpr int kLongestString = 2045;
+
+std::string Columns(const FieldEntry& field) {
+  return std::to_string(field.start) + "-" + std::to_string(field.start + field.width - 1);
+}
+
+std::string NumberType(const FieldEntry& field) {
+  return field.decimals == 0 && field.width <= 9 ? "long" : "double";
+}
+
+}  // namespace
+
+std::string StataDictionary(const ReaderSource& source) {
+  const FieldTable& fields = *source.fields;
+  const std::vector<std::string> names = VariableNames(fields, ReaderPackage::kStata);
+  std::string text = "infix dictionary using \"" + source.sdfName + "\" {\n";
+  text += HeaderComment(source, "*");
+  text += "* Stata takes the columns as bytes and the text as it stands; text in\n";
+  text += "* another code page than UTF-8 can be turned with ustrfrom().\n";
+
+  std::string afterwards;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const FieldEntry& field = fields[i];
+    const FieldKind kind = KindOf(field);
+    const std::string& name = names[i];
+    if (name != field.name) text += "* " + name + " is the field " + PrintableText(field.name) + "\n";
+    switch (kind) {
+      case FieldKind::kNone:
+        continue;
+      case FieldKind::kNumber: {
+        text += "  " + NumberType(field) + " " + name + " " + Columns(field) + "\n";
+        const int decimals = std::max(0, std::min(field.decimals, field.width - 1));
+        afterwards += "*   format " + name + " %" + std::to_string(field.width) + "." + std::to_string(decimals) + "f\n";
+        break;
+      }
+      case FieldKind::kDate:
+        text += "  str8 " + name + " " + Columns(field) + "\n";
+        afterwards += "*   generate " + name + "_d = date(" + name + ", \"YMD\")\n";
+        afterwards += "*   format " + name + "_d %td\n";
+        break;
+      case FieldKind::kText:
+      case FieldKind::kLogical:
+        text += "  str" + std::to_string(std::min(field.width, kLongestString)) + " " + name + " " + Columns(field) +
+                "\n";
+        break;
+    }
+  }
+  if (!afterwards.empty()) text += "* After infix using this dictionary:\n" + afterwards;
+  text += "}\n";
+  return text;
+}
+
+}  // namespace tputil

@@ -1,0 +1,22 @@
+// The records of an SDF file, written the one way both the menu's export and
+// the command line's batch export write them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "console/block_file.h"
+#include "console/text_files.h"
+#include "dbf/database.h"
+
+namespace tputil {
+
+// Every record, deleted ones too, without its flag byte and followed by
+// CR LF. `written` is told the number of records written so far after each
+// read of the file (many records at a time), and once more when a failure
+// stops the writing after at least one record. The current record is left as
+// the last one written.
+void WriteSdfRecords(BlockFile& table, Database& database, TextOutputFile& sdf,
+                     const std::function<void(std::int64_t)>& written);
+
+}  // namespace tputil

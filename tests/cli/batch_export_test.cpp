@@ -1,0 +1,203 @@
+// Batch work from the command line against the menu's own output files,
+// byte for byte, and its failure exits.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "cli/real_selection.h"
+#include "support/command_run.h"
+#include "support/dbf_builder.h"
+#include "support/demo_databases.h"
+#include "support/program_run.h"
+#include "support/temp_dir.h"
+
+namespace tputil {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::RunTputil;
+using testing::TempDir;
+
+std::string Contents(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in) << path;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Each database under the same name in two folders: one for the menu, one
+// for the command line.
+struct TwoFolders {
+  TempDir root;
+  fs::path menu = root.path() / "menu";
+  fs::path batch = root.path() / "batch";
+  std::vector<std::string> names;
+
+  TwoFolders() {
+    fs::create_directories(menu);
+    fs::create_directories(batch);
+    testing::WriteDemoDatabases(menu);
+    names = testing::DemoDatabaseNames();
+    for (const fs::path& real : testing::RealDatabases(testing::RealSelection())) {
+      fs::copy_file(real, menu / real.filename());
+      names.push_back(real.filename().string());
+    }
+    for (const std::string& name : names) fs::copy_file(menu / name, batch / name);
+  }
+};
+
+// The menu run in `folder` on `database`, handed over so that it opens at once.
+void RunMenu(const fs::path& folder, const std::string& database, const std::string& keys) {
+  const fs::path previous = fs::current_path();
+  fs::current_path(folder);
+  std::ofstream(folder / "pass.ace", std::ios::binary) << database << "\r\n";
+  const auto run = testing::RunScript(keys);
+  fs::current_path(previous);
+  ASSERT_EQ(run.outcome.status, 0) << database << ": " << run.outcome.report;
+}
+
+void RunBatch(const fs::path& folder, const std::vector<std::string>& arguments) {
+  const fs::path previous = fs::current_path();
+  fs::current_path(folder);
+  const auto run = RunTputil(arguments);
+  fs::current_path(previous);
+  ASSERT_EQ(run.status, 0) << ::testing::PrintToString(arguments) << run.errors;
+  EXPECT_EQ(run.errors, "");
+}
+
+std::string Stem(const std::string& name) { return name.substr(0, name.find('.')); }
+
+TEST(BatchExport, SdfAndLayoutAreTheMenusByteForByte) {
+  TwoFolders folders;
+  for (const std::string& name : folders.names) {
+    SCOPED_TRACE(name);
+    const std::string stem = Stem(name);
+    // Choice 2, the default SDF name, a SAS-type description file of the default name.
+    RunMenu(folders.menu, name, "2\n\nf\ns\n\n99\n");
+    RunBatch(folders.batch, {"--sdf", name});
+    for (const std::string& file : {stem + ".TXT", stem + ".SAS"}) {
+      EXPECT_EQ(Contents(folders.batch / file), Contents(folders.menu / file)) << file;
+    }
+  }
+}
+
+TEST(BatchExport, DbaseLayoutAndNamedOutputAreTheMenus) {
+  TwoFolders folders;
+  const std::string name = "STAFF.DBF";
+  RunMenu(folders.menu, name, "2\nOUT.TXT\nf\nd\nOUT.FMT\n99\n");
+  RunBatch(folders.batch, {"--sdf", name, "--output", "OUT.TXT", "--layout", "dbase"});
+  for (const std::string file : {"OUT.TXT", "OUT.FMT"}) {
+    EXPECT_EQ(Contents(folders.batch / file), Contents(folders.menu / file)) << file;
+  }
+  RunBatch(folders.batch, {"--sdf", name, "--output", "BARE.TXT", "--layout", "none"});
+  EXPECT_TRUE(fs::exists(folders.batch / "BARE.TXT"));
+  EXPECT_FALSE(fs::exists(folders.batch / "BARE.SAS"));
+  EXPECT_FALSE(fs::exists(folders.batch / "BARE.FMT"));
+}
+
+TEST(BatchExport, StructureIsTheMenusFileCopy) {
+  TwoFolders folders;
+  for (const std::string& name : folders.names) {
+    SCOPED_TRACE(name);
+    RunMenu(folders.menu, name, "4\n3\nLIST.TXT\n\n99\n");
+    RunBatch(folders.batch, {"--structure", name, "--output", "LIST.TXT"});
+    const std::string menu = Contents(folders.menu / "LIST.TXT");
+    EXPECT_EQ(Contents(folders.batch / "LIST.TXT"), menu);
+
+    const fs::path previous = fs::current_path();
+    fs::current_path(folders.batch);
+    const auto to_stdout = RunTputil({"--structure", name});
+    fs::current_path(previous);
+    EXPECT_EQ(to_stdout.status, 0);
+    EXPECT_EQ(to_stdout.output, menu);
+  }
+}
+
+TEST(BatchExport, ReaderProgramsGoBesideTheSdfFile) {
+  TempDir dir;
+  testing::WriteDemoDatabases(dir.path());
+  fs::create_directories(dir.path() / "out");
+  const auto run = RunTputil({"--sdf", "STAFF.DBF", "--output", "out/staff.txt", "--reader", "pspp", "--reader", "r",
+                              "--reader", "stata", "--reader", "sas"});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  for (const char* file : {"out/staff.txt", "out/staff.SAS", "out/staff.sps", "out/staff.R", "out/staff.dct",
+                           "out/staff_read.sas"}) {
+    EXPECT_TRUE(dir.Exists(file)) << file;
+  }
+  // Each opens the SDF file from its own folder.
+  EXPECT_NE(dir.Read("out/staff.sps").find("FILE='staff.txt'"), std::string::npos);
+  EXPECT_NE(dir.Read("out/staff.R").find("\"staff.txt\""), std::string::npos);
+}
+
+// OK.DBF of three records, and CUT.DBF, the same cut inside its third.
+void WriteTruncated(const TempDir& dir) {
+  testing::DbfBuilder staff;
+  staff.AddField("NAME", 'C', 10);
+  staff.AddField("PAY", 'N', 8, 2);
+  for (const char* name : {"Smith", "Jones", "Brown"}) staff.AddRecord({name, "1234.50"});
+  staff.WriteTo(dir / "OK.DBF");
+  staff.truncateTo = staff.RecordOffset(3) + 5;
+  staff.WriteTo(dir / "CUT.DBF");
+}
+
+TEST(BatchExport, AFailureIsOneLineOnStandardErrorAndExit1) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string says;  // in the line on standard error
+  };
+  const Case cases[] = {
+      {{"--sdf", "NONE.DBF"}, "NONE.DBF: file not found (failure 53 "},
+      {{"--structure", "NONE.DBF"}, "NONE.DBF: file not found (failure 53 "},
+      {{"--sdf", "JUNK.DBF"}, "JUNK.DBF: not a dBase III file"},
+      {{"--sdf", "OK.DBF", "--output", "OK.DBF/OUT.TXT"}, "OK.DBF/OUT.TXT: path not found (failure 76 "},
+      {{"--structure", "OK.DBF", "--output", "OK.DBF/L.TXT"}, "OK.DBF/L.TXT: path not found (failure 76 "},
+      {{"--sdf", "OK.DBF", "--output", "/dev/full"}, "/dev/full: disk full (failure 61 "},
+      {{"--sdf", "CUT.DBF", "--output", "cut.dbf"}, "cut.dbf: path/file access error (failure 75 "},
+      {{"--sdf", "OK.DBF", "--output", "X.TXT", "--reader", "sas", "--encoding", "utf8"}, ""},
+      {{"--sdf", "CUT.DBF", "--layout", "none"}, "CUT.DBF: input past end of file (failure 62 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    TempDir dir;
+    WriteTruncated(dir);
+    dir.Write("JUNK.DBF", "not a database at all, but long enough to hold a block");
+    const std::string database = Contents(dir / "CUT.DBF");
+    const auto run = RunTputil(c.arguments);
+    if (c.says.empty()) {
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.errors, "") << "nothing but failures goes to standard error";
+      continue;
+    }
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors.rfind("tputil: " + c.says, 0), 0u) << run.errors;
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+    EXPECT_EQ(Contents(dir / "CUT.DBF"), database) << "the database was changed";
+  }
+}
+
+TEST(BatchExport, ATruncatedDatabaseLeavesTheRecordsBeforeTheCut) {
+  TempDir dir;
+  WriteTruncated(dir);
+  ASSERT_EQ(RunTputil({"--sdf", "CUT.DBF"}).status, 1);
+  EXPECT_EQ(dir.Read("CUT.TXT"), "Smith      1234.50\r\nJones      1234.50\r\n");
+}
+
+TEST(StartUp, ADatabaseNamedOnTheCommandLineOpensAsAHandedOverOne) {
+  TempDir dir;
+  testing::WriteDemoDatabases(dir.path());
+  dir.Write("pass.ace", "CUSTOMER.DBF\r\n");
+  const auto run = testing::RunScript("99\n", {}, "STAFF.DBF");
+  ASSERT_FALSE(run.screens.empty());
+  EXPECT_EQ(run.RowOf(0, 1).substr(0, 9), "STAFF.DBF");
+  EXPECT_EQ(run.screens[0].find("Enter dBase III file"), std::string::npos);
+  EXPECT_FALSE(dir.Exists("pass.ace")) << "the hand-over file is taken as usual";
+
+  const auto missing = testing::RunScript("99\n", {}, "NOPE.DBF");
+  ASSERT_FALSE(missing.pauses.empty());
+  EXPECT_NE(missing.pauses.back().find("No dBASE III file found named:NOPE.DBF"), std::string::npos);
+  EXPECT_EQ(missing.RowOf(0, 1).substr(0, 18), "NO DATABASE IN USE");
+}
+
+}  // namespace
+}  // namespace tputil

@@ -1,0 +1,95 @@
+// The options: what each form means, each refusal, and the exits a script sees.
+#include "cli/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include "support/command_run.h"
+
+namespace tputil {
+namespace {
+
+using Mode = CommandLine::Mode;
+
+TEST(CommandLine, TakesEachForm) {
+  struct Case {
+    std::vector<std::string> arguments;
+    Mode mode;
+    std::string database;
+    std::optional<std::string> output;
+    LayoutChoice layout;
+    std::vector<ReaderPackage> readers;
+  };
+  const Case cases[] = {
+      {{}, Mode::kMenu, "", {}, LayoutChoice::kSas, {}},
+      {{"STAFF.DBF"}, Mode::kMenu, "STAFF.DBF", {}, LayoutChoice::kSas, {}},
+      {{"--help"}, Mode::kHelp, "", {}, LayoutChoice::kSas, {}},
+      {{"-h"}, Mode::kHelp, "", {}, LayoutChoice::kSas, {}},
+      {{"--version"}, Mode::kVersion, "", {}, LayoutChoice::kSas, {}},
+      {{"--sdf", "S.DBF"}, Mode::kSdf, "S.DBF", {}, LayoutChoice::kSas, {}},
+      {{"--sdf=S.DBF", "--output=O.TXT", "--layout=dbase"}, Mode::kSdf, "S.DBF", "O.TXT", LayoutChoice::kDbase, {}},
+      {{"--output", "O", "--layout", "none", "--sdf", "S.DBF"}, Mode::kSdf, "S.DBF", "O", LayoutChoice::kNone, {}},
+      {{"--sdf", "S.DBF", "--reader", "r", "--reader", "pspp", "--reader", "r"},
+       Mode::kSdf, "S.DBF", {}, LayoutChoice::kSas, {ReaderPackage::kR, ReaderPackage::kPspp}},
+      {{"--structure", "S.DBF"}, Mode::kStructure, "S.DBF", {}, LayoutChoice::kSas, {}},
+      {{"--structure", "S.DBF", "--output", "L.TXT"}, Mode::kStructure, "S.DBF", "L.TXT", LayoutChoice::kSas, {}},
+      {{"--", "--odd.dbf"}, Mode::kMenu, "--odd.dbf", {}, LayoutChoice::kSas, {}},
+  };
+  for (const Case& c : cases) {
+    const ParsedCommandLine parsed = ParseCommandLine(c.arguments);
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.line.mode, c.mode);
+    EXPECT_EQ(parsed.line.database, c.database);
+    EXPECT_EQ(parsed.line.output, c.output);
+    EXPECT_EQ(parsed.line.layout, c.layout);
+    EXPECT_EQ(parsed.line.readers, c.readers);
+  }
+}
+
+TEST(CommandLine, RefusesWhatItCannotTake) {
+  const std::vector<std::string> cases[] = {
+      {"--bogus"},
+      {"-x"},
+      {"--sdf"},
+      {"--sdf", "S.DBF", "--output"},
+      {"--sdf="},
+      {"--sdf", "S.DBF", "--layout", "spss"},
+      {"--sdf", "S.DBF", "--reader", "excel"},
+      {"--sdf", "S.DBF", "--structure", "T.DBF"},
+      {"--sdf", "S.DBF", "T.DBF"},
+      {"A.DBF", "B.DBF"},
+      {"--output", "O.TXT"},
+      {"S.DBF", "--reader", "r"},
+      {"--structure", "S.DBF", "--layout", "sas"},
+      {"--structure", "S.DBF", "--encoding", "CP850"},
+      {"--help", "S.DBF"},
+      {"--version=2"},
+      {"--sdf", "S.DBF", "--output", "A", "--output", "B"},
+  };
+  for (const std::vector<std::string>& arguments : cases) {
+    EXPECT_NE(ParseCommandLine(arguments).error, "") << ::testing::PrintToString(arguments);
+  }
+}
+
+TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
+  const auto help = testing::RunTputil({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.output.rfind("usage: tputil", 0), 0u) << help.output;
+  EXPECT_EQ(help.errors, "");
+  const auto version = testing::RunTputil({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.output, "tputil 1.30\n");
+}
+
+TEST(CommandLine, AnOptionRefusedPrintsTheUsageOnStandardErrorAndExits2) {
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{"--bogus"}, {"--sdf"}, {"--sdf", "S.DBF", "--layout", "x"}}) {
+    const auto run = testing::RunTputil(arguments);
+    EXPECT_EQ(run.status, 2) << ::testing::PrintToString(arguments);
+    EXPECT_EQ(run.output, "");
+    EXPECT_NE(run.errors.find("usage: tputil"), std::string::npos) << run.errors;
+  }
+}
+
+}  // namespace
+}  // namespace tputil
