@@ -66,7 +66,8 @@ for target in "${targets[@]}"; do
   ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$last")
   corpus=$(sed -n 's/.* corp: \([0-9]*\).*/\1/p' <<<"$last")
   result=ok
-  if grep -qE '^==[0-9]+==ERROR|^SUMMARY: |runtime error:|ALARM: working on the last Unit|deadly signal' "$log"; then
+  if grep -qE '^==[0-9]+==ERROR|^SUMMARY: |runtime error:|ALARM: working on the last Unit|deadly signal' "$log" ||
+    compgen -G "$build/findings/$target-*" >/dev/null; then
     result="FOUND: see $log"
     status=1
   fi

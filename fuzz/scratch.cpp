@@ -72,6 +72,22 @@ std::string SmallDatabase() {
   return bytes + " Smith      421234.50*Jones        7  99.00 Brown     101   -1.25\x1a";
 }
 
+void Quietly(const std::function<void()>& work) {
+  std::fflush(nullptr);
+  const int saved_out = ::dup(STDOUT_FILENO);
+  const int saved_err = ::dup(STDERR_FILENO);
+  const int nowhere = ::open("/dev/null", O_WRONLY);
+  ::dup2(nowhere, STDOUT_FILENO);
+  ::dup2(nowhere, STDERR_FILENO);
+  ::close(nowhere);
+  work();
+  std::fflush(nullptr);
+  ::dup2(saved_out, STDOUT_FILENO);
+  ::dup2(saved_err, STDERR_FILENO);
+  ::close(saved_out);
+  ::close(saved_err);
+}
+
 void ClearScratchFolder() {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(".", error)) {

@@ -28,6 +28,11 @@ std::string SmallDatabase();
 // false for them.
 bool RunOnSmallDatabase(std::string_view keys);
 
+// Runs `work` with standard output and standard error going nowhere, for
+// code that reports on them once a run; a crash still leaves its input in
+// the findings folder.
+void Quietly(const std::function<void()>& work);
+
 // Removes every file the last run left in the working folder.
 void ClearScratchFolder();
 
