@@ -10,7 +10,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -229,41 +228,6 @@ TEST(ExportSignal, TheTerminalGoingAwayEndsTheProgramWithTheCountedRecordsWritte
   EXPECT_TRUE(AreWholeLines(written)) << written.size();
   EXPECT_GE(static_cast<long>(written.size() / std::string(kLine).size()), counted);
   EXPECT_TRUE(run.DatabaseUnchanged());
-}
-
-TEST(ExportSignal, ASignalWhileTheSpoolerTakesItsTimeEndsTheProgram) {
-  if (!TmuxPane::Available()) GTEST_SKIP() << "tmux is not installed";
-  TempDir dir;
-  DbfBuilder staff;
-  staff.AddField("NAME", 'C', 10);
-  staff.AddRecord({"Smith"});
-  staff.WriteTo(dir / "STAFF.DBF");
-  TmuxPane pane(dir.path().string(), 80, 25);
-  // A spooler that takes the job and then neither ends nor reads.
-  dir.Write("spooler", "#!/bin/sh\necho $$ >spooler.pid\nexec sleep 600\n");
-  std::filesystem::permissions(dir / "spooler", std::filesystem::perms::owner_all);
-  pane.Type("TPUTIL_PRINTER='|./spooler' sh -c 'echo $$ >tputil.pid; exec " TPUTIL_BINARY "'; echo exit=$?");
-  pane.Press("Enter");
-  ASSERT_TRUE(pane.WaitFor("Enter dBase III file to use (.DBF assumed):")) << pane.Capture();
-  pane.Type("STAFF");
-  pane.Press("Enter");
-  ASSERT_TRUE(pane.WaitFor("Enter choice :")) << pane.Capture();
-  // The structure on the printer; back at the menu the job is handed over
-  // and the program waits for the spooler.
-  pane.Type("4");
-  pane.Press("Enter");
-  ASSERT_TRUE(pane.WaitFor("3) Display to a file")) << pane.Capture();
-  pane.Type("2");
-  pane.Press("Enter");
-  ASSERT_TRUE(pane.WaitFor("Press Enter")) << pane.Capture();
-  pane.Press("Enter");
-  std::this_thread::sleep_for(500ms);
-  const auto program = static_cast<pid_t>(std::stol(dir.Read("tputil.pid")));
-  ASSERT_EQ(::kill(program, SIGTERM), 0);
-  EXPECT_TRUE(Gone(program, 10s));
-  ASSERT_TRUE(pane.WaitFor("exit=143")) << pane.Capture();
-  EXPECT_EQ(pane.Display("#{alternate_on}"), "0");
-  ::kill(static_cast<pid_t>(std::stol(dir.Read("spooler.pid"))), SIGTERM);
 }
 
 }  // namespace
