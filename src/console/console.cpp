@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "console/failure.h"
+#include "console/places.h"
 #include "console/sound_cue.h"
 
 namespace tputil {
@@ -13,14 +15,36 @@ Console::Console(ConsoleBackend& backend, Clock& clock, const ConsoleOptions& op
 }
 
 void Console::Clear() {
-  screen_.Clear();
+  if (display_.graphics_showing()) {
+    graphics_.Clear();
+  } else {
+    screen_.Clear();
+  }
+  Changed();
+}
+
+void Console::ShowGraphicsScreen() {
+  graphics_.Clear();
+  display_.set_graphics_showing(true);
+  Changed();
+}
+
+void Console::ShowTextScreen() {
+  display_.set_graphics_showing(false);
   Changed();
 }
 
 void Console::SetColours(Colours colours) { screen_.SetColours(colours); }
 
 void Console::Locate(int row, int column) {
-  screen_.Locate(row, column);
+  if (display_.graphics_showing()) {
+    if (row < 1 || row > GraphicsScreen::kTextRows || column < 1 || column > GraphicsScreen::kTextColumns) {
+      Raise(FailureCode::kInvalidArgument, places::kLocate);
+    }
+    graphics_.Locate(row, column);
+  } else {
+    screen_.Locate(row, column);
+  }
   Changed();
 }
 
@@ -30,43 +54,63 @@ void Console::ShowCursor() {
 }
 
 void Console::Print(std::string_view text) {
-  screen_channel_.Put(text);
+  channel().Put(text);
   Changed();
 }
 
 void Console::PrintLine(std::string_view text) {
-  screen_channel_.PutLine(text);
+  channel().PutLine(text);
   Changed();
 }
 
 void Console::PrintInteger(std::int64_t value) {
-  screen_channel_.PutInteger(value);
+  channel().PutInteger(value);
   Changed();
 }
 
 void Console::PrintIntegerZoned(std::int64_t value) {
-  screen_channel_.PutIntegerZoned(value);
+  channel().PutIntegerZoned(value);
   Changed();
 }
 
 void Console::TabTo(int column) {
-  screen_channel_.TabTo(column);
+  channel().TabTo(column);
   Changed();
 }
 
 void Console::BeforeWait() {
-  if (screen_log_) screen_log_->Append(screen_);
-  backend_.Show(screen_, true);
+  if (screen_log_) {
+    if (display_.graphics_showing()) {
+      screen_log_->Append(graphics_);
+    } else {
+      screen_log_->Append(screen_);
+    }
+  }
+  backend_.Show(display_, true);
 }
 
 std::string Console::ReadLine() {
+  if (!display_.graphics_showing()) return ReadLineOn(screen_, ScreenModel::kRows, ScreenModel::kColumns);
+  display_.set_reading(true);
+  try {
+    std::string text = ReadLineOn(graphics_, GraphicsScreen::kTextRows, GraphicsScreen::kTextColumns);
+    display_.set_reading(false);
+    return text;
+  } catch (...) {
+    display_.set_reading(false);
+    throw;
+  }
+}
+
+template <typename Grid>
+std::string Console::ReadLineOn(Grid& grid, int rows, int columns) {
   BeforeWait();
   std::string text;
   // Where each echoed character stands, so that Backspace can take it back
   // across a line the echo wrapped.
   std::vector<std::pair<int, int>> positions;
   for (;;) {
-    backend_.Show(screen_, true);
+    backend_.Show(display_, true);
     const PcKey key = backend_.WaitKey();
     if (IsExtended(key) || key.empty()) continue;  // function and cursor keys type nothing
     const char c = key[0];
@@ -80,23 +124,23 @@ std::string Console::ReadLine() {
         positions.pop_back();
         text.pop_back();
         if (row >= 1) {
-          screen_.Locate(row, column);
-          screen_.Write(" ");
-          screen_.Locate(row, column);
+          grid.Locate(row, column);
+          grid.Write(" ");
+          grid.Locate(row, column);
         }
       } while (c == keys::kEscape);
       continue;
     }
     if (static_cast<unsigned char>(c) < 32 || text.size() >= kMaxLineLength) continue;
-    const bool scrolls = screen_.row() == ScreenModel::kRows && screen_.column() == ScreenModel::kColumns;
-    positions.emplace_back(screen_.row(), screen_.column());
-    screen_.Write(std::string_view(&c, 1));
+    const bool scrolls = grid.row() == rows && grid.column() == columns;
+    positions.emplace_back(grid.row(), grid.column());
+    grid.Write(std::string_view(&c, 1));
     if (scrolls) {
       for (auto& position : positions) --position.first;
     }
     text += c;
   }
-  screen_.NewLine();
+  grid.NewLine();
   Changed();
   return text;
 }
@@ -110,7 +154,7 @@ std::string Console::ReadValue() {
 }
 
 std::optional<PcKey> Console::PollKey() {
-  backend_.Show(screen_, false);
+  backend_.Show(display_, false);
   return backend_.PollKey();
 }
 
@@ -122,7 +166,7 @@ PcKey Console::WaitKey() {
 void Console::Beep() { backend_.Bell(); }
 
 void Console::PlayCue(std::string_view cue) {
-  backend_.Show(screen_, true);
+  backend_.Show(display_, true);
   for (const SoundStep& step : ParseCue(cue)) {
     if (step.tone) backend_.Bell();
     Pause(step.length);
@@ -136,17 +180,18 @@ void Console::Pause(Clock::Milliseconds length) {
     const Clock::Milliseconds slice = std::min(length, kSlice);
     clock_.Sleep(slice);
     length -= slice;
-    backend_.Show(screen_, false);
+    backend_.Show(display_, false);
   }
 }
 
 void Console::EraseAndRetry() {
   Beep();
-  const int row = screen_.row() > 1 ? screen_.row() - 1 : 1;
-  screen_.Locate(row, 1);
-  screen_channel_.Put(std::string(79, ' '));
-  screen_.Locate(row, 1);
-  Changed();
+  const int row = Row() > 1 ? Row() - 1 : 1;
+  // A whole row but its last column, which would move the cursor on.
+  const int width = display_.graphics_showing() ? GraphicsScreen::kTextColumns - 1 : ScreenModel::kColumns - 1;
+  Locate(row, 1);
+  channel().Put(std::string(static_cast<std::size_t>(width), ' '));
+  Locate(row, 1);
 }
 
 void Console::EndFeature() {

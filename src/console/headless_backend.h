@@ -15,7 +15,7 @@ class HeadlessBackend : public ConsoleBackend {
 
   std::optional<PcKey> PollKey() override { return std::nullopt; }
   PcKey WaitKey() override;
-  void Show(const ScreenModel&, bool) override {}
+  void Show(const Display&, bool) override {}
   void Bell() override {}
   bool interactive() const override { return false; }
 

@@ -8,8 +8,7 @@ namespace {
 Frame Blank() { return CaptureFrame(ScreenModel{}); }
 
 Frame With(Frame frame, int row, int column, char character, std::uint8_t foreground = 7) {
-  frame.cells[(row - 1) * ScreenModel::kColumns + (column - 1)] = {static_cast<std::uint8_t>(character), foreground,
-                                                                    0};
+  frame.at(row, column) = {static_cast<char32_t>(character), foreground, 0};
   return frame;
 }
 
@@ -43,9 +42,21 @@ TEST(FrameDiff, CapturesTheCursor) {
 }
 
 TEST(FrameDiff, AWholeFrameCoversEveryCellOnce) {
-  const std::vector<CellRun> runs = WholeFrame();
+  const std::vector<CellRun> runs = WholeFrame(Blank());
   ASSERT_EQ(runs.size(), 25u);
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(runs[row - 1], (CellRun{row, 1, 80}));
+}
+
+TEST(FrameDiff, FramesOfAnotherSizeOrKindAreDrawnWhole) {
+  Frame wide;
+  wide.rows = 50;
+  wide.columns = 160;
+  wide.cells.assign(50 * 160, FrameCell{});
+  EXPECT_EQ(ChangedRuns(Blank(), wide).size(), 50u);
+  EXPECT_EQ(ChangedRuns(wide, Blank()).size(), 25u);
+  Frame graphics = Blank();
+  graphics.graphics = true;
+  EXPECT_EQ(ChangedRuns(Blank(), graphics), WholeFrame(graphics));
 }
 
 }  // namespace
