@@ -204,6 +204,8 @@ void Console::Reset() {
   printer_.Discard();
   recovery_.Remove();
   settings_ = ProgramSettings{};
+  // Start-up sets up the text screen anew, also after a failure on the graphics screen.
+  display_.set_graphics_showing(false);
 }
 
 }  // namespace tputil

@@ -21,6 +21,7 @@ namespace {
         break;
       case 2: ExportSdf(console, state.database); break;
       case 4: DisplayStructure(console, state.database); break;
+      case 5: ImageRoutine(console, state.image); break;
       default:
         break;
     }
