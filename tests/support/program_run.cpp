@@ -15,6 +15,8 @@ std::vector<std::string> ParseScreenLog(const std::string& text) {
   for (std::string line; std::getline(in, line);) {
     if (line == "=== screen") {
       screens.emplace_back();
+    } else if (line == "=== graphics") {
+      screens.emplace_back(line + "\n");
     } else if (!screens.empty()) {
       screens.back() += line + "\n";
     }

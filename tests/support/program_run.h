@@ -14,7 +14,8 @@ namespace tputil::testing {
 
 struct ProgramRunResult {
   ProgramOutcome outcome;
-  // The screen at every wait for the keyboard, as the screen log holds it.
+  // The screen at every wait for the keyboard, as the screen log holds it;
+  // a graphics screen with its "=== graphics" line first.
   std::vector<std::string> screens;
   int bells = 0;
   std::chrono::milliseconds slept{0};
@@ -29,7 +30,8 @@ struct ProgramRunResult {
 // Runs the program in the current directory on `keys` ("\n" for Enter).
 ProgramRunResult RunScript(std::string_view keys, ConsoleOptions options = {});
 
-// The screens of a screen log file.
+// The screens of a screen log file, each text screen as its 25 rows, each
+// graphics screen as its whole record, "=== graphics" line included.
 std::vector<std::string> ParseScreenLog(const std::string& text);
 
 }  // namespace tputil::testing
