@@ -144,9 +144,11 @@ TEST(ImageRoutine, DigitsPaintAndOtherCharactersPaintColourZero) {
   const ImageEditor& editor = image.state.editor;
   EXPECT_EQ(image.screen().Pixel(editor.previewLeft, editor.previewTop), 2);
   EXPECT_EQ(image.screen().Pixel(editor.previewLeft + 1, editor.previewTop), 3);
-  // The cross over the cell of colour 3 was drawn in colour 0.
-  image.state.editor.cursorColumn = 1;
-  EXPECT_EQ(image.CrossCentre(), 3);  // hidden since: the cell shows whole
+
+  ImageRun three;
+  three.Type("N\n4\n3\n3");
+  EXPECT_FALSE(three.Run());
+  EXPECT_EQ(three.CrossCentre(), 0);  // the cross over colour 3
 }
 
 TEST(ImageRoutine, F1AndF2ChangeTheColoursOnlyAndComeRound) {
