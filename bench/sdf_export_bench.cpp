@@ -38,7 +38,6 @@ class ScriptBackend : public ConsoleBackend {
   }
   void Show(const Display&, bool) override {}
   void Bell() override {}
-  bool interactive() const override { return false; }
 
  private:
   std::deque<PcKey> keys_;

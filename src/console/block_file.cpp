@@ -17,7 +17,8 @@ constexpr std::size_t kWindowSize = 1 << 20;
 
 BlockFile::BlockFile(const std::string& name, int place) : name_(ResolvePath(name)) {
   if (name.empty()) Raise(FailureCode::kBadFileName, place);
-  fd_ = ::open(name_.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK, opening a FIFO waits for a writer that never comes.
+  fd_ = ::open(name_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd_ < 0) RaiseErrno(errno, place, name_);
   struct stat info;
   if (::fstat(fd_, &info) != 0) {
@@ -26,6 +27,8 @@ BlockFile::BlockFile(const std::string& name, int place) : name_(ResolvePath(nam
     fd_ = -1;
     RaiseErrno(error, place, name_);
   }
+  // Only a regular file has blocks to read: a FIFO, a device or a folder
+  // reads as an empty file, which no reader takes for a database.
   size_ = S_ISREG(info.st_mode) ? static_cast<std::int64_t>(info.st_size) : 0;
   ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
 }

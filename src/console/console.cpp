@@ -83,7 +83,7 @@ void Console::BeforeWait() {
     if (display_.graphics_showing()) {
       screen_log_->Append(graphics_);
     } else {
-      screen_log_->Append(screen_);
+      screen_log_->Append(screen_, ScreenLog::Moment::kWait);
     }
   }
   backend_.Show(display_, true);
@@ -105,6 +105,8 @@ std::string Console::ReadLine() {
 template <typename Grid>
 std::string Console::ReadLineOn(Grid& grid, int rows, int columns) {
   BeforeWait();
+  const int start_row = grid.row();
+  const std::uint64_t start_scrolls = grid.scrolls();
   std::string text;
   // Where each echoed character stands, so that Backspace can take it back
   // across a line the echo wrapped.
@@ -131,7 +133,11 @@ std::string Console::ReadLineOn(Grid& grid, int rows, int columns) {
       } while (c == keys::kEscape);
       continue;
     }
-    if (static_cast<unsigned char>(c) < 32 || text.size() >= kMaxLineLength) continue;
+    if (static_cast<unsigned char>(c) < 32) continue;
+    if (text.size() >= kMaxLineLength) {
+      backend_.Bell();  // the line is full: the key is refused, audibly
+      continue;
+    }
     const bool scrolls = grid.row() == rows && grid.column() == columns;
     positions.emplace_back(grid.row(), grid.column());
     grid.Write(std::string_view(&c, 1));
@@ -141,6 +147,7 @@ std::string Console::ReadLineOn(Grid& grid, int rows, int columns) {
     text += c;
   }
   grid.NewLine();
+  last_answer_ = {start_row - static_cast<int>(grid.scrolls() - start_scrolls), grid.row()};
   Changed();
   return text;
 }
@@ -167,7 +174,11 @@ void Console::Beep() { backend_.Bell(); }
 
 void Console::PlayCue(std::string_view cue) {
   backend_.Show(display_, true);
-  for (const SoundStep& step : ParseCue(cue)) {
+  const std::vector<SoundStep> steps = ParseCue(cue);
+  const bool pauses = std::any_of(steps.begin(), steps.end(), [](const SoundStep& step) { return step.length.count() > 0; });
+  // The graphics screen is recorded at waits only.
+  if (pauses && screen_log_ && !display_.graphics_showing()) screen_log_->Append(screen_, ScreenLog::Moment::kPause);
+  for (const SoundStep& step : steps) {
     if (step.tone) backend_.Bell();
     Pause(step.length);
   }
@@ -186,12 +197,28 @@ void Console::Pause(Clock::Milliseconds length) {
 
 void Console::EraseAndRetry() {
   Beep();
-  const int row = Row() > 1 ? Row() - 1 : 1;
-  // A whole row but its last column, which would move the cursor on.
-  const int width = display_.graphics_showing() ? GraphicsScreen::kTextColumns - 1 : ScreenModel::kColumns - 1;
-  Locate(row, 1);
-  channel().Put(std::string(static_cast<std::size_t>(width), ' '));
-  Locate(row, 1);
+  if (display_.graphics_showing()) {
+    // The graphics screen's answers are short: the row above is erased but
+    // for its last column, which would move the cursor on.
+    const int row = graphics_.row() > 1 ? graphics_.row() - 1 : 1;
+    Locate(row, 1);
+    channel().Put(std::string(GraphicsScreen::kTextColumns - 1, ' '));
+    Locate(row, 1);
+    return;
+  }
+  const int last = screen_.row() > 1 ? screen_.row() - 1 : 1;
+  // An answer that wrapped took every row from the one it began on; those
+  // that scrolled off the top are gone already.
+  const bool just_read = screen_.row() == last_answer_.rowAfter && screen_.column() == 1;
+  const int first = just_read ? std::clamp(last_answer_.firstRow, 1, last) : last;
+  // Rows the answer wrapped across are full to column 80; the last one is
+  // erased as far as a line of the program reaches.
+  for (int row = first; row <= last; ++row) {
+    screen_.Locate(row, 1);
+    screen_channel_.Put(std::string(row < last ? 80 : 79, ' '));
+  }
+  screen_.Locate(first, 1);
+  Changed();
 }
 
 void Console::EndFeature() {

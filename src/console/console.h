@@ -90,7 +90,8 @@ class Console {
   // Sound and pauses.
   void Beep();
   void PlayCue(std::string_view cue);
-  // Beep, erase the row of the refused answer and put the cursor back at its start.
+  // Beep, erase the rows of the refused answer and put the cursor back at
+  // the start of its first row.
   void EraseAndRetry();
   std::string Today() { return clock_.Today(); }
 
@@ -143,6 +144,11 @@ class Console {
   RecoveryPoints recovery_;
   ProgramSettings settings_;
   std::unique_ptr<ScreenLog> screen_log_;
+  // Where the last line read began and the row its line end left the cursor on.
+  struct AnswerRows {
+    int firstRow = 0;
+    int rowAfter = 0;
+  } last_answer_;
 };
 
 }  // namespace tputil

@@ -22,8 +22,6 @@ class ConsoleBackend {
   // the screen must be up to date now. Otherwise a backend may pace its frames.
   virtual void Show(const Display& display, bool urgent) = 0;
   virtual void Bell() = 0;
-  // Whether anybody is looking: pauses are kept only then.
-  virtual bool interactive() const = 0;
 };
 
 }  // namespace tputil

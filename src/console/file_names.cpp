@@ -47,6 +47,12 @@ std::pair<std::string, std::string> SplitLast(const std::string& path) {
 
 }  // namespace
 
+std::string BaseName(std::string_view name) {
+  const std::size_t last_separator = name.find_last_of(":\\/");
+  const std::size_t own_name = last_separator == std::string_view::npos ? 0 : last_separator + 1;
+  return std::string(name.substr(0, name.find('.', own_name)));
+}
+
 std::string ToHostPath(std::string_view name) {
   std::string path(name);
   std::replace(path.begin(), path.end(), '\\', '/');
@@ -80,6 +86,14 @@ std::string ResolvePath(std::string_view name) {
     at = slash + 1;
   }
   return resolved;
+}
+
+bool SameExistingFile(const std::string& name, const std::string& other) {
+  struct stat first;
+  struct stat second;
+  if (name.empty() || other.empty()) return false;
+  if (::stat(ResolvePath(name).c_str(), &first) != 0 || ::stat(ResolvePath(other).c_str(), &second) != 0) return false;
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 bool WildcardMatch(std::string_view pattern, std::string_view name) {

@@ -9,6 +9,11 @@
 
 namespace tputil {
 
+// `name` up to, not including, the first "." of the file's own name, the part
+// after its last "\", "/" or drive ":"; the whole name when that part has no
+// ".". The folders keep their dots: ".\data\SALES.DBF" gives ".\data\SALES".
+std::string BaseName(std::string_view name);
+
 // "\" becomes "/".
 std::string ToHostPath(std::string_view name);
 
@@ -17,6 +22,10 @@ std::string ToHostPath(std::string_view name);
 // that exist in no case are kept as written, so a new file gets its name as
 // typed.
 std::string ResolvePath(std::string_view name);
+
+// True when both names lead to one existing file, whatever the letter case,
+// the "\" or "/" and the links on the way.
+bool SameExistingFile(const std::string& name, const std::string& other);
 
 // Whether `name` matches the wildcard `pattern` ("*" any run, "?" any one
 // character), regardless of letter case.

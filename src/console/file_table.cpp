@@ -18,49 +18,13 @@ FileTable::Slot& FileTable::At(int channel, int place) {
   return slots_[channel];
 }
 
-TextInputFile& FileTable::OpenInput(int channel, const std::string& name, int place) {
-  At(channel, place);
-  Close(channel);
-  auto file = std::make_unique<TextInputFile>(name, place);
-  TextInputFile& opened = *file;
-  slots_[channel] = std::move(file);
-  return opened;
-}
-
 TextOutputFile& FileTable::OpenOutput(int channel, const std::string& name, int place) {
   At(channel, place);
   Close(channel);
-  auto file = std::make_unique<TextOutputFile>(name, place);
-  TextOutputFile& opened = *file;
-  slots_[channel] = std::move(file);
-  return opened;
-}
-
-BlockFile& FileTable::OpenBlocks(int channel, const std::string& name, int place) {
-  At(channel, place);
-  Close(channel);
-  auto file = std::make_unique<BlockFile>(name, place);
-  BlockFile& opened = *file;
-  slots_[channel] = std::move(file);
-  return opened;
-}
-
-TextInputFile& FileTable::Input(int channel, int place) {
-  auto* file = std::get_if<std::unique_ptr<TextInputFile>>(&At(channel, place));
-  if (!file) Raise(FailureCode::kBadFileNumber, place);
-  return **file;
-}
-
-TextOutputFile& FileTable::Output(int channel, int place) {
-  auto* file = std::get_if<std::unique_ptr<TextOutputFile>>(&At(channel, place));
-  if (!file) Raise(FailureCode::kBadFileNumber, place);
-  return **file;
-}
-
-BlockFile& FileTable::Blocks(int channel, int place) {
-  auto* file = std::get_if<std::unique_ptr<BlockFile>>(&At(channel, place));
-  if (!file) Raise(FailureCode::kBadFileNumber, place);
-  return **file;
+  for (int other = 1; other <= kChannels; ++other) {
+    if (IsOpen(other) && SameExistingFile(name, names_[other])) Raise(FailureCode::kPathFileAccess, place);
+  }
+  return Open<TextOutputFile>(channel, name, place);
 }
 
 bool FileTable::IsOpen(int channel) const {
@@ -71,6 +35,7 @@ void FileTable::Close(int channel) {
   Slot& slot = At(channel, places::kBadChannel);
   Slot closing = std::move(slot);
   slot = std::monostate{};
+  names_[channel].clear();
   if (auto* output = std::get_if<std::unique_ptr<TextOutputFile>>(&closing)) (*output)->Close();
 }
 

@@ -17,7 +17,6 @@ class HeadlessBackend : public ConsoleBackend {
   PcKey WaitKey() override;
   void Show(const Display&, bool) override {}
   void Bell() override {}
-  bool interactive() const override { return false; }
 
  private:
   int input_fd_;

@@ -5,6 +5,8 @@
 namespace tputil {
 namespace {
 
+constexpr int kNoKeyNumber = 1000;
+
 // The final byte of "ESC [ x" and "ESC O x" sequences.
 std::optional<int> LetterKey(unsigned char final) {
   switch (final) {
@@ -80,7 +82,9 @@ std::optional<PcKey> KeyDecoder::Escape(bool no_more_input) {
   bool has_number = false;
   while (at < pending_.size() && ((pending_[at] >= '0' && pending_[at] <= '9') || pending_[at] == ';')) {
     if (pending_[at] == ';') break;
-    number = number * 10 + (pending_[at] - '0');
+    // No key has a number past 99; a longer one is kept from growing
+    // without end, so it stays no key.
+    if (number < kNoKeyNumber) number = number * 10 + (pending_[at] - '0');
     has_number = true;
     ++at;
   }

@@ -8,21 +8,12 @@ namespace tputil::places {
 
 inline constexpr int kSetColours = 101;
 inline constexpr int kLocate = 102;
-inline constexpr int kIntegerOverflow = 103;
-inline constexpr int kOpenInput = 110;
-inline constexpr int kOpenOutput = 111;
 inline constexpr int kReadLine = 112;
-inline constexpr int kReadItem = 113;
 inline constexpr int kWriteFile = 114;
 inline constexpr int kCloseFile = 115;
-inline constexpr int kDeleteFile = 116;
 inline constexpr int kBadChannel = 117;
-inline constexpr int kListFiles = 118;
-inline constexpr int kOpenBlocks = 120;
-inline constexpr int kReadBlocks = 121;
 inline constexpr int kPrinterStart = 130;
 inline constexpr int kPrinterWrite = 131;
 inline constexpr int kPrinterEnd = 132;
-inline constexpr int kStartModule = 140;
 
 }  // namespace tputil::places

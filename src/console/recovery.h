@@ -50,7 +50,6 @@ class RecoveryPoints {
 
 // Control-flow signals that are not failures: they unwind to the top of the
 // program, past every recovery point.
-struct RestartProgram {};
 struct EndProgram {
   int status = 0;
 };

@@ -17,7 +17,9 @@ ScreenLog::~ScreenLog() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-void ScreenLog::Append(const ScreenModel& screen) { Write("=== screen\n" + screen.ToText()); }
+void ScreenLog::Append(const ScreenModel& screen, Moment moment) {
+  Write((moment == Moment::kWait ? "=== screen\n" : "=== pause\n") + screen.ToText());
+}
 
 void ScreenLog::Append(const GraphicsScreen& screen) {
   std::string text = "=== graphics\n" + screen.PixelRows();

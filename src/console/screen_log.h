@@ -1,8 +1,10 @@
-// A record of every screen the user was asked to answer: before each wait
-// for the keyboard, the screen is appended to the file TPUTIL_SCREEN_LOG
-// names, as a line "=== screen" and the 25 rows as UTF-8 text; the graphics
-// screen as a line "=== graphics", 200 lines of 320 digits (each pixel's
-// colour number) and the 25 rows of its text grid.
+// A record of what the user was shown, in the file TPUTIL_SCREEN_LOG names:
+// before each wait for the keyboard a line "=== screen" and the 25 rows as
+// UTF-8 text, and before each timed pause, where messages are read, a line
+// "=== pause" and the rows. A headless run skips its pauses, so the log is
+// the only place their messages can be seen. The graphics screen is recorded
+// at each wait as a line "=== graphics", 200 lines of 320 digits (each
+// pixel's colour number) and the 25 rows of its text grid.
 #pragma once
 
 #include <string>
@@ -19,7 +21,8 @@ class ScreenLog {
   ScreenLog(const ScreenLog&) = delete;
   ScreenLog& operator=(const ScreenLog&) = delete;
 
-  void Append(const ScreenModel& screen);
+  enum class Moment { kWait, kPause };
+  void Append(const ScreenModel& screen, Moment moment);
   void Append(const GraphicsScreen& screen);
 
  private:

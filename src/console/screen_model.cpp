@@ -66,6 +66,7 @@ void ScreenModel::NewLine() {
 }
 
 void ScreenModel::ScrollUp() {
+  ++scrolls_;
   std::copy(cells_.begin() + kColumns, cells_.end(), cells_.begin());
   Cell blank{' ', static_cast<std::uint8_t>(colours_.foreground), static_cast<std::uint8_t>(colours_.background)};
   std::fill(cells_.end() - kColumns, cells_.end(), blank);

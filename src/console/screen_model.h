@@ -45,6 +45,9 @@ class ScreenModel {
 
   // Grows with every change; renderers compare it to skip idle frames.
   std::uint64_t version() const { return version_; }
+  // Grows each time the screen scrolls up a row: what stood on row r before
+  // stands on row r - n after n scrolls.
+  std::uint64_t scrolls() const { return scrolls_; }
 
  private:
   void ScrollUp();
@@ -55,6 +58,7 @@ class ScreenModel {
   int column_ = 1;
   bool cursor_visible_ = true;
   std::uint64_t version_ = 0;
+  std::uint64_t scrolls_ = 0;
 };
 
 }  // namespace tputil

@@ -26,7 +26,6 @@ class TerminalBackend : public ConsoleBackend {
   PcKey WaitKey() override;
   void Show(const Display& display, bool urgent) override;
   void Bell() override;
-  bool interactive() const override { return true; }
 
  private:
   void TakeSignals();

@@ -18,8 +18,12 @@ constexpr std::size_t kReadChunk = 64 * 1024;
 
 TextInputFile::TextInputFile(const std::string& name, int place) : name_(ResolvePath(name)) {
   if (name.empty()) Raise(FailureCode::kBadFileName, place);
-  fd_ = ::open(name_.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opening a FIFO waits for a writer unless O_NONBLOCK; reads wait as
+  // usual, and one with no writer ends the file at once.
+  fd_ = ::open(name_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd_ < 0) RaiseErrno(errno, place, name_);
+  const int flags = ::fcntl(fd_, F_GETFL);
+  if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
   buffer_.resize(kReadChunk);
 }
 

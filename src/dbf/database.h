@@ -12,7 +12,7 @@ namespace tputil {
 
 struct DatabaseState {
   std::string fileName;  // as opened, with any folder and extension
-  std::string baseName;  // fileName up to, not including, its first "."
+  std::string baseName;  // fileName up to the first "." of the file's own name (BaseName)
   bool isOpen = false;
   // Header bytes 4-7, unsigned: read as 16 bits, every record past the
   // 32,767th of a larger file would be lost.

@@ -12,6 +12,9 @@ namespace {
 
 constexpr unsigned char kVersionPlain = 3;
 constexpr unsigned char kVersionWithMemo = 131;
+// The header block, the descriptors and the terminator byte within the
+// 65,535 bytes that the header length can state.
+constexpr std::size_t kMostDescriptors = (65535 - 32 - 1) / 32;
 
 std::int64_t Unsigned16(std::string_view bytes, std::size_t at) {
   return static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8);
@@ -46,13 +49,15 @@ bool LoadTable(BlockFile& file, DatabaseState& state, FieldTable& fields) {
   const std::int64_t header_length = Unsigned16(header, 8);
   const std::int64_t header_record_width = Unsigned16(header, 10);
 
-  // The list is found by its terminator alone, with no bound on its length:
-  // real files written by other programs carry more than dBase's 128 fields.
+  // The list is found by its terminator, not bounded by dBase's 128 fields:
+  // real files written by other programs carry more. It is bounded by what
+  // a header of 16-bit length can hold, so that a large file that is no
+  // database is refused without being read through.
   FieldTable loaded;
   for (std::int64_t block_number = 2;; ++block_number) {
     std::string_view block = file.ReadBlock(block_number, places::kReadDescriptor);
     if (IsTerminator(block)) break;
-    if (block.size() < BlockFile::kBlockSize) return false;
+    if (block.size() < BlockFile::kBlockSize || loaded.size() == kMostDescriptors) return false;
     loaded.push_back(Descriptor(block));
   }
 

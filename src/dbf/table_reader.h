@@ -12,8 +12,9 @@ namespace tputil {
 
 // Reads the header and the descriptors. False, with nothing changed, for a
 // file that is not a dBase III file: a version byte other than 3 or 131, a
-// file too short for its first block, or a descriptor list that reaches the
-// end of the file without its terminator.
+// file too short for its first block, a descriptor list that reaches the
+// end of the file without its terminator, or one longer than the 2,046
+// descriptors a header can hold.
 bool LoadTable(BlockFile& file, DatabaseState& state, FieldTable& fields);
 
 // Each field's start column, the record width and the reader's base position.

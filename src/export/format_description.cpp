@@ -3,8 +3,8 @@
 #include <string>
 
 #include "console/numbers.h"
+#include "console/output_file.h"
 #include "export/places.h"
-#include "export/same_file.h"
 
 namespace tputil {
 namespace {
@@ -46,7 +46,7 @@ FormatType AskFormatType(Console& console) {
 
 // Opens the description file on channel 2; nullptr when it cannot be created,
 // after saying so.
-TextOutputFile* OpenDescriptionFile(Console& console, const Database& database, const std::string& default_name) {
+TextOutputFile* OpenDescriptionFile(Console& console, const std::string& default_name) {
   console.PrintLine();
   console.Print("Enter file name for format description:");
   console.SetColours(kReverse);
@@ -54,26 +54,12 @@ TextOutputFile* OpenDescriptionFile(Console& console, const Database& database, 
   console.SetColours(kNormal);
   const std::string answer = console.ReadLine();
   const std::string name = answer.empty() ? default_name : answer;
-  TextOutputFile* file = nullptr;
-  console.recovery().Install(RecoveryPoint::kFormatDescriptionFile);
-  console.recovery().Guard(
-      RecoveryPoint::kFormatDescriptionFile,
-      [&] {
-        FileTable& files = console.files();
-        if (SameExistingFile(name, database.state.fileName) ||
-            (files.IsOpen(3) && SameExistingFile(name, files.Output(3, places::kDescriptionFileOpen).name()))) {
-          Raise(FailureCode::kPathFileAccess, places::kDescriptionFileOpen);
-        }
-        file = &files.OpenOutput(2, name, places::kDescriptionFileOpen);
-      },
-      [&](const Failure&) {
-        console.Beep();
-        console.PrintLine("ERROR IN OPENING FILE NAMED " + name);
-      });
   // A printer or a disk that fails while the description is written is the
   // general handler's, whether or not the file opened.
-  console.recovery().Install(RecoveryPoint::kGeneral);
-  return file;
+  return CreateOutputFile(console, RecoveryPoint::kFormatDescriptionFile, 2, name, places::kDescriptionFileOpen, [&] {
+    console.Beep();
+    console.PrintLine("ERROR IN OPENING FILE NAMED " + name);
+  });
 }
 
 void PutHeading(TextChannel& channel, std::string_view last) {
@@ -147,7 +133,7 @@ void WriteFormatDescription(Console& console, const Database& database) {
     if (destination == Destination::kSkip) return;
     if (destination != Destination::kFile) break;
     type = AskFormatType(console);
-    file = OpenDescriptionFile(console, database, database.state.baseName + (type == FormatType::kSas ? ".SAS" : ".FMT"));
+    file = OpenDescriptionFile(console, database.state.baseName + (type == FormatType::kSas ? ".SAS" : ".FMT"));
     if (file) break;
   }
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "console/output_file.h"
 #include "dbf/table_reader.h"
 #include "export/format_description.h"
 #include "export/places.h"
-#include "export/same_file.h"
 
 namespace tputil {
 namespace {
@@ -17,24 +17,6 @@ void ShowRecordCounter(Console& console, std::int64_t number) {
   console.Print("Output record ");
   console.PrintInteger(number);
   console.Print("    ");
-}
-
-// Creates the SDF file on channel 3; nullptr when it cannot be, after saying so.
-TextOutputFile* OpenSdfFile(Console& console, const Database& database, const std::string& name) {
-  TextOutputFile* file = nullptr;
-  console.recovery().Install(RecoveryPoint::kSdfOutputFile);
-  console.recovery().Guard(
-      RecoveryPoint::kSdfOutputFile,
-      [&] {
-        if (SameExistingFile(name, database.state.fileName)) Raise(FailureCode::kPathFileAccess, places::kSdfFileOpen);
-        file = &console.files().OpenOutput(3, name, places::kSdfFileOpen);
-      },
-      [&](const Failure&) {
-        console.Beep();
-        console.PrintLine("*****ERROR IN TRYING TO OPEN FILE");
-        console.PlayCue("mfp1p1");
-      });
-  return file;
 }
 
 void WriteLine(TextOutputFile& sdf, std::string_view stored_record) {
@@ -88,10 +70,13 @@ void ExportSdf(Console& console, Database& database) {
   console.Print("(" + default_name + "):");
   console.SetColours(kNormal);
   const std::string answer = console.ReadLine();
-  TextOutputFile* sdf = OpenSdfFile(console, database, answer.empty() ? default_name : answer);
+  TextOutputFile* sdf = CreateOutputFile(console, RecoveryPoint::kSdfOutputFile, 3,
+                                         answer.empty() ? default_name : answer, places::kSdfFileOpen, [&] {
+                                           console.Beep();
+                                           console.PrintLine("*****ERROR IN TRYING TO OPEN FILE");
+                                           console.PlayCue("mfp1p1");
+                                         });
   if (!sdf) return;
-
-  console.recovery().Install(RecoveryPoint::kGeneral);
   try {
     WriteFormatDescription(console, database);
     WriteRecords(console, database, *sdf);

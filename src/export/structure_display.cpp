@@ -4,8 +4,8 @@
 #include <string>
 
 #include "console/numbers.h"
+#include "console/output_file.h"
 #include "export/places.h"
-#include "export/same_file.h"
 
 namespace tputil {
 namespace {
@@ -113,28 +113,17 @@ void DisplayStructure(Console& console, Database& database) {
     console.PrintLine();
     console.Print("Enter name of file to output structure:");
     const std::string name = console.ReadLine();
-    bool opened = false;
-    console.recovery().Install(RecoveryPoint::kStructureListingFile);
-    console.recovery().Guard(
-        RecoveryPoint::kStructureListingFile,
-        [&] {
-          if (SameExistingFile(name, database.state.fileName)) {
-            Raise(FailureCode::kPathFileAccess, places::kStructureFileOpen);
-          }
-          copy = &console.files().OpenOutput(3, name, places::kStructureFileOpen);
-          opened = true;
-        },
-        [&](const Failure&) {
-          console.Beep();
-          console.PrintLine();
-          console.PrintLine("*******ERROR IN OPENING FILE");
-          console.PlayCue("mfp1p1");
-        });
+    copy = CreateOutputFile(console, RecoveryPoint::kStructureListingFile, 3, name, places::kStructureFileOpen, [&] {
+      console.Beep();
+      console.PrintLine();
+      console.PrintLine("*******ERROR IN OPENING FILE");
+      console.PlayCue("mfp1p1");
+    });
+    if (!copy) return;
+  } else {
+    // Failures while listing are the general handler's.
     console.recovery().Install(RecoveryPoint::kGeneral);
-    if (!opened) return;
   }
-
-  console.recovery().Install(RecoveryPoint::kGeneral);
   Listing listing(console, copy);
   WriteListing(listing, database);
   console.PrintLine();

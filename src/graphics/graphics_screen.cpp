@@ -200,6 +200,7 @@ void GraphicsScreen::ScrollUp() {
   std::copy(text_.begin() + kTextColumns, text_.end(), text_.begin());
   std::fill(text_.end() - kTextColumns, text_.end(), ' ');
   marked_ = false;
+  ++scrolls_;
 }
 
 std::string GraphicsScreen::TextRowBytes(int row) const {

@@ -62,6 +62,8 @@ class GraphicsScreen {
   int column() const { return column_; }
   void Write(std::string_view bytes);
   void NewLine();
+  // How often the text has scrolled the screen up.
+  std::uint64_t scrolls() const { return scrolls_; }
   // The character a text cell holds; 0 once pixels have been drawn over it.
   std::uint8_t TextAt(int row, int column) const { return text_[(row - 1) * kTextColumns + (column - 1)]; }
   // The 40 bytes of one text row, a cell drawn over showing as a blank.
@@ -101,6 +103,7 @@ class GraphicsScreen {
   bool marked_ = false;
   int mark_x_ = 0;
   int mark_y_ = 0;
+  std::uint64_t scrolls_ = 0;
   std::uint64_t version_ = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/file_listing.h"
+#include "console/file_names.h"
 #include "dbf/table_reader.h"
 #include "shell/places.h"
 
@@ -70,7 +71,7 @@ void SelectDatabase(Console& console, ProgramState& state) {
       state.typedAnswer = answer;
       database.fileName = answer + ".dbf";
       if (!HasFolder(database.fileName)) database.fileName = console.settings().defaultPath + database.fileName;
-      database.baseName = database.fileName.substr(0, database.fileName.find('.'));
+      database.baseName = BaseName(database.fileName);
       OpenDatabase(console, state);
       return;
     }
@@ -117,7 +118,11 @@ void OpenDatabase(Console& console, ProgramState& state) {
   console.Print("Reading file..." + state.typedAnswer);
   if (console.Column() < 79) console.TabTo(79);
   console.SetColours(kNormal);
-  if (LoadTable(file, database, state.database.fields)) return;
+  if (LoadTable(file, database, state.database.fields)) {
+    // Records are read by the layout alone, whether or not a screen is drawn.
+    ComputeFieldLayout(database, state.database.fields);
+    return;
+  }
   console.files().Close(1);
   console.PrintLine();
   ReportNotFound(console, database);

@@ -11,8 +11,8 @@ namespace tputil {
 // the answer E ends the program.
 void SelectDatabase(Console& console, ProgramState& state);
 
-// Opens the file `fileName` names (with `baseName` already set) and loads
-// its table. A file that cannot be opened, or is no dBase III file, leaves
+// Opens the file `fileName` names (with `baseName` already set), loads its
+// table and lays out its records for the reader. A file that cannot be opened, or is no dBase III file, leaves
 // no database open, after a message and a pause.
 void OpenDatabase(Console& console, ProgramState& state);
 

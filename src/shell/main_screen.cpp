@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "dbf/table_reader.h"
 
 namespace tputil {
 namespace {
@@ -42,7 +41,7 @@ int DrawFieldOverview(Console& console, const FieldTable& fields) {
 
 }  // namespace
 
-void DrawMainScreen(Console& console, Database& database) {
+void DrawMainScreen(Console& console, const Database& database) {
   console.Clear();
   console.SetColours(kReverse);
   console.Locate(1, 1);
@@ -52,7 +51,6 @@ void DrawMainScreen(Console& console, Database& database) {
   }
   DrawStatusLine(console, database.state);
   console.SetColours(kNormal);
-  ComputeFieldLayout(database.state, database.fields);
   const int rows = DrawFieldOverview(console, database.fields);
   console.Locate(rows + 2, 1);
   console.SetColours(kReverse);

@@ -7,8 +7,6 @@
 
 namespace tputil {
 
-// Also completes the field layout (start columns, record width, read base)
-// that every record read relies on.
-void DrawMainScreen(Console& console, Database& database);
+void DrawMainScreen(Console& console, const Database& database);
 
 }  // namespace tputil

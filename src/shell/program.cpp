@@ -60,7 +60,6 @@ ProgramOutcome RunProgram(Console& console) {
       } catch (const SignalArrived& signal) {
         return Finish(console, {128 + signal.signal, {}});
       }
-    } catch (const RestartProgram&) {
     } catch (const EndProgram& end) {
       return Finish(console, {end.status, {}});
     } catch (const InputEnded&) {

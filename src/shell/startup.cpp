@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "console/file_names.h"
 #include "console/numbers.h"
 #include "shell/database_selection.h"
 #include "shell/places.h"
@@ -87,7 +88,7 @@ void StartUp(Console& console, ProgramState& state) {
   TakeOverHandOver(console, state);
   console.recovery().Install(RecoveryPoint::kGeneral);
   DatabaseState& database = state.database.state;
-  if (state.handOver) database.baseName = database.fileName.substr(0, database.fileName.find('.'));
+  if (state.handOver) database.baseName = BaseName(database.fileName);
   ShowTitleAndReadConfiguration(console);
   if (state.handOver) {
     state.handOver = false;

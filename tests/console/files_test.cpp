@@ -111,5 +111,28 @@ TEST(FileTable, ClosingAChannelCompletesItsFile) {
   EXPECT_THROW(files.Output(3, 1), Failure);
 }
 
+TEST(FileTable, NeverCreatesAFileOverOneHeldOpen) {
+  TempDir dir;
+  dir.Write("data/STAFF.DBF", "the database");
+  FileTable files;
+  files.OpenBlocks(1, "data\\STAFF.DBF", 1);
+  files.OpenOutput(3, "out.txt", 1).PutLine("kept");
+  for (const char* name : {"DATA/staff.dbf", "./out.txt"}) {
+    SCOPED_TRACE(name);
+    try {
+      files.OpenOutput(2, name, 7);
+      FAIL();
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.code(), 75);
+      EXPECT_EQ(failure.place(), 7);
+    }
+  }
+  // A channel's own file is closed first, so it may be created again.
+  files.OpenOutput(3, "out.txt", 1).PutLine("again");
+  files.CloseAll();
+  EXPECT_EQ(dir.Read("data/STAFF.DBF"), "the database");
+  EXPECT_EQ(dir.Read("out.txt"), "again\r\n");
+}
+
 }  // namespace
 }  // namespace tputil

@@ -41,10 +41,18 @@ TEST(FrameDiff, CapturesTheCursor) {
   EXPECT_FALSE(frame.cursorVisible);
 }
 
-TEST(FrameDiff, AWholeFrameCoversEveryCellOnce) {
-  const std::vector<CellRun> runs = WholeFrame(Blank());
-  ASSERT_EQ(runs.size(), 25u);
-  for (int row = 1; row <= 25; ++row) EXPECT_EQ(runs[row - 1], (CellRun{row, 1, 80}));
+TEST(FrameDiff, AWholeFrameDrawsEveryCellExactlyOnce) {
+  // A terminal whose contents are unknown gets every cell, and none twice.
+  int drawn[ScreenModel::kRows + 1][ScreenModel::kColumns + 1] = {};
+  for (const CellRun& run : WholeFrame(Blank())) {
+    for (int column = run.column; column < run.column + run.length; ++column) {
+      ASSERT_TRUE(run.row >= 1 && run.row <= ScreenModel::kRows && column >= 1 && column <= ScreenModel::kColumns);
+      ++drawn[run.row][column];
+    }
+  }
+  for (int row = 1; row <= ScreenModel::kRows; ++row) {
+    for (int column = 1; column <= ScreenModel::kColumns; ++column) EXPECT_EQ(drawn[row][column], 1) << row << "," << column;
+  }
 }
 
 TEST(FrameDiff, FramesOfAnotherSizeOrKindAreDrawnWhole) {

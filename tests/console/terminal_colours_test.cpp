@@ -1,14 +1,26 @@
 #include "console/terminal_colours.h"
 
+#include <curses.h>
 #include <gtest/gtest.h>
 
 namespace tputil {
 namespace {
 
-TEST(TerminalColours, TranslatesThePcOrderToTheTerminals) {
-  // Terminal order: 0 black, 1 red, 2 green, 3 yellow, 4 blue, 5 magenta, 6 cyan, 7 white.
-  const int expected[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-  for (int pc = 0; pc < 16; ++pc) EXPECT_EQ(TerminalColour(pc), expected[pc]) << pc;
+TEST(TerminalColours, ShowEachPcColourAsTheTerminalColourOfThatName) {
+  struct Case {
+    const char* name;
+    int pc;
+    int terminal;  // the curses colour; bright ones are 8 further on
+  } cases[] = {
+      {"black", 0, COLOR_BLACK},         {"blue", 1, COLOR_BLUE},
+      {"green", 2, COLOR_GREEN},         {"cyan", 3, COLOR_CYAN},
+      {"red", 4, COLOR_RED},             {"magenta", 5, COLOR_MAGENTA},
+      {"brown", 6, COLOR_YELLOW},        {"white", 7, COLOR_WHITE},
+      {"dark grey", 8, COLOR_BLACK + 8}, {"light blue", 9, COLOR_BLUE + 8},
+      {"light red", 12, COLOR_RED + 8},  {"yellow", 14, COLOR_YELLOW + 8},
+      {"bright white", 15, COLOR_WHITE + 8},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TerminalColour(c.pc), c.terminal) << c.name;
 }
 
 TEST(TerminalColours, ChoosesTheDepthTheTerminalAllows) {

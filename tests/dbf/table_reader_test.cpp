@@ -71,7 +71,7 @@ DbfBuilder WithWidths(const std::vector<int>& widths, int records) {
   return builder;
 }
 
-TEST(TableReader, LaysOutTheWorkedExample) {
+TEST(TableReader, LaysOutThreeFieldsOfTenFiveAndEightBytes) {
   DbfBuilder builder;
   builder.AddField("NAME", 'C', 10);
   builder.AddField("AGE", 'N', 5);
@@ -315,6 +315,24 @@ TEST(TableReader, LoadsMoreFieldsThanDbaseAllows) {
   CurrentRecord record = loaded.Read(2);
   EXPECT_EQ(record.text, loaded.Bytes(32 * 283 + 1 + loaded.db.state.recordWidth, loaded.db.state.recordWidth));
   EXPECT_EQ(record.Field(last), "2" + std::string(static_cast<std::size_t>(last.width - 1), ' '));
+}
+
+TEST(TableReader, TakesAsManyDescriptorsAsAHeaderCanHold) {
+  // 2,046 descriptors and the terminator fill a header of 16-bit length; a
+  // list longer than that is no database, whatever follows it.
+  for (int fields : {2046, 2047}) {
+    SCOPED_TRACE(fields);
+    DbfBuilder builder;
+    for (int k = 1; k <= fields; ++k) builder.AddField("F" + std::to_string(k), 'C', 1);
+    if (fields == 2046) {
+      LoadedFile loaded(builder);
+      ASSERT_TRUE(loaded.accepted);
+      EXPECT_EQ(loaded.db.state.fieldCount, 2046);
+      EXPECT_EQ(loaded.db.state.headerLength, 32 * 2047 + 1);
+    } else {
+      ExpectRefusedUnchanged(builder.Build());
+    }
+  }
 }
 
 TEST(TableReader, CountsRecordsBeyond32767) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/binary_run.h"
 #include "support/dbf_builder.h"
@@ -76,17 +77,25 @@ TEST(ExportBinary, AFullDiskAtTheLastWriteIsTheGeneralReportToo) {
 }
 
 TEST(ExportBinary, AnSdfFileThatCannotBeCreatedGoesBackToTheMenu) {
-  // root may write into a read-only folder; nobody may create a file in /sys.
-  for (const char* name : {"missing/OUT.TXT", ::geteuid() == 0 ? "/sys/OUT.TXT" : "locked/OUT.TXT"}) {
+  // Nobody may create a file below a plain file; root may write into a
+  // read-only folder, so that case is for other users only.
+  std::vector<std::string> names = {"missing/OUT.TXT", "notes.txt/OUT.TXT"};
+  if (::geteuid() != 0) names.push_back("locked/OUT.TXT");
+  for (const std::string& name : names) {
     SCOPED_TRACE(name);
     TempDir dir;
     HandOverStaff(dir, 3);
+    dir.Write("notes.txt", "a plain file");
     std::filesystem::create_directory(dir.path() / "locked");
     std::filesystem::permissions(dir.path() / "locked",
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    auto run = RunBinary("2\n" + std::string(name) + "\n99\n");
-    // The message stands only during its pause, which a headless run skips;
-    // the next screen asked is the main menu's.
+    auto run = RunBinary("2\n" + name + "\n99\n");
+    // The message stands only during its pause, which a headless run skips
+    // but records; the next screen asked is the main menu's.
+    ASSERT_EQ(run.pauses.size(), 2u);
+    EXPECT_NE(run.pauses[1].find("Enter name of output file:(STAFF.TXT):" + name + "\n"
+                                 "*****ERROR IN TRYING TO OPEN FILE\n"),
+              std::string::npos);
     ASSERT_EQ(run.screens.size(), 3u);
     EXPECT_EQ(run.screens[2].find("Enter choice :"), run.screens[2].rfind("Enter choice :"));
     EXPECT_NE(run.screens[2].find("RECORDS= 3"), std::string::npos);

@@ -18,7 +18,7 @@ using testing::TempDir;
 
 std::string Blanks(std::size_t count) { return std::string(count, ' '); }
 
-// NAME starts in column 1 and SALARY in column 14, as in the worked examples.
+// NAME takes columns 1-10 of a line, CODE 11-13, SALARY 14-21 and HIRED 22-29.
 Database Sales(FieldTable fields = {{"NAME", 'C', 10, 0}, {"CODE", 'C', 3, 0}, {"SALARY", 'N', 8, 2},
                                     {"HIRED", 'D', 8, 0}}) {
   Database database;

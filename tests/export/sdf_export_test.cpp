@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "console/file_names.h"
 #include "dbf/table_reader.h"
@@ -39,7 +40,7 @@ Database Open(Console& console, const DbfBuilder& builder, const std::string& na
   builder.WriteTo(path);
   Database database;
   database.state.fileName = name;
-  database.state.baseName = name.substr(0, name.find('.'));
+  database.state.baseName = BaseName(name);
   EXPECT_TRUE(LoadTable(console.files().OpenBlocks(1, name, 0), database.state, database.fields));
   database.state.isOpen = true;
   ComputeFieldLayout(database.state, database.fields);
@@ -220,12 +221,15 @@ std::string RowOfScreen(const std::string& screen, int row) {
 }
 
 TEST(SdfExport, AFileThatCannotBeCreatedIsReportedAndNothingIsWritten) {
-  // root may write into a read-only folder; nobody may create a file in /sys.
-  const bool root = ::geteuid() == 0;
-  // Nor may the database being read be cut to nothing.
-  for (const char* name : {"missing/OUT.TXT", ".", root ? "/sys/OUT.TXT" : "locked/OUT.TXT", "staff.dbf"}) {
+  // Nobody may create a file below a plain file; root may write into a
+  // read-only folder, so that case is for other users only. Nor may the
+  // database being read be cut to nothing.
+  std::vector<std::string> names = {"missing/OUT.TXT", ".", "notes.txt/OUT.TXT", "staff.dbf"};
+  if (::geteuid() != 0) names.push_back("locked/OUT.TXT");
+  for (const std::string& name : names) {
     SCOPED_TRACE(name);
     TempDir dir;
+    dir.Write("notes.txt", "a plain file");
     DbfBuilder staff = Staff();
     staff.AddRecord({"Smith", "A1", "1234.50"});
     staff.WriteTo(dir / "STAFF.DBF");
@@ -233,9 +237,9 @@ TEST(SdfExport, AFileThatCannotBeCreatedIsReportedAndNothingIsWritten) {
     std::filesystem::create_directory(dir.path() / "locked");
     std::filesystem::permissions(dir.path() / "locked", std::filesystem::perms::owner_read |
                                                             std::filesystem::perms::owner_exec);
-    auto run = testing::RunScript("2\n" + std::string(name) + "\n99\n");
+    auto run = testing::RunScript("2\n" + name + "\n99\n");
     ASSERT_FALSE(run.pauses.empty());
-    EXPECT_EQ(RowOfScreen(run.pauses.back(), 10), "Enter name of output file:(STAFF.TXT):" + std::string(name));
+    EXPECT_EQ(RowOfScreen(run.pauses.back(), 10), "Enter name of output file:(STAFF.TXT):" + name);
     EXPECT_EQ(RowOfScreen(run.pauses.back(), 11), "*****ERROR IN TRYING TO OPEN FILE");
     EXPECT_EQ(RowOfScreen(run.pauses.back(), 12), "");
     EXPECT_EQ(run.bells, 1);

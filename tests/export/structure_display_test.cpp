@@ -137,11 +137,12 @@ TEST(StructureDisplay, RoundsTheChoiceToTheNearestHalfToEven) {
 TEST(StructureDisplay, AFileThatCannotBeOpenedListsNothing) {
   TempDir dir;
   dir.Write("DATA/STAFF.DBF", "the database");
-  // The database itself is never cut to nothing.
+  // The database, open on channel 1, is never cut to nothing.
   for (const char* name : {"", "missing/list.txt", ".", "data\\staff.dbf"}) {
     SCOPED_TRACE(name);
     ScriptedConsole run;
     Database staff = Staff();
+    run.console.files().OpenBlocks(1, staff.state.fileName, 0);
     run.backend.Type("3\n" + std::string(name) + "\n");
     DisplayStructure(run.console, staff);
     EXPECT_EQ(run.Row(10), "");

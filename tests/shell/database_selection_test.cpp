@@ -1,4 +1,8 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "support/program_run.h"
 #include "support/temp_dir.h"
@@ -84,6 +88,25 @@ TEST(DatabaseSelection, RefusesAFileThatIsNotADbaseFile) {
     // The refusal stands under the "Reading file..." line.
     EXPECT_TRUE(Shows(run.pauses[1], "Reading file...notes\n"
                                      "No dBASE III file found named:notes.dbf\n"));
+  }
+}
+
+TEST(DatabaseSelection, TakesOnlyARegularFile) {
+  // A FIFO is not waited on, a device or a folder not read: each is no dBase III file.
+  for (const char* kind : {"fifo", "device", "folder"}) {
+    SCOPED_TRACE(kind);
+    TempDir dir;
+    const std::string kinds = kind;
+    if (kinds == "fifo") {
+      ASSERT_EQ(::mkfifo("notes.dbf", 0600), 0);
+    }
+    if (kinds == "device") std::filesystem::create_symlink("/dev/zero", "notes.dbf");
+    if (kinds == "folder") std::filesystem::create_directory("notes.dbf");
+    auto run = RunScript("notes\n99\n");
+    ASSERT_EQ(run.pauses.size(), 2u);
+    EXPECT_TRUE(Shows(run.pauses[1], "Reading file...notes\n"
+                                     "No dBASE III file found named:notes.dbf\n"));
+    EXPECT_EQ(run.RowOf(1, 1), "NO DATABASE IN USE");
   }
 }
 

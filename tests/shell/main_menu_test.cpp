@@ -43,12 +43,40 @@ TEST(MainMenu, RefusesChoicesOnTheSameRowWithABeep) {
   }
 }
 
+TEST(MainMenu, ErasesEveryRowOfALongRefusedAnswer) {
+  TempDir dir;
+  // 300 digits: the line takes 255 of them and beeps at each one past that;
+  // prompt and answer fill four rows, and the line end scrolls the screen once.
+  const std::string answer(300, '9');
+  auto run = RunScript(std::string(kToMenu) + answer + "\n" + answer + "\n99\n");
+  ASSERT_EQ(run.screens.size(), 5u);
+  EXPECT_EQ(run.bells, 2 * (45 + 1));
+  for (std::size_t after : {3u, 4u}) {
+    SCOPED_TRACE(after);
+    EXPECT_EQ(run.screens[after].find("999"), std::string::npos);
+    EXPECT_EQ(run.RowOf(after, 11), "TPUTIL:Tallypad Utilities" + std::string(41, ' ') + "TALLYPAD 1.30");
+    EXPECT_EQ(run.RowOf(after, 19), std::string(39, ' ') + "99) Return to DOS");
+    EXPECT_EQ(run.RowOf(after, kPromptRow - 1), "Enter choice :");
+    for (int row = kPromptRow; row <= 25; ++row) EXPECT_EQ(run.RowOf(after, row), "") << row;
+  }
+}
+
 TEST(MainMenu, AcceptsChoicesThatNeedNoDatabase) {
   TempDir dir;
-  // Choice 1 runs the selection dialogue again; 5 and 90 come back to the main screen.
-  auto run = RunScript(std::string(kToMenu) + "1\n\nc\n 5\n90\n99\n");
+  // Choice 1 runs the selection dialogue again; 5 (the image maker, ended at
+  // once) and 90 come back to a main screen drawn afresh, its prompt bare.
+  auto run = RunScript(std::string(kToMenu) + "1\n\nc\n 5\nE\n90\n99\n");
+  ASSERT_EQ(run.screens.size(), 9u);
+  EXPECT_EQ(run.RowOf(3, 1), "REPORT:Print, Examine database" + std::string(36, ' ') + "TALLYPAD 1.2a");
+  EXPECT_EQ(run.screens[6].substr(0, 13), "=== graphics\n");
+  for (std::size_t after : {5u, 7u, 8u}) {
+    SCOPED_TRACE(after);
+    EXPECT_EQ(run.RowOf(after, 1), "NO DATABASE IN USE");
+    EXPECT_EQ(run.RowOf(after, 12), "TPUTIL:Tallypad Utilities" + std::string(41, ' ') + "TALLYPAD 1.30");
+    EXPECT_EQ(run.RowOf(after, kPromptRow), "Enter choice :");
+    EXPECT_EQ(run.RowOf(after, kPromptRow + 1), "");
+  }
   EXPECT_EQ(run.bells, 0);
-  EXPECT_NE(run.screens[3].find("Enter dBase III file to use"), std::string::npos);
   EXPECT_EQ(run.outcome.status, 0);
 }
 

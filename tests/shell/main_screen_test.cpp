@@ -85,22 +85,6 @@ TEST(MainScreen, ShowsOnlyTheFirst24Fields) {
   EXPECT_EQ(run.Screen().find("F25"), std::string::npos);
 }
 
-TEST(MainScreen, LaysOutTheRecordsForTheReader) {
-  ScriptedConsole run;
-  Database database = OpenDatabaseWithFields(3);
-  database.fields[0].width = 10;
-  database.fields[1].width = 5;
-  database.fields[2].width = 8;
-  database.state.recordCount = 2;
-  database.state.headerLength = 129;
-  database.state.headerRecordWidth = 24;
-  database.state.estimatedFileLength = 2 * 24 + 129 + 1;
-  DrawMainScreen(run.console, database);
-  EXPECT_EQ(database.fields[2].start, 16);
-  EXPECT_EQ(database.state.recordWidth, 24);
-  EXPECT_EQ(database.state.readBase, 162);
-}
-
 TEST(MainScreen, SaysWhenNoDatabaseIsInUse) {
   ScriptedConsole run;
   Database database;

@@ -2,8 +2,11 @@
 
 #include <filesystem>
 
+#include "dbf/table_reader.h"
+#include "shell/database_selection.h"
 #include "support/dbf_builder.h"
 #include "support/program_run.h"
+#include "support/scripted_console.h"
 #include "support/temp_dir.h"
 
 namespace tputil {
@@ -40,18 +43,54 @@ TEST(OpenDatabase, OpensATypedNameUnderTheDefaultPath) {
   }
 }
 
+TEST(OpenDatabase, LaysOutTheRecordsWithoutDrawingAScreen) {
+  TempDir dir;
+  DbfBuilder staff;
+  staff.AddField("NAME", 'C', 10);
+  staff.AddField("CODE", 'C', 5);
+  staff.AddField("SALARY", 'N', 8, 2);
+  staff.AddRecord({"Smith", "A1", "1234.50"});
+  staff.AddRecord({"Jones", "B2", "12.00"});
+  staff.WriteTo(dir / "STAFF.DBF");
+  testing::ScriptedConsole scripted;
+  ProgramState state;
+  state.database.state.fileName = "STAFF.DBF";
+  OpenDatabase(scripted.console, state);
+  ASSERT_TRUE(state.database.state.isOpen);
+  EXPECT_EQ(state.database.fields[2].start, 16);
+  EXPECT_EQ(state.database.state.recordWidth, 24);
+  ReadRecord(scripted.console.files().Blocks(1, 0), state.database.state, 2, state.database.record);
+  EXPECT_EQ(state.database.record.Field(state.database.fields[2]), "   12.00");
+}
+
 TEST(OpenDatabase, UsesANameWithAFolderAsTyped) {
   TempDir dir;
   dir.Write("tp.ini", "nowhere\\\r\n1\r\n");
   WriteSales(dir, "sub/SALES.DBF");
   auto run = RunScript("sub\\sales\n99\n");
   EXPECT_EQ(run.RowOf(1, 1).substr(0, 13), "sub\\sales.dbf");
-  // The base name ends at the first ".", even one in a folder's name.
-  TempDir dotted;
-  dotted.Write("tp.ini", "v1.2\\\r\n1\r\n");
-  WriteSales(dotted, "v1.2/SALES.DBF");
-  auto opened = RunScript("sales\n99\n");
-  EXPECT_EQ(opened.RowOf(1, 1).substr(0, 14), "v1.2\\sales.dbf");
+}
+
+TEST(OpenDatabase, OutputNamesEndAtTheFirstDotOfTheFilesOwnName) {
+  struct Case {
+    std::string path;    // first line of tp.ini
+    std::string answer;  // typed at the selection, or "" for a handed-over name
+    std::string offered;
+  };
+  TempDir dir;
+  WriteSales(dir, "v1.2/SALES.DBF");
+  WriteSales(dir, "sales.dbf");
+  const std::string up = "..\\" + dir.path().filename().string() + "\\v1.2\\";
+  for (const Case& c : {Case{"v1.2\\", "sales", "v1.2\\sales.TXT"}, Case{"", "./sales", "./sales.TXT"},
+                        Case{".\\v1.2\\", "sales", ".\\v1.2\\sales.TXT"}, Case{up, "sales", up + "sales.TXT"},
+                        Case{"", "", "v1.2/SALES.TXT"}}) {
+    SCOPED_TRACE(c.path + c.answer);
+    dir.Write("tp.ini", c.path.empty() ? "" : c.path + "\r\n1\r\n");
+    if (c.answer.empty()) dir.Write("pass.ace", "v1.2/SALES.DBF\r\n");
+    // A file in a folder that is not there takes the export back to the menu.
+    auto run = RunScript((c.answer.empty() ? "" : c.answer + "\n") + "2\nmissing/x\n99\n");
+    EXPECT_TRUE(Shows(run.screens[c.answer.empty() ? 1 : 2], "Enter name of output file:(" + c.offered + "):"));
+  }
 }
 
 TEST(OpenDatabase, TakesOverAHandedOverName) {
@@ -90,8 +129,8 @@ TEST(OpenDatabase, AnEmptyHandOverFileIsNeitherUsedNorDeleted) {
 TEST(OpenDatabase, MenuChoicesNeedingADatabaseAreTakenOnceOneIsOpen) {
   TempDir dir;
   WriteSales(dir, "sales.dbf");
-  // " 3", "3abc" and 3.5 (to 4) are taken; report and structure come back to
-  // the main screen. Choice 1 then drops the database.
+  // " 3" and "3abc" are taken and come back to the main screen; choice 1
+  // then drops the database, and 3 is refused with a beep.
   auto run = RunScript("sales\n 3\n3abc\n1\n\nc\n3\n99\n");
   EXPECT_EQ(run.bells, 1);
   EXPECT_EQ(run.RowOf(3, 1).substr(0, 9), "sales.dbf");

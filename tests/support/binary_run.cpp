@@ -52,7 +52,9 @@ BinaryRunResult RunBinary(const std::string& keys, const std::vector<std::pair<s
   BinaryRunResult result;
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   result.errors = ReadAll(errors);
-  result.screens = ParseScreenLog(ReadAll(log));
+  const std::string recorded = ReadAll(log);
+  result.screens = ParseScreenLog(recorded);
+  result.pauses = ParseScreenLog(recorded, "pause");
   std::filesystem::remove(input);
   std::filesystem::remove(errors);
   std::filesystem::remove(log);

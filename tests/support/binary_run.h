@@ -12,7 +12,8 @@ namespace tputil::testing {
 struct BinaryRunResult {
   int status = -1;
   std::string errors;  // standard error
-  std::vector<std::string> screens;
+  std::vector<std::string> screens;  // at each wait for an answer
+  std::vector<std::string> pauses;   // at each timed pause
 };
 
 // Runs in the current directory with `keys` on standard input and the extra

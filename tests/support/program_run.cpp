@@ -9,15 +9,19 @@
 
 namespace tputil::testing {
 
-std::vector<std::string> ParseScreenLog(const std::string& text) {
+std::vector<std::string> ParseScreenLog(const std::string& text, std::string_view moment) {
   std::vector<std::string> screens;
   std::istringstream in(text);
+  bool wanted = false;
   for (std::string line; std::getline(in, line);) {
-    if (line == "=== screen") {
-      screens.emplace_back();
-    } else if (line == "=== graphics") {
-      screens.emplace_back(line + "\n");
-    } else if (!screens.empty()) {
+    if (line == "=== graphics") {
+      // Graphics screens are recorded at waits only, whole, this line first.
+      wanted = moment == "screen";
+      if (wanted) screens.emplace_back(line + "\n");
+    } else if (line.starts_with("=== ")) {
+      wanted = line.substr(4) == moment;
+      if (wanted) screens.emplace_back();
+    } else if (wanted) {
       screens.back() += line + "\n";
     }
   }

@@ -30,8 +30,9 @@ struct ProgramRunResult {
 // Runs the program in the current directory on `keys` ("\n" for Enter).
 ProgramRunResult RunScript(std::string_view keys, ConsoleOptions options = {});
 
-// The screens of a screen log file, each text screen as its 25 rows, each
-// graphics screen as its whole record, "=== graphics" line included.
-std::vector<std::string> ParseScreenLog(const std::string& text);
+// The screens of a screen log file recorded at one kind of moment: "screen"
+// for the waits for an answer, "pause" for the timed pauses. A graphics
+// screen is a wait's whole record, its "=== graphics" line included.
+std::vector<std::string> ParseScreenLog(const std::string& text, std::string_view moment = "screen");
 
 }  // namespace tputil::testing

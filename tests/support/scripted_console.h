@@ -3,7 +3,6 @@
 #pragma once
 
 #include <deque>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,24 +46,17 @@ class ScriptedBackend : public ConsoleBackend {
   // Typed text: each byte one key, "\r" or "\n" Enter.
   void Type(std::string_view text);
   void Press(const PcKey& key) { keys_.push_back(key); }
-  // Runs before every poll, with the number of polls so far (from 1): a
-  // test presses keys between polls with it.
-  void OnPoll(std::function<void(int)> hook) { on_poll_ = std::move(hook); }
 
   std::optional<PcKey> PollKey() override;
   PcKey WaitKey() override;  // InputEnded when the script is used up
   void Show(const Display&, bool) override {}
   void Bell() override { ++bells_; }
-  bool interactive() const override { return false; }
 
   int bells() const { return bells_; }
-  int polls() const { return polls_; }
 
  private:
   std::deque<PcKey> keys_;
-  std::function<void(int)> on_poll_;
   int bells_ = 0;
-  int polls_ = 0;
 };
 
 // Options whose printer output goes to the file `path`.
