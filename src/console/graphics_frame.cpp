@@ -70,10 +70,20 @@ bool HasRun(const GraphicsScreen& screen, int x, int y, int size, bool horizonta
   return horizontal ? counts.strokeRight > counts.strokeLeft : counts.strokeBottom > counts.strokeTop;
 }
 
+// Whether the block at (x, y) holds strokes running both ways: a corner or
+// a crossing.
+bool HasCrossing(const GraphicsScreen& screen, int x, int y, int size) {
+  if (x < 0 || y < 0 || x >= GraphicsScreen::kWidth || y >= GraphicsScreen::kHeight) return false;
+  const BlockCounts counts = Count(screen, x, y, size);
+  return counts.strokePixels > 0 && counts.strokeRight > counts.strokeLeft && counts.strokeBottom > counts.strokeTop;
+}
+
 bool StrokeIsCrowded(const GraphicsScreen& screen, int x, int y, int size, const BlockCounts& counts) {
   const bool wide = counts.strokeRight > counts.strokeLeft;
   const bool tall = counts.strokeBottom > counts.strokeTop;
-  if (wide && tall) return false;  // a corner or a crossing
+  // Lines 6 pixels apart cross in neighbouring blocks two times in three;
+  // of such a pair only the first is kept, so that crossings show as dots.
+  if (wide && tall) return HasCrossing(screen, x - size, y, size) || HasCrossing(screen, x, y - size, size);
   if (wide) return HasRun(screen, x, y - size, size, true) || HasRun(screen, x, y + size, size, true);
   return HasRun(screen, x - size, y, size, false) || HasRun(screen, x + size, y, size, false);
 }

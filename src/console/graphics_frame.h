@@ -20,9 +20,10 @@ int GraphicsScale(int columns, int rows);
 //   blocks of its own;
 // - at scale 4, a cell is a block and a half wide, so the colours of filled
 //   areas and points win over thin strokes, and of strokes only those are
-//   kept that are not crowded: corners and crossings, and straight pieces
-//   with no parallel stroke in the neighbouring block. The editor's grid
-//   shows as dots where its lines cross.
+//   kept that are not crowded: corners and crossings with none next to them
+//   on the left or above, and straight pieces with no parallel stroke in
+//   the neighbouring block. The editor's grid shows as a lattice of dots
+//   where its lines cross, every third block each way.
 int BlockColour(const GraphicsScreen& screen, int x, int y, int scale);
 
 // The frame of the graphics screen at `scale` (1, 2 or 4). Text cells that
