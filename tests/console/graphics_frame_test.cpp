@@ -167,6 +167,23 @@ TEST(GraphicsFrame, TextCellsShowAsCharactersAndTheCrossAsTheCursor) {
   EXPECT_EQ(half.cursorColumn, 1);
 }
 
+TEST(GraphicsFrame, MovingTheCrossRedrawsAFewCells) {
+  Picture picture(40, 30, Scattered);
+  const ScreenModel text;
+  Display display(text, picture.run.console.graphics());
+  display.set_graphics_showing(true);
+  ShowCursor(picture.run.console, picture.editor);
+  for (int scale : {1, 2, 4}) {
+    const Frame before = CaptureGraphicsFrame(display, scale);
+    HideCursor(picture.run.console, picture.editor);
+    picture.editor.cursorColumn = 1 - picture.editor.cursorColumn;
+    ShowCursor(picture.run.console, picture.editor);
+    int cells = 0;
+    for (const CellRun& run : ChangedRuns(before, CaptureGraphicsFrame(display, scale))) cells += run.length;
+    EXPECT_LE(cells, 12) << scale;
+  }
+}
+
 TEST(HalfBlockOutput, ColoursForEveryKindOfTerminal) {
   struct Case {
     const char* colorterm;

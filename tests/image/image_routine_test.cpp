@@ -286,5 +286,19 @@ TEST(ImageRoutine, TheScreenLogRecordsTheGraphicsScreen) {
   EXPECT_EQ(result.last().substr(0, 18), "NO DATABASE IN USE");
 }
 
+TEST(ImageRoutine, AFailedSaveIsReportedOnTheGraphicsScreenAndRestarts) {
+  TempDir dir;
+  const auto result = RunScript("\nC\n5\nN\n2\n2\nSNO\\SUCH\\PIC\n\n\nE\n");
+  std::size_t report = 0;
+  while (report < result.screens.size() && result.screens[report].find("ERROR DETECTED") == std::string::npos) ++report;
+  ASSERT_LT(report, result.screens.size());
+  EXPECT_EQ(result.screens[report].substr(0, 13), "=== graphics\n");
+  EXPECT_NE(result.screens[report].find("PRESS ENTER"), std::string::npos);
+  // The restart brings back the text screen and the selection dialogue.
+  ASSERT_LT(report + 1, result.screens.size());
+  EXPECT_EQ(result.RowOf(report + 1, 1).substr(0, 30), "REPORT:Print, Examine database");
+  EXPECT_FALSE(dir.Exists("PIC.IMG"));
+}
+
 }  // namespace
 }  // namespace tputil
