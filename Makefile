@@ -13,11 +13,13 @@ build: deps
 	cmake --build $(BUILD)
 
 # A demo folder of sample databases with a tp.ini whose path, written the
-# old way, points into its DATA folder; printing goes to demo/printer.txt.
+# old way, points into its DATA folder, and the help file; printing goes to
+# demo/printer.txt.
 demo: build
 	mkdir -p demo/data
 	$(BUILD)/tools/make_samples demo/data
 	printf 'DATA\\\r\n1\r\n' > demo/tp.ini
+	cp doc/tallypad.hlp demo/
 	cd demo && TPUTIL_PRINTER=printer.txt ../$(BUILD)/tputil
 
 # The tests also read dBase files written by other programs, taken from

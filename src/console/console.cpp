@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "console/failure.h"
+#include "console/module_start.h"
 #include "console/places.h"
 #include "console/sound_cue.h"
 
@@ -219,6 +220,17 @@ void Console::EraseAndRetry() {
   }
   screen_.Locate(first, 1);
   Changed();
+}
+
+void Console::StartModule(std::string_view module) {
+  const std::string program = ModuleProgram(module, places::kStartModule);
+  files_.CloseAll();
+  printer_.EndJob();
+  // The last screen this program shows stands while the module loads.
+  backend_.Show(display_, true);
+  backend_.HandBack();
+  const int error = ReplaceProcess(program);
+  RaiseErrno(error, places::kStartModule, program);
 }
 
 void Console::EndFeature() {

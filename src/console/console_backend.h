@@ -22,6 +22,10 @@ class ConsoleBackend {
   // the screen must be up to date now. Otherwise a backend may pace its frames.
   virtual void Show(const Display& display, bool urgent) = 0;
   virtual void Bell() = 0;
+  // Gives the terminal (and what is left of the input) back as it was found,
+  // for a program about to start in this one's place. Should that program
+  // not start, the next use of the backend takes the terminal again.
+  virtual void HandBack() {}
 };
 
 }  // namespace tputil

@@ -23,4 +23,13 @@ PcKey HeadlessBackend::WaitKey() {
   }
 }
 
+void HeadlessBackend::HandBack() {
+  // A pipe cannot take bytes back: what was read ahead from one stays here.
+  const std::size_t unused = decoder_.Unused();
+  if (unused > 0 && ::lseek(input_fd_, -static_cast<off_t>(unused), SEEK_CUR) >= 0) {
+    decoder_.Clear();
+    ended_ = false;
+  }
+}
+
 }  // namespace tputil

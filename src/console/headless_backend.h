@@ -17,6 +17,9 @@ class HeadlessBackend : public ConsoleBackend {
   PcKey WaitKey() override;
   void Show(const Display&, bool) override {}
   void Bell() override {}
+  // The bytes read ahead but not yet taken as keys are put back, when the
+  // input is a file, for the program that starts in this one's place.
+  void HandBack() override;
 
  private:
   int input_fd_;

@@ -46,6 +46,16 @@ void KeyDecoder::Drop(std::size_t count) {
   for (std::size_t i = 0; i < count && !pending_.empty(); ++i) pending_.pop_front();
 }
 
+std::size_t KeyDecoder::Unused() const {
+  if (last_was_cr_ && !pending_.empty() && pending_.front() == '\n') return pending_.size() - 1;
+  return pending_.size();
+}
+
+void KeyDecoder::Clear() {
+  pending_.clear();
+  last_was_cr_ = false;
+}
+
 std::optional<PcKey> KeyDecoder::Next(bool no_more_input) {
   while (!pending_.empty()) {
     const unsigned char byte = pending_.front();

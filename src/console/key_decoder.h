@@ -16,6 +16,11 @@ class KeyDecoder {
   // The next whole key. While the bytes may still be the start of a longer
   // sequence, nothing is returned unless `no_more_input` says none will follow.
   std::optional<PcKey> Next(bool no_more_input);
+  // How many bytes fed have not become keys yet, not counting the second
+  // half of a CR LF pair already taken as Enter.
+  std::size_t Unused() const;
+  // Forgets the bytes that have not become keys.
+  void Clear();
 
  private:
   std::optional<PcKey> Escape(bool no_more_input);

@@ -15,5 +15,6 @@ inline constexpr int kBadChannel = 117;
 inline constexpr int kPrinterStart = 130;
 inline constexpr int kPrinterWrite = 131;
 inline constexpr int kPrinterEnd = 132;
+inline constexpr int kStartModule = 140;
 
 }  // namespace tputil::places

@@ -76,7 +76,7 @@ void Printer::WriteLineEnd() { Send("\r\n"); }
 void Printer::Start() {
   const bool command = target_.empty() || target_[0] == '|';
   if (!command) {
-    const std::string path = ResolvePath(target_);
+    const std::string path = ResolveSystemPath(target_);
     fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd_ < 0) Raise(FailureCode::kDeviceUnavailable, places::kPrinterStart);
     return;

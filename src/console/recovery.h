@@ -50,6 +50,8 @@ class RecoveryPoints {
 
 // Control-flow signals that are not failures: they unwind to the top of the
 // program, past every recovery point.
+// The program starts again from start-up: a cancelled module swap.
+struct RestartProgram {};
 struct EndProgram {
   int status = 0;
 };

@@ -26,6 +26,7 @@ class TerminalBackend : public ConsoleBackend {
   PcKey WaitKey() override;
   void Show(const Display& display, bool urgent) override;
   void Bell() override;
+  void HandBack() override { session_.HandBack(); }
 
  private:
   void TakeSignals();

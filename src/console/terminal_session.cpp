@@ -182,7 +182,20 @@ void TerminalSession::Restore() {
   g_active = 0;
 }
 
+void TerminalSession::HandBack() {
+  Restore();
+  handed_back_ = true;
+}
+
 bool TerminalSession::TakeSignals() {
+  if (handed_back_) {
+    // The program meant to take over did not start: the terminal is ours
+    // again, and the full redraw that follows sets its modes anew.
+    handed_back_ = false;
+    g_active = 1;
+    if (g_terminating) throw SignalArrived{g_terminating};
+    return true;
+  }
   if (!g_pending) return false;
   if (g_terminating) throw SignalArrived{g_terminating};
   g_pending = 0;

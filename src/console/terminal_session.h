@@ -24,6 +24,9 @@ class TerminalSession {
 
   // Puts the terminal back as it was found; safe to call twice.
   void Restore();
+  // Restores the terminal for another program that takes over this process;
+  // when it does not, TakeSignals takes the terminal back.
+  void HandBack();
 
   // What the signal handlers left, cheap when nothing: a terminating signal
   // is raised as SignalArrived; a suspend asked for with Ctrl+Z is carried
@@ -35,6 +38,7 @@ class TerminalSession {
   void Suspend();
 
   ::screen* screen_ = nullptr;
+  bool handed_back_ = false;
 };
 
 }  // namespace tputil

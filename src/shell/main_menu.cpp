@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "console/numbers.h"
+#include "shell/module_swap.h"
 
 namespace tputil {
 namespace {
@@ -21,8 +22,17 @@ constexpr std::string_view kMenuLines[] = {
 // Character k is "1" when menu choice k needs an open database.
 constexpr std::string_view kNeedsDatabase = "01110";
 
-bool IsSiblingChoice(int choice) {
-  return choice == 91 || choice == 92 || choice == 93 || choice == 94 || choice == 96 || choice == 98;
+// The sibling module a choice hands over to; empty for other choices.
+std::string_view SiblingModule(int choice) {
+  switch (choice) {
+    case 91: return "Murko";
+    case 92: return "murfa";
+    case 93: return "murga";
+    case 94: return "murlo";
+    case 96: return "vimo";
+    case 98: return "tesk";
+    default: return {};
+  }
 }
 
 }  // namespace
@@ -48,9 +58,8 @@ int RunMainMenu(Console& console, const DatabaseState& database) {
       console.Clear();
       throw EndProgram{0};
     }
-    // The sibling modules and the help file come with their own features;
-    // until then their choices return to the main screen.
-    if (fits && (IsSiblingChoice(choice) || choice == 90)) return 90;
+    if (fits && !SiblingModule(choice).empty()) SwapToModule(console, database, SiblingModule(choice));
+    if (fits && choice == 90) return 90;
     const bool refused = !fits || choice < 1 || choice > 5 ||
                          (kNeedsDatabase[static_cast<std::size_t>(choice - 1)] == '1' && !database.isOpen);
     if (!refused) return choice;

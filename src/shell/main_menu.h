@@ -6,10 +6,9 @@
 
 namespace tputil {
 
-// Choice 1 to 5, or 90 for the help menu and for every sibling module (91 to
-// 98): neither is built yet, so they only bring the main screen back. Refused
-// choices are asked again on their row; 99 clears the screen and ends the
-// program.
+// Choice 1 to 5, or 90 for the help viewer; the refused choices are asked
+// again. Choices 91 to 99 are taken here and never returned: 99 ends the
+// program, the others hand over to a sibling module.
 int RunMainMenu(Console& console, const DatabaseState& database);
 
 }  // namespace tputil

@@ -2,6 +2,7 @@
 
 #include "export/sdf_export.h"
 #include "export/structure_display.h"
+#include "help/help_viewer.h"
 #include "shell/database_selection.h"
 #include "shell/general_error.h"
 #include "shell/main_menu.h"
@@ -22,6 +23,7 @@ namespace {
       case 2: ExportSdf(console, state.database); break;
       case 4: DisplayStructure(console, state.database); break;
       case 5: ImageRoutine(console, state.image); break;
+      case 90: ShowHelp(console); break;
       default:
         break;
     }
@@ -60,6 +62,7 @@ ProgramOutcome RunProgram(Console& console) {
       } catch (const SignalArrived& signal) {
         return Finish(console, {128 + signal.signal, {}});
       }
+    } catch (const RestartProgram&) {
     } catch (const EndProgram& end) {
       return Finish(console, {end.status, {}});
     } catch (const InputEnded&) {

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <tuple>
+#include <vector>
+
 #include "console/failure.h"
 #include "console/file_names.h"
 #include "console/file_table.h"
@@ -33,6 +38,56 @@ TEST(FileNames, MatchWildcardsRegardlessOfLetterCase) {
   std::filesystem::create_directory(dir.path() / "folder.dbf");
   EXPECT_EQ(MatchingFiles("*.DBF"), (std::vector<std::string>{"a.dbf", "b.DBF"}));
   EXPECT_TRUE(MatchingFiles("nowhere\\*.DBF").empty());
+}
+
+// The locale variables as given for one test, and back as they were after it.
+class Locale {
+ public:
+  Locale(const char* all, const char* ctype, const char* lang) {
+    for (const auto& [variable, value] : {std::pair{"LC_ALL", all}, {"LC_CTYPE", ctype}, {"LANG", lang}}) {
+      const char* before = std::getenv(variable);
+      saved_.emplace_back(variable, before ? std::optional<std::string>(before) : std::nullopt);
+      Set(variable, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+  }
+  ~Locale() {
+    for (const auto& [variable, value] : saved_) Set(variable, value);
+  }
+
+ private:
+  static void Set(const std::string& variable, const std::optional<std::string>& value) {
+    if (value) {
+      ::setenv(variable.c_str(), value->c_str(), 1);
+    } else {
+      ::unsetenv(variable.c_str());
+    }
+  }
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST(FileNames, ShowAndTakeUtf8NamesInPcCharactersUnderAUtf8Locale) {
+  TempDir dir;
+  dir.Write("M\xc3\xbcller.DBF", "");       // Müller, in UTF-8
+  dir.Write("\xe6\x97\xa5\xe6\x9c\xac.DBF", "");  // two characters the PC set lacks
+  dir.Write("R\x81.DBF", "");                // not UTF-8: taken byte for byte
+  const char* utf8 = "C.UTF-8";
+  const std::vector<std::string> converted = {"M\x81ller.DBF", "R\x81.DBF", "??.DBF"};
+  const std::vector<std::string> as_stored = {"M\xc3\xbcller.DBF", "R\x81.DBF", "\xe6\x97\xa5\xe6\x9c\xac.DBF"};
+  for (auto [all, ctype, lang, utf8_names] : {std::tuple{utf8, "C", "C", true}, {nullptr, "en_US.utf8", "C", true},
+                                               {nullptr, nullptr, "de_DE.UTF-8", true}, {"C", utf8, utf8, false},
+                                               {nullptr, nullptr, nullptr, false}, {"", "POSIX", utf8, false}}) {
+    SCOPED_TRACE(std::string(all ? all : "-") + " " + (ctype ? ctype : "-") + " " + (lang ? lang : "-"));
+    Locale locale(all, ctype, lang);
+    EXPECT_EQ(MatchingFiles("*.dbf"), utf8_names ? converted : as_stored);
+    if (utf8_names) {
+      // Every listed name opens as it is shown.
+      EXPECT_EQ(ResolvePath("m\x81ller.dbf"), "M\xc3\xbcller.DBF");
+      EXPECT_EQ(ResolvePath("??.dbf"), "\xe6\x97\xa5\xe6\x9c\xac.DBF");
+    }
+    EXPECT_EQ(ResolvePath("r\x81.dbf"), "R\x81.DBF");
+    // A new file gets the name typed, in the system's characters.
+    EXPECT_EQ(ResolvePath("neu\x81.txt"), utf8_names ? "neu\xc3\xbc.txt" : "neu\x81.txt");
+  }
 }
 
 TEST(TextFiles, ReadLinesEndedByCrLfOrLfUpToCtrlZ) {

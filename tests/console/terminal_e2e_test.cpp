@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -188,6 +189,67 @@ TEST_F(TerminalRun, CtrlZSuspendsAndFgDrawsTheScreenAgain) {
   pane_->Press("Enter");
   ASSERT_TRUE(pane_->WaitFor("RECORDS= 2")) << pane_->Capture();
   EXPECT_EQ(pane_->Display("#{alternate_on}"), "1");
+  Choose99();
+  ExpectShellBack("0");
+}
+
+// A sibling module that shows what it found, waits for Enter and hands the
+// database back by starting tputil in its place.
+constexpr const char* kSibling =
+    "#!/bin/sh\n"
+    "mv pass.ace received\n"
+    "stty -g > modes.sibling\n"
+    "echo $$ > sibling.pid\n"
+    "echo sibling running\n"
+    "read answer\n"
+    "printf 'STAFF.dbf\\r\\n' > pass.ace\n"
+    "exec " TPUTIL_BINARY "\n";
+
+TEST_F(TerminalRun, HandsTheTerminalToASiblingAndTakesTheDatabaseBack) {
+  dir_.Write("murko", kSibling);
+  std::filesystem::permissions(dir_.path() / "murko", std::filesystem::perms::owner_all);
+  pane_->Type("stty -g > modes.shell");
+  pane_->Press("Enter");
+  Start();
+  OpenStaff();
+  pane_->Type("91");
+  pane_->Press("Enter");
+  ASSERT_TRUE(pane_->WaitFor("sibling running")) << pane_->Capture();
+  // The terminal as the shell had it, and the same process.
+  EXPECT_EQ(pane_->Display("#{alternate_on}"), "0");
+  EXPECT_EQ(pane_->Display("#{cursor_flag}"), "1");
+  EXPECT_EQ(dir_.Read("modes.sibling"), dir_.Read("modes.shell"));
+  EXPECT_EQ(std::stol(dir_.Read("sibling.pid")), ProgramId());
+  EXPECT_EQ(dir_.Read("received"), "STAFF.dbf\r\n");
+
+  pane_->Press("Enter");
+  ASSERT_TRUE(pane_->WaitFor("RECORDS= 2")) << pane_->Capture();
+  ASSERT_TRUE(pane_->WaitFor("Enter choice :")) << pane_->Capture();
+  EXPECT_EQ(Row(pane_->Capture(), 1).substr(0, 9), "STAFF.dbf");
+  EXPECT_EQ(pane_->Display("#{alternate_on}"), "1");
+  EXPECT_FALSE(dir_.Exists("pass.ace"));
+  Choose99();
+  ExpectShellBack("0");
+}
+
+TEST_F(TerminalRun, TakesTheTerminalBackWhenTheSystemRefusesTheSibling) {
+  // Executable, but in no form the system can run.
+  dir_.Write("murko", "\x01\x02 no program");
+  std::filesystem::permissions(dir_.path() / "murko", std::filesystem::perms::owner_all);
+  Start();
+  OpenStaff();
+  pane_->Type("91");
+  pane_->Press("Enter");
+  ASSERT_TRUE(pane_->WaitFor("Please choose (C)ancel request or (T)ry again :")) << pane_->Capture();
+  const std::string screen = pane_->Capture();
+  EXPECT_EQ(Row(screen, 1), "Swapping to Murko module...");
+  EXPECT_EQ(Row(screen, 3), "There was an error encountered when attempting to swap modules.");
+  EXPECT_EQ(pane_->Display("#{alternate_on}"), "1");
+  pane_->Type("c");
+  pane_->Press("Enter");
+  // The restart opens the database left in the hand-over file.
+  ASSERT_TRUE(pane_->WaitFor("RECORDS= 2")) << pane_->Capture();
+  ASSERT_TRUE(pane_->WaitFor("Enter choice :")) << pane_->Capture();
   Choose99();
   ExpectShellBack("0");
 }

@@ -23,6 +23,11 @@ std::string ReadAll(const std::string& path) {
 }  // namespace
 
 BinaryRunResult RunBinary(const std::string& keys, const std::vector<std::pair<std::string, std::string>>& environment) {
+  return RunBinaryAt(TPUTIL_BINARY, keys, environment);
+}
+
+BinaryRunResult RunBinaryAt(const std::string& binary, const std::string& keys,
+                            const std::vector<std::pair<std::string, std::string>>& environment) {
   const auto temp = std::filesystem::temp_directory_path();
   const std::string id = std::to_string(::getpid());
   const std::string input = (temp / ("tputil-keys-" + id)).string();
@@ -44,7 +49,7 @@ BinaryRunResult RunBinary(const std::string& keys, const std::vector<std::pair<s
     ::dup2(err, STDERR_FILENO);
     ::setenv("TPUTIL_SCREEN_LOG", log.c_str(), 1);
     for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
-    ::execl(TPUTIL_BINARY, TPUTIL_BINARY, static_cast<char*>(nullptr));
+    ::execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
   int status = 0;

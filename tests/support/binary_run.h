@@ -20,5 +20,8 @@ struct BinaryRunResult {
 // environment variables `environment` ("NAME", "value").
 BinaryRunResult RunBinary(const std::string& keys,
                           const std::vector<std::pair<std::string, std::string>>& environment = {});
+// The same for the program file `binary`, such as an installed copy.
+BinaryRunResult RunBinaryAt(const std::string& binary, const std::string& keys,
+                            const std::vector<std::pair<std::string, std::string>>& environment = {});
 
 }  // namespace tputil::testing

@@ -1,0 +1,61 @@
+#include "shell/module_swap.h"
+
+#include <unistd.h>
+
+#include <string>
+
+#include "shell/places.h"
+
+namespace tputil {
+namespace {
+
+// One line, the name as the database state holds it. The file is complete
+// on disk once this returns. An incomplete one is not left for the next
+// start to read a wrong name from; the failure goes on to whatever recovery
+// point was in force when the swap was chosen.
+void WriteHandOver(Console& console, const DatabaseState& database) {
+  TextOutputFile& file = console.files().OpenOutput(1, kHandOverFile, places::kHandOverCreate);
+  const std::string path = file.name();
+  try {
+    file.PutLine(database.fileName);
+    console.files().Close(1);
+  } catch (const Failure&) {
+    ::unlink(path.c_str());
+    throw;
+  }
+}
+
+// The dialogue after a failed start: true to try again.
+bool AskTryAgain(Console& console) {
+  console.Beep();
+  console.files().CloseAll();
+  console.recovery().Install(RecoveryPoint::kGeneral);
+  console.PrintLine();
+  console.PrintLine("There was an error encountered when attempting to swap modules.");
+  console.PrintLine("The program requested may not be on disk. You may swap disks.");
+  console.PrintLine();
+  console.Print("Please choose (C)ancel request or (T)ry again :");
+  const std::string answer = console.ReadLine();
+  return !answer.empty() && (answer[0] == 'T' || answer[0] == 't');
+}
+
+}  // namespace
+
+void SwapToModule(Console& console, const DatabaseState& database, std::string_view module) {
+  for (;;) {
+    console.Clear();
+    console.PrintLine("Swapping to " + std::string(module) + " module...");
+    console.files().CloseAll();
+    if (database.isOpen) WriteHandOver(console, database);
+    console.recovery().Install(RecoveryPoint::kModuleSwap);
+    bool try_again = false;
+    console.recovery().Guard(
+        RecoveryPoint::kModuleSwap, [&] { console.StartModule(module); },
+        [&](const Failure&) { try_again = AskTryAgain(console); });
+    // The hand-over file stays on disk, so the restarted program opens the
+    // same database again.
+    if (!try_again) throw RestartProgram{};
+  }
+}
+
+}  // namespace tputil

@@ -1,0 +1,18 @@
+// The hand-over to a sibling module of the package: the open database's
+// name left in "pass.ace", and the module started in this program's place.
+#pragma once
+
+#include <string_view>
+
+#include "console/console.h"
+#include "dbf/database.h"
+
+namespace tputil {
+
+inline constexpr const char* kHandOverFile = "pass.ace";
+
+// Never returns: either module `module` runs in place of this program, or
+// the user cancels after a failed start and the program restarts.
+[[noreturn]] void SwapToModule(Console& console, const DatabaseState& database, std::string_view module);
+
+}  // namespace tputil
