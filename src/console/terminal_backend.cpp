@@ -100,9 +100,10 @@ void TerminalBackend::Draw() {
 }
 
 void TerminalBackend::RedrawAll() {
-  // The terminal's own cursor may have been shown by the graphics frames,
-  // behind curses' back; curses believes it hidden.
-  if (last_.graphics) WriteRaw("\x1b[?25l");
+  // The graphics frames move and show the terminal's cursor behind curses'
+  // back: it is put back where curses believes it, hidden at the top left,
+  // since curses clears the screen by writing blanks from there.
+  if (last_.graphics) WriteRaw("\x1b[?25l\x1b[H\x1b[0m");
   werase(stdscr);
   clearok(curscr, TRUE);
   lines_ = getmaxy(stdscr);

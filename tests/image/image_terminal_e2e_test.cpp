@@ -74,7 +74,9 @@ void DrawSaveListLoadAndEnd(int columns, int rows, int text_width) {
   pane.Type("y");
   pane.Press("Enter");
   ASSERT_TRUE(pane.WaitFor("Enter choice :")) << pane.Capture();
+  // Back on the text screen nothing of the picture is left.
   EXPECT_NE(pane.Capture().find("NO DATABASE IN USE"), std::string::npos);
+  EXPECT_EQ(pane.Capture().find("\u2580"), std::string::npos) << pane.Capture();
   pane.Type("99");
   pane.Press("Enter");
   ASSERT_TRUE(pane.WaitFor("exit=0")) << pane.Capture();
