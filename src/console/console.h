@@ -103,6 +103,9 @@ class Console {
   // Drawing on the graphics screen; what is drawn is shown at the next
   // print or wait.
   GraphicsScreen& graphics() { return graphics_; }
+  // Brings the terminal up to date now, for a message that must be seen
+  // during long drawing.
+  void Refresh() { backend_.Show(display_, true); }
   const GraphicsScreen& graphics() const { return graphics_; }
 
   ScreenModel& screen() { return screen_; }

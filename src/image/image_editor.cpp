@@ -107,6 +107,7 @@ void PaintCell(Console& console, ImageEditor& editor, int colour) {
 void RedrawFromCells(Console& console, ImageEditor& editor) {
   DrawEditorScreen(console, editor);
   PrintAt(console, kPromptRow, 1, "Just a moment...", false);
+  console.Refresh();
   GraphicsScreen& screen = console.graphics();
   for (int row = 0; row < editor.imageHeight; ++row) {
     for (int column = 0; column < editor.imageWidth; ++column) {

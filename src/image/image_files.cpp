@@ -118,6 +118,7 @@ LoadOutcome LoadImage(Console& console, ImageEditor& editor, ImageBlock& block) 
   ClearCells(editor);
   console.Locate(24, 1);
   console.Print("Just a moment...");
+  console.Refresh();
   const GraphicsScreen& screen = console.graphics();
   for (int row = 0; row < editor.imageHeight; ++row) {
     for (int column = 0; column < editor.imageWidth; ++column) {
