@@ -25,6 +25,9 @@ void Console::Clear() {
 }
 
 void Console::ShowGraphicsScreen() {
+  // Switching the display to graphics sets its default colours; a graphics
+  // screen already showing keeps the colours chosen on it.
+  if (!display_.graphics_showing()) graphics_.SetColours(0, 0);
   graphics_.Clear();
   display_.set_graphics_showing(true);
   Changed();

@@ -95,8 +95,9 @@ class Console {
   void EraseAndRetry();
   std::string Today() { return clock_.Today(); }
 
-  // The graphics screen takes the display, cleared, with its colours as
-  // they were; the text screen comes back as it was left.
+  // The graphics screen takes the display, cleared: coming from the text
+  // screen in its default colours (background 0, palette 0), otherwise in
+  // the colours chosen on it. The text screen comes back as it was left.
   void ShowGraphicsScreen();
   void ShowTextScreen();
   bool graphics_showing() const { return display_.graphics_showing(); }

@@ -179,6 +179,18 @@ TEST(ImageRoutine, F1AndF2ChangeTheColoursOnlyAndComeRound) {
   EXPECT_EQ(redrawn.screen().background(), 2);
   EXPECT_EQ(redrawn.screen().palette(), 1);
   EXPECT_EQ(redrawn.state.editor.backgroundColour, 2);
+
+  // The next start of the image maker begins in the first colours again.
+  ImageRun again;
+  again.Type("N\n2\n2\n");
+  again.Press(keys::kF1, 2);
+  again.Type("ey\n");
+  ASSERT_TRUE(again.Run());
+  again.Type("x\n");
+  EXPECT_FALSE(again.Run());
+  EXPECT_EQ(again.Text(15), "Specify (N)ew image, (O)ld or (E)nd:x");
+  EXPECT_EQ(again.screen().background(), 0);
+  EXPECT_EQ(again.state.editor.backgroundColour, 0);
 }
 
 TEST(ImageRoutine, TheEraseQuestion) {
