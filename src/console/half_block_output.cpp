@@ -47,7 +47,8 @@ void AppendColour(std::string& out, int pc_colour, bool foreground, DirectColour
 
 }  // namespace
 
-DirectColour ChooseDirectColour(const char* colorterm, int colours) {
+DirectColour ChooseDirectColour(const char* colorterm, int colours, bool rgb) {
+  if (rgb || colours >= (1 << 24)) return DirectColour::kTrueColour;
   if (colorterm != nullptr) {
     const std::string_view value = colorterm;
     if (value == "truecolor" || value == "24bit") return DirectColour::kTrueColour;

@@ -18,8 +18,9 @@ enum class DirectColour {
   k16,          // the terminal's own 16 colours (brown shows as its yellow)
 };
 
-// From the COLORTERM variable (may be null) and the terminal's colour count.
-DirectColour ChooseDirectColour(const char* colorterm, int colours);
+// From the COLORTERM variable (may be null), the terminal's colour count and
+// whether its description says it takes 24-bit colour (the RGB flag).
+DirectColour ChooseDirectColour(const char* colorterm, int colours, bool rgb);
 
 // The index (16-255) of the 256-colour cube or grey ramp nearest to `rgb`.
 int Nearest256(Rgb rgb);

@@ -48,7 +48,8 @@ ColourDepth DetectColourDepth() {
 
 TerminalBackend::TerminalBackend() {
   depth_ = DetectColourDepth();
-  direct_ = ChooseDirectColour(std::getenv("COLORTERM"), has_colors() ? COLORS : 0);
+  direct_ = ChooseDirectColour(std::getenv("COLORTERM"), has_colors() ? COLORS : 0,
+                               tigetflag(const_cast<char*>("RGB")) > 0);
   InitColourPairs(depth_);
   last_frame_ms_ = NowMs();
   RedrawAll();

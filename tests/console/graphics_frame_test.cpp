@@ -188,12 +188,16 @@ TEST(HalfBlockOutput, ColoursForEveryKindOfTerminal) {
   struct Case {
     const char* colorterm;
     int colours;
+    bool rgb;
     DirectColour depth;
   };
-  for (const Case& c : {Case{"truecolor", 8, DirectColour::kTrueColour}, Case{"24bit", 256, DirectColour::kTrueColour},
-                        Case{nullptr, 256, DirectColour::k256}, Case{"yes", 256, DirectColour::k256},
-                        Case{nullptr, 16, DirectColour::k16}, Case{nullptr, 8, DirectColour::k16}}) {
-    EXPECT_EQ(ChooseDirectColour(c.colorterm, c.colours), c.depth) << c.colours;
+  for (const Case& c : {Case{"truecolor", 8, false, DirectColour::kTrueColour},
+                        Case{"24bit", 256, false, DirectColour::kTrueColour},
+                        Case{nullptr, 256, true, DirectColour::kTrueColour},
+                        Case{nullptr, 1 << 24, false, DirectColour::kTrueColour},
+                        Case{nullptr, 256, false, DirectColour::k256}, Case{"yes", 256, false, DirectColour::k256},
+                        Case{nullptr, 16, false, DirectColour::k16}, Case{nullptr, 8, false, DirectColour::k16}}) {
+    EXPECT_EQ(ChooseDirectColour(c.colorterm, c.colours, c.rgb), c.depth) << c.colours;
   }
   EXPECT_EQ(Nearest256(RgbOf(6)), 130);  // brown
   EXPECT_EQ(Nearest256(RgbOf(0)), 16);
