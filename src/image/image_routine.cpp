@@ -83,7 +83,7 @@ class ImageMaker {
       const PcKey key = console_.WaitKey();
       if (key.empty()) continue;
       if (IsExtended(key)) {
-        ExtendedKey(static_cast<unsigned char>(key[1]));
+        ActOnExtendedKey(static_cast<unsigned char>(key[1]));
         continue;
       }
       HideCursor(console_, editor_);
@@ -121,7 +121,7 @@ class ImageMaker {
 
   void ApplyColours() { console_.graphics().SetColours(editor_.backgroundColour, editor_.paletteNumber); }
 
-  void ExtendedKey(int code) {
+  void ActOnExtendedKey(int code) {
     const int column = editor_.cursorColumn;
     const int row = editor_.cursorRow;
     switch (code) {
