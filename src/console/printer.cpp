@@ -129,6 +129,13 @@ void Printer::Flush() {
   while (done < buffer_.size()) {
     ssize_t wrote = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
     if (wrote < 0 && errno == EINTR) continue;
+    if (wrote < 0 && errno == ETIMEDOUT) {
+      // A printer device that gave up waiting: a time-out, which the top of
+      // a report's page lets pass. What it did not take stays to be sent
+      // again with the next output.
+      buffer_.erase(0, done);
+      Raise(FailureCode::kDeviceTimeout, places::kPrinterWrite);
+    }
     if (wrote < 0) {
       const int error = errno;
       buffer_.clear();

@@ -20,6 +20,7 @@ enum class RecoveryPoint {
   kSdfOutputFile,
   kFormatDescriptionFile,
   kStructureListingFile,
+  kRestartReport,
   kReportFile,
   kPageTop,
   kHelpFile,

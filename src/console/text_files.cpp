@@ -66,8 +66,9 @@ bool TextInputFile::AtEnd() { return Peek() < 0; }
 std::string TextInputFile::ReadLine(int place) {
   if (AtEnd()) Raise(FailureCode::kInputPastEnd, place);
   std::string line;
-  for (int c = Next(); c >= 0; c = Next()) {
-    if (c == '\n') break;
+  while (line.size() < kMaxLineLength) {
+    const int c = Next();
+    if (c < 0 || c == '\n') break;
     if (c == '\r') {
       if (Peek() == '\n') Next();
       break;
@@ -81,7 +82,8 @@ std::string TextInputFile::ReadItem(int place) {
   while (Peek() == ' ' || Peek() == '\t' || Peek() == '\r' || Peek() == '\n') Next();
   if (AtEnd()) Raise(FailureCode::kInputPastEnd, place);
   std::string item;
-  for (int c = Peek(); c >= 0 && c != ' ' && c != ',' && c != '\r' && c != '\n'; c = Peek()) {
+  for (int c = Peek(); c >= 0 && c != ' ' && c != ',' && c != '\r' && c != '\n' && item.size() < kMaxLineLength;
+       c = Peek()) {
     item += static_cast<char>(c);
     Next();
   }

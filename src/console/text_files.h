@@ -22,6 +22,11 @@ class TextInputFile {
   TextInputFile& operator=(const TextInputFile&) = delete;
 
   bool AtEnd();
+  // The longest text a line or an item gives; the rest of a longer line is
+  // the next line. A name linked to an endless device (/dev/zero) would
+  // otherwise be read until memory runs out.
+  static constexpr std::size_t kMaxLineLength = 32767;
+
   // The next line without its line end; past the end, an input-past-end failure.
   std::string ReadLine(int place);
   // The next item as a whole-number field is read: leading blanks and line

@@ -3,6 +3,7 @@
 #include "export/sdf_export.h"
 #include "export/structure_display.h"
 #include "help/help_viewer.h"
+#include "report/report_dialogue.h"
 #include "shell/database_selection.h"
 #include "shell/general_error.h"
 #include "shell/main_menu.h"
@@ -21,6 +22,7 @@ namespace {
         SelectDatabase(console, state);
         break;
       case 2: ExportSdf(console, state.database); break;
+      case 3: PrintReport(console, state.database); break;
       case 4: DisplayStructure(console, state.database); break;
       case 5: ImageRoutine(console, state.image); break;
       case 90: ShowHelp(console); break;

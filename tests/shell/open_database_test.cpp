@@ -118,6 +118,16 @@ TEST(OpenDatabase, AHandedOverNameThatIsNotThereLeavesNoDatabase) {
   EXPECT_FALSE(dir.Exists("pass.ace"));
 }
 
+TEST(OpenDatabase, StartUpFilesOnAnEndlessDeviceAreReadAsLinesOfBoundedLength) {
+  TempDir dir;
+  std::filesystem::create_symlink("/dev/zero", dir / "pass.ace");
+  std::filesystem::create_symlink("/dev/zero", dir / "tp.ini");
+  auto run = RunScript("99\n");
+  ASSERT_FALSE(run.screens.empty());
+  EXPECT_EQ(run.RowOf(run.screens.size() - 1, 1), "NO DATABASE IN USE");
+  EXPECT_FALSE(std::filesystem::is_symlink(dir / "pass.ace"));
+}
+
 TEST(OpenDatabase, AnEmptyHandOverFileIsNeitherUsedNorDeleted) {
   TempDir dir;
   dir.Write("pass.ace", "");

@@ -9,6 +9,8 @@ void ScriptedBackend::Type(std::string_view text) {
 }
 
 std::optional<PcKey> ScriptedBackend::PollKey() {
+  ++polls_;
+  if (on_poll_) on_poll_(polls_);
   if (keys_.empty()) return std::nullopt;
   PcKey key = keys_.front();
   keys_.pop_front();

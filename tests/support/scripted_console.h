@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,7 +14,9 @@ namespace tputil::testing {
 
 class FakeClock : public Clock {
  public:
-  Milliseconds Now() override { return now_; }
+  // Each look at the time moves it on by the step (none unless set), as
+  // real work between two looks would.
+  Milliseconds Now() override { return now_ += step_; }
   void Sleep(Milliseconds length) override {
     now_ += length;
     slept_ += length;
@@ -27,6 +30,7 @@ class FakeClock : public Clock {
 
   Milliseconds slept() const { return slept_; }
   void set_today(std::string today) { today_ = std::move(today); }
+  void set_step(Milliseconds step) { step_ = step; }
   // Keeps the screen as it stands at every pause that follows a change:
   // messages are read there.
   void Watch(const ScreenModel& screen) { watched_ = &screen; }
@@ -35,6 +39,7 @@ class FakeClock : public Clock {
  private:
   Milliseconds now_{0};
   Milliseconds slept_{0};
+  Milliseconds step_{0};
   std::string today_ = "06-15-2026";
   const ScreenModel* watched_ = nullptr;
   std::uint64_t watched_version_ = 0;
@@ -46,6 +51,9 @@ class ScriptedBackend : public ConsoleBackend {
   // Typed text: each byte one key, "\r" or "\n" Enter.
   void Type(std::string_view text);
   void Press(const PcKey& key) { keys_.push_back(key); }
+  // Runs before every poll, with the number of polls so far (from 1): a
+  // test presses keys while a report runs with it.
+  void OnPoll(std::function<void(int)> hook) { on_poll_ = std::move(hook); }
 
   std::optional<PcKey> PollKey() override;
   PcKey WaitKey() override;  // InputEnded when the script is used up
@@ -53,10 +61,13 @@ class ScriptedBackend : public ConsoleBackend {
   void Bell() override { ++bells_; }
 
   int bells() const { return bells_; }
+  int polls() const { return polls_; }
 
  private:
   std::deque<PcKey> keys_;
+  std::function<void(int)> on_poll_;
   int bells_ = 0;
+  int polls_ = 0;
 };
 
 // Options whose printer output goes to the file `path`.

@@ -1,0 +1,19 @@
+// The report itself: the chosen fields cut into parts that fit the width,
+// each part over every record on pages of its own with a title line and
+// column headings, to the printer or to the report file on channel 3.
+#pragma once
+
+#include "console/console.h"
+#include "dbf/database.h"
+#include "report/match_criterion.h"
+#include "report/report_settings.h"
+
+namespace tputil {
+
+// Prints one line for every record that is not deleted and passes
+// `criterion`, once per part, and a form feed at the end; progress goes to
+// the screen. Esc between records stops it at once, without the form feed.
+// The report file is left open.
+void PrintReportBody(Console& console, Database& database, ReportSettings& settings, const MatchCriterion& criterion);
+
+}  // namespace tputil
