@@ -1,4 +1,6 @@
 // The tool that writes a graphics screen of a screen log as a PNG.
+#include <sys/wait.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
