@@ -55,5 +55,13 @@ int main() {
     outcome = Run(backend, clock, options);
   }
   if (!outcome.report.empty()) std::fprintf(stderr, "%s\n", outcome.report.c_str());
+  if (outcome.signal != 0) {
+    std::signal(outcome.signal, SIG_DFL);
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, outcome.signal);
+    ::sigprocmask(SIG_UNBLOCK, &signals, nullptr);
+    std::raise(outcome.signal);
+  }
   return outcome.status;
 }

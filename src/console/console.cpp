@@ -13,6 +13,36 @@ namespace tputil {
 Console::Console(ConsoleBackend& backend, Clock& clock, const ConsoleOptions& options)
     : backend_(backend), clock_(clock), printer_(options.printerTarget) {
   if (!options.screenLogPath.empty()) screen_log_ = std::make_unique<ScreenLog>(options.screenLogPath);
+  printer_.WatchWaits(&printer_wait_);
+}
+
+void Console::PrinterWaitNotice::StillWaiting(std::chrono::milliseconds waited) {
+  constexpr std::chrono::milliseconds kMoment{500};
+  ScreenModel& screen = console_.screen_;
+  if (!shown_ && waited >= kMoment) {
+    covered_ = screen.CopyRow(ScreenModel::kRows);
+    const int row = screen.row();
+    const int column = screen.column();
+    const Colours colours = screen.colours();
+    std::string notice = "Waiting for the printer to take the job...";
+    notice.resize(ScreenModel::kColumns - 1, ' ');
+    screen.Locate(ScreenModel::kRows, 1);
+    screen.SetColours(kNormal);
+    screen.Write(notice);
+    screen.SetColours(colours);
+    screen.Locate(row, column);
+    shown_ = true;
+    console_.backend_.Show(console_.display_, true);
+    return;
+  }
+  // The backend looks at the signals each time: Ctrl+C, Ctrl+Z, a resize.
+  console_.backend_.Show(console_.display_, false);
+}
+
+void Console::PrinterWaitNotice::WaitOver() {
+  if (!shown_) return;
+  console_.screen_.PutRow(ScreenModel::kRows, covered_);
+  shown_ = false;
 }
 
 void Console::Clear() {

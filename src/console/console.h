@@ -154,6 +154,21 @@ class Console {
   RecoveryPoints recovery_;
   ProgramSettings settings_;
   std::unique_ptr<ScreenLog> screen_log_;
+
+  // Row 25 says what the program waits for while a spooler keeps it waiting
+  // more than a moment; the row is put back when the wait is over.
+  class PrinterWaitNotice : public PrinterWaitWatcher {
+   public:
+    explicit PrinterWaitNotice(Console& console) : console_(console) {}
+    void StillWaiting(std::chrono::milliseconds waited) override;
+    void WaitOver() override;
+
+   private:
+    Console& console_;
+    bool shown_ = false;
+    ScreenModel::Row covered_{};
+  };
+  PrinterWaitNotice printer_wait_{*this};
   // Where the last line read began and the row its line end left the cursor on.
   struct AnswerRows {
     int firstRow = 0;

@@ -1,6 +1,7 @@
 #include "console/printer.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -14,6 +15,7 @@
 #include "console/failure.h"
 #include "console/file_names.h"
 #include "console/places.h"
+#include "console/recovery.h"
 
 extern char** environ;
 
@@ -21,6 +23,7 @@ namespace tputil {
 namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr int kWaitSliceMs = 50;
 
 // A spooler that has gone away must come back from write() as EPIPE, a
 // device fault, not as the SIGPIPE that would end the program: the signal is
@@ -63,6 +66,33 @@ std::vector<std::string> SplitWords(std::string_view text) {
 
 Printer::Printer(std::string target) : target_(std::move(target)) {}
 
+template <typename Done>
+void Printer::WaitUntil(Done done) {
+  const auto start = std::chrono::steady_clock::now();
+  bool waited = false;
+  try {
+    while (!done()) {
+      waited = true;
+      if (watcher_) {
+        watcher_->StillWaiting(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start));
+      }
+    }
+  } catch (...) {
+    if (watcher_) watcher_->WaitOver();
+    Abandon();
+    throw;
+  }
+  if (waited && watcher_) watcher_->WaitOver();
+}
+
+void Printer::Abandon() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  child_ = -1;
+  buffer_.clear();
+}
+
 Printer::~Printer() { Discard(); }
 
 // The paper moves on, the head does not: the column stays as it was, so the
@@ -103,7 +133,11 @@ void Printer::Start() {
   sigemptyset(&defaults);
   sigaddset(&defaults, SIGPIPE);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  // In a process group of its own the spooler gets none of the terminal's
+  // signals: Ctrl+Z stops the program, which can then be continued, and
+  // never a spooler it is waiting for.
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
   pid_t pid = -1;
   const int error = ::posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);
@@ -113,6 +147,8 @@ void Printer::Start() {
     ::close(pipe_fds[1]);
     Raise(FailureCode::kDeviceUnavailable, places::kPrinterStart);
   }
+  // Writes that the spooler is slow to take wait in slices, like its end.
+  ::fcntl(pipe_fds[1], F_SETFL, O_NONBLOCK);
   fd_ = pipe_fds[1];
   child_ = pid;
 }
@@ -129,6 +165,13 @@ void Printer::Flush() {
   while (done < buffer_.size()) {
     ssize_t wrote = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
     if (wrote < 0 && errno == EINTR) continue;
+    if (wrote < 0 && errno == EAGAIN) {
+      WaitUntil([&] {
+        pollfd output{fd_, POLLOUT, 0};
+        return ::poll(&output, 1, kWaitSliceMs) != 0;
+      });
+      continue;
+    }
     if (wrote < 0 && errno == ETIMEDOUT) {
       // A printer device that gave up waiting: a time-out, which the top of
       // a report's page lets pass. What it did not take stays to be sent
@@ -159,8 +202,13 @@ void Printer::EndJob() {
   fd_ = -1;
   if (child_ > 0) {
     int status = 0;
-    while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
-    }
+    bool ended = false;
+    WaitUntil([&] {
+      const pid_t got = ::waitpid(child_, &status, WNOHANG);
+      ended = got == child_ || (got < 0 && errno != EINTR);
+      if (!ended) ::poll(nullptr, 0, kWaitSliceMs);
+      return ended;
+    });
     child_ = -1;
     if (!failure && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
       failure = Failure(FailureCode::kDeviceFault, places::kPrinterEnd);
@@ -174,6 +222,8 @@ void Printer::Discard() {
   try {
     EndJob();
   } catch (const Failure&) {
+  } catch (const SignalArrived&) {
+    // The signal stays pending for the next look at the signals.
   }
 }
 

@@ -7,12 +7,25 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
 #include "console/text_channel.h"
 
 namespace tputil {
+
+// What the program does while a spooler keeps it waiting: it stays awake to
+// signals, Ctrl+Z and resizes, and says what it is waiting for.
+class PrinterWaitWatcher {
+ public:
+  virtual ~PrinterWaitWatcher() = default;
+  // Called every few hundredths of a second while the wait lasts; may raise
+  // SignalArrived, upon which the job is given up.
+  virtual void StillWaiting(std::chrono::milliseconds waited) = 0;
+  // The wait is over; must not throw.
+  virtual void WaitOver() = 0;
+};
 
 class Printer : public TextChannel {
  public:
@@ -33,6 +46,8 @@ class Printer : public TextChannel {
   // Hands over what the job holds, without a report (a restart after a failure).
   void Discard();
 
+  void WatchWaits(PrinterWaitWatcher* watcher) { watcher_ = watcher; }
+
  protected:
   int width() const override { return width_; }
   void WriteText(std::string_view text) override;
@@ -42,8 +57,14 @@ class Printer : public TextChannel {
   void Start();
   void Send(std::string_view bytes);
   void Flush();
+  // Waits until `done()` holds, a slice at a time, telling the watcher.
+  template <typename Done>
+  void WaitUntil(Done done);
+  // Leaves the spooler to finish on its own: the program is ending.
+  void Abandon();
 
   std::string target_;
+  PrinterWaitWatcher* watcher_ = nullptr;
   int width_ = 80;
   int fd_ = -1;
   pid_t child_ = -1;

@@ -72,6 +72,17 @@ void ScreenModel::ScrollUp() {
   std::fill(cells_.end() - kColumns, cells_.end(), blank);
 }
 
+ScreenModel::Row ScreenModel::CopyRow(int row) const {
+  Row cells;
+  std::copy_n(cells_.begin() + (row - 1) * kColumns, kColumns, cells.begin());
+  return cells;
+}
+
+void ScreenModel::PutRow(int row, const Row& cells) {
+  std::copy(cells.begin(), cells.end(), cells_.begin() + (row - 1) * kColumns);
+  ++version_;
+}
+
 std::string ScreenModel::RowBytes(int row) const {
   std::string bytes(kColumns, ' ');
   for (int column = 1; column <= kColumns; ++column) bytes[column - 1] = static_cast<char>(at(row, column).character);

@@ -38,6 +38,10 @@ class ScreenModel {
   void NewLine();
 
   const Cell& at(int row, int column) const { return cells_[(row - 1) * kColumns + (column - 1)]; }
+  // A whole row, to be put back as it was after a notice has stood over it.
+  using Row = std::array<Cell, kColumns>;
+  Row CopyRow(int row) const;
+  void PutRow(int row, const Row& cells);
   // The bytes of one row, all 80 of them.
   std::string RowBytes(int row) const;
   // The whole screen as UTF-8 text, one line per row, trailing blanks dropped.

@@ -1,13 +1,17 @@
 #include "console/terminal_backend.h"
 
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 
 #include "console/curses_api.h"
 #include "console/graphics_frame.h"
+#include "console/recovery.h"
 #include "console/terminal_keys.h"
 
 namespace tputil {
@@ -43,6 +47,23 @@ ColourDepth DetectColourDepth() {
   start_color();
   return ChooseColourDepth(true, COLORS, COLOR_PAIRS);
 }
+
+// A read that found nothing either timed out or met the end of the
+// terminal: a hang-up, or input that has ended, after which every read
+// returns at once with nothing. The second ends the program as the first does.
+void EndIfTerminalGone() {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  if (::poll(&input, 1, 0) <= 0) return;
+  int waiting = 0;
+  if ((input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 || ::ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0 ||
+      waiting == 0) {
+    throw SignalArrived{SIGHUP};
+  }
+}
+
+// The parameter and intermediate bytes of an escape sequence, which run up
+// to its final byte.
+bool InsideSequence(wint_t code) { return code >= 0x20 && code <= 0x3F; }
 
 }  // namespace
 
@@ -166,8 +187,31 @@ std::optional<PcKey> TerminalBackend::TakeInput(bool is_key_code, std::uint32_t 
     RedrawAll();
     return std::nullopt;
   }
+  if (!is_key_code && code == keys::kEscape && FollowedAtOnce()) return std::nullopt;
   if (too_small_) return std::nullopt;
   return PcKeyFromCurses(is_key_code, code);
+}
+
+// Curses hands over an Escape once its short delay has passed with nothing
+// more, or at once when what came with it makes no key it knows. What came
+// with it is then still waiting: Alt with a key, or the sequence of a key
+// curses has no name for. Neither is the Esc key, and the line reading uses
+// neither, so the whole of it is dropped.
+bool TerminalBackend::FollowedAtOnce() {
+  wtimeout(stdscr, 0);
+  wint_t code = 0;
+  int got = wget_wch(stdscr, &code);
+  if (got == ERR) return false;
+  if (got == KEY_CODE_YES) {
+    if (code == KEY_RESIZE) RedrawAll();
+    return code != KEY_RESIZE;
+  }
+  if (code == '[' || code == 'O') {
+    do {
+      got = wget_wch(stdscr, &code);
+    } while (got == OK && InsideSequence(code));
+  }
+  return true;
 }
 
 std::optional<PcKey> TerminalBackend::PollKey() {
@@ -175,22 +219,28 @@ std::optional<PcKey> TerminalBackend::PollKey() {
   const std::int64_t now = NowMs();
   if (now - last_poll_ms_ < kPollIntervalMs) return std::nullopt;
   last_poll_ms_ = now;
-  wtimeout(stdscr, 0);
   // A resize or a key without a PC code is no key, but what follows it may be.
-  wint_t code = 0;
-  for (int got; (got = wget_wch(stdscr, &code)) != ERR;) {
+  for (;;) {
+    wtimeout(stdscr, 0);
+    wint_t code = 0;
+    const int got = wget_wch(stdscr, &code);
+    if (got == ERR) break;
     if (auto key = TakeInput(got == KEY_CODE_YES, static_cast<std::uint32_t>(code))) return key;
   }
+  EndIfTerminalGone();
   return std::nullopt;
 }
 
 PcKey TerminalBackend::WaitKey() {
-  wtimeout(stdscr, kWaitSliceMs);
   for (;;) {
     TakeSignals();
+    wtimeout(stdscr, kWaitSliceMs);
     wint_t code = 0;
     const int got = wget_wch(stdscr, &code);
-    if (got == ERR) continue;
+    if (got == ERR) {
+      EndIfTerminalGone();
+      continue;
+    }
     if (auto key = TakeInput(got == KEY_CODE_YES, static_cast<std::uint32_t>(code))) return *key;
   }
 }

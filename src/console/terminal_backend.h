@@ -43,6 +43,8 @@ class TerminalBackend : public ConsoleBackend {
   // typed while the terminal is too small are dropped: nobody sees what
   // they would do.
   std::optional<PcKey> TakeInput(bool is_key_code, std::uint32_t code);
+  // After an Escape: whether more came with it at once.
+  bool FollowedAtOnce();
 
   TerminalSession session_;
   ColourDepth depth_ = ColourDepth::kMonochrome;

@@ -1,6 +1,7 @@
 #include "console/terminal_session.h"
 
 #include <langinfo.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -18,8 +19,14 @@
 namespace tputil {
 namespace {
 
-constexpr std::array kTerminatingSignals = {SIGINT, SIGTERM, SIGHUP};
-constexpr std::array kCrashSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
+// Every signal whose default action ends the program and that comes from
+// outside: the program winds down as for Ctrl+C and gives the terminal back.
+// The real-time signals are added where the signals are caught.
+constexpr std::array kTerminatingSignals = {SIGHUP,  SIGINT,    SIGQUIT,   SIGTERM, SIGUSR1, SIGUSR2,
+                                            SIGPIPE, SIGALRM,   SIGSTKFLT, SIGVTALRM, SIGPROF, SIGIO,
+                                            SIGPWR,  SIGXCPU,   SIGXFSZ};
+// The ones a fault of the program raises, which it cannot wind down from.
+constexpr std::array kCrashSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
 constexpr int kEscapeDelayMs = 25;
 
 // Shared with the signal handlers.
@@ -27,6 +34,7 @@ volatile std::sig_atomic_t g_pending = 0;      // any of the flags below set
 volatile std::sig_atomic_t g_terminating = 0;  // the signal's number
 volatile std::sig_atomic_t g_suspend = 0;
 volatile std::sig_atomic_t g_continued = 0;
+volatile std::sig_atomic_t g_resized = 0;
 volatile std::sig_atomic_t g_active = 0;  // the terminal is in the program's mode
 
 // What a crash restores without curses: the terminal's modes as found, and
@@ -65,6 +73,11 @@ extern "C" void OnContinue(int) {
   g_pending = 1;
 }
 
+extern "C" void OnResize(int) {
+  g_resized = 1;
+  g_pending = 1;
+}
+
 // The signal stays blocked while the handler runs, so the raised one is
 // taken by the earlier handler (the default: a core dump) once this returns.
 extern "C" void OnCrash(int signal) {
@@ -79,31 +92,57 @@ extern "C" void OnCrash(int signal) {
   std::abort();
 }
 
-void Catch(int signal, void (*handler)(int)) {
+void Catch(int signal, void (*handler)(int), int flags = 0) {
   struct sigaction action {};
   action.sa_handler = handler;
+  action.sa_flags = flags;
   sigemptyset(&action.sa_mask);
   ::sigaction(signal, &action, &g_previous[signal]);
 }
 
+// A signal ignored when the program was started (nohup, a shell's trap "")
+// stays ignored, as the one who started it asked.
+void CatchUnlessIgnored(int signal, void (*handler)(int)) {
+  Catch(signal, handler);
+  if (g_previous[signal].sa_handler == SIG_IGN) ::sigaction(signal, &g_previous[signal], nullptr);
+}
+
 void Release(int signal) { ::sigaction(signal, &g_previous[signal], nullptr); }
 
+template <typename Each>
+void ForEachTerminatingSignal(Each each) {
+  for (int signal : kTerminatingSignals) each(signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) each(signal);
+}
+
 // Set before curses starts: curses leaves alone the signals that already
-// have a handler, and keeps its own for SIGWINCH, which brings KEY_RESIZE.
+// have a handler. Its own for SIGWINCH would tell of a resize only to a key
+// read, which a long export does not make; ours is seen at the next frame.
+// Restarted system calls: a resize must not fail a write to a slow file.
 void CatchSignals() {
-  for (int signal : kTerminatingSignals) Catch(signal, OnTerminatingSignal);
+  ForEachTerminatingSignal([](int signal) { CatchUnlessIgnored(signal, OnTerminatingSignal); });
   for (int signal : kCrashSignals) Catch(signal, OnCrash);
   Catch(SIGTSTP, OnSuspend);
   Catch(SIGCONT, OnContinue);
+  Catch(SIGWINCH, OnResize, SA_RESTART);
   g_previous_terminate = std::set_terminate(OnTerminate);
 }
 
 void ReleaseSignals() {
   std::set_terminate(g_previous_terminate);
+  Release(SIGWINCH);
   Release(SIGCONT);
   Release(SIGTSTP);
   for (int signal : kCrashSignals) Release(signal);
-  for (int signal : kTerminatingSignals) Release(signal);
+  ForEachTerminatingSignal(Release);
+}
+
+// Curses learns the terminal's new size from the terminal itself.
+void TakeNewSize() {
+  winsize size{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    resize_term(size.ws_row, size.ws_col);
+  }
 }
 
 // Under a C or POSIX locale curses draws nothing for a character beyond
@@ -156,6 +195,7 @@ TerminalSession::TerminalSession() {
   g_terminating = 0;
   g_suspend = 0;
   g_continued = 0;
+  g_resized = 0;
   CatchSignals();
   ChooseCharacterType();
   screen_ = newterm(nullptr, stdout, stdin);
@@ -199,10 +239,18 @@ bool TerminalSession::TakeSignals() {
   if (!g_pending) return false;
   if (g_terminating) throw SignalArrived{g_terminating};
   g_pending = 0;
+  bool redraw = false;
+  if (g_resized) {
+    g_resized = 0;
+    TakeNewSize();
+    redraw = true;
+  }
   if (g_suspend) {
     g_suspend = 0;
     Suspend();
     g_continued = 0;
+    // The terminal may have been resized while the program was stopped.
+    TakeNewSize();
     return true;
   }
   if (g_continued) {
@@ -213,7 +261,7 @@ bool TerminalSession::TakeSignals() {
     endwin();
     return true;
   }
-  return false;
+  return redraw;
 }
 
 void TerminalSession::Suspend() {

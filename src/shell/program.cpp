@@ -42,6 +42,9 @@ ProgramOutcome Finish(Console& console, ProgramOutcome outcome) {
     console.printer().EndJob();
   } catch (const Failure& failure) {
     if (outcome.status == 0) outcome = {1, PlatformReport(failure)};
+  } catch (const SignalArrived& signal) {
+    // Stopped while a spooler was still taking the job, which it finishes alone.
+    if (outcome.signal == 0) outcome = {128 + signal.signal, {}, signal.signal};
   }
   return outcome;
 }
@@ -62,7 +65,7 @@ ProgramOutcome RunProgram(Console& console) {
       } catch (const InputEnded&) {
         return Finish(console, {3, "input ended"});
       } catch (const SignalArrived& signal) {
-        return Finish(console, {128 + signal.signal, {}});
+        return Finish(console, {128 + signal.signal, {}, signal.signal});
       }
     } catch (const RestartProgram&) {
     } catch (const EndProgram& end) {
@@ -70,7 +73,7 @@ ProgramOutcome RunProgram(Console& console) {
     } catch (const InputEnded&) {
       return Finish(console, {3, "input ended"});
     } catch (const SignalArrived& signal) {
-      return Finish(console, {128 + signal.signal, {}});
+      return Finish(console, {128 + signal.signal, {}, signal.signal});
     }
   }
 }

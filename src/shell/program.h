@@ -11,6 +11,9 @@ struct ProgramOutcome {
   int status = 0;
   // For standard error once the terminal is restored; empty for none.
   std::string report;
+  // The signal that ended the program, 0 for none: raised again at its
+  // default once the terminal is restored, so the program ends as it would.
+  int signal = 0;
 };
 
 // Runs until choice 99, the answer E, the end of a headless script, a signal,

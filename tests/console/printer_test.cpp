@@ -5,7 +5,10 @@
 #include <chrono>
 #include <thread>
 
+#include <csignal>
+
 #include "console/failure.h"
+#include "console/recovery.h"
 #include "support/temp_dir.h"
 
 namespace tputil {
@@ -69,6 +72,31 @@ TEST(Printer, ASpoolerThatRefusesTheJobIsADeviceFault) {
   EXPECT_EQ(JobFailure(printer), static_cast<int>(FailureCode::kDeviceFault));
   // The next job starts the spooler again.
   EXPECT_EQ(JobFailure(printer), static_cast<int>(FailureCode::kDeviceFault));
+}
+
+// Stands for a program whose user presses Ctrl+C while the spooler is slow.
+class InterruptedWait : public PrinterWaitWatcher {
+ public:
+  void StillWaiting(std::chrono::milliseconds) override {
+    ++waits;
+    throw SignalArrived{SIGINT};
+  }
+  void WaitOver() override { ++overs; }
+  int waits = 0;
+  int overs = 0;
+};
+
+TEST(Printer, AWaitForASlowSpoolerCanBeGivenUp) {
+  Printer printer("|sleep 2");
+  InterruptedWait watcher;
+  printer.WatchWaits(&watcher);
+  printer.PutLine("job");
+  EXPECT_THROW(printer.EndJob(), SignalArrived);
+  EXPECT_EQ(watcher.waits, 1);
+  EXPECT_EQ(watcher.overs, 1);
+  // The job is the spooler's now: ending the program waits for it no more.
+  printer.EndJob();
+  EXPECT_EQ(watcher.waits, 1);
 }
 
 }  // namespace

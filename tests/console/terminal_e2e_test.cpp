@@ -1,12 +1,19 @@
 // The real binary in a real terminal: tmux runs it from an interactive shell,
 // the keys are tmux's, and the screens are what tmux shows.
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -57,6 +64,66 @@ std::string StaffTable() {
   return bytes + '\x1a';
 }
 
+// A table of one 99-byte field and 16 MB of records: its export runs as long
+// as whoever reads its output lets it.
+void WriteBigTable(const std::string& path) {
+  constexpr std::uint32_t kRecords = 160000;
+  std::string header(32 + 32 + 1, '\0');
+  header[0] = 3;
+  PutLittleEndian(header, 4, kRecords, 4);
+  PutLittleEndian(header, 8, static_cast<std::uint32_t>(header.size()), 2);
+  PutLittleEndian(header, 10, 100, 2);
+  header.replace(32, 4, "TEXT");
+  header[32 + 11] = 'C';
+  header[32 + 16] = 99;
+  header.back() = '\r';
+  std::ofstream out(path, std::ios::binary);
+  out << header;
+  const std::string record = " " + std::string(98, 'x') + "y";
+  for (std::uint32_t i = 0; i < kRecords; ++i) out << record;
+}
+
+// The reading end of a FIFO the export writes into: the export goes on only
+// as far as this reads.
+class FifoReader {
+ public:
+  explicit FifoReader(const std::string& path) {
+    ::mkfifo(path.c_str(), 0600);
+    // Without a writer yet, a non-blocking open succeeds at once.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  }
+  ~FifoReader() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  // Reads about `bytes`, or less when nothing comes for a second.
+  void Read(std::size_t bytes) {
+    char buffer[65536];
+    while (bytes > 0) {
+      pollfd ready{fd_, POLLIN, 0};
+      if (::poll(&ready, 1, 1000) <= 0) return;
+      const ssize_t got = ::read(fd_, buffer, std::min(bytes, sizeof buffer));
+      if (got <= 0) {
+        if (got < 0 && errno == EAGAIN) continue;
+        return;
+      }
+      bytes -= static_cast<std::size_t>(got);
+    }
+  }
+  // Reads until the writer closes its end.
+  void ReadToEnd() {
+    char buffer[65536];
+    for (;;) {
+      pollfd ready{fd_, POLLIN, 0};
+      if (::poll(&ready, 1, 10000) <= 0) return;
+      const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+      if (got == 0 || (got < 0 && errno != EAGAIN)) return;
+    }
+  }
+
+ private:
+  int fd_ = -1;
+};
+
 std::string Row(const std::string& screen, int row) {
   std::istringstream lines(screen);
   std::string line;
@@ -94,9 +161,11 @@ class TerminalRun : public ::testing::Test {
     pane_->Press("Enter");
   }
 
-  void OpenStaff() {
+  void OpenStaff() { OpenTable("STAFF"); }
+
+  void OpenTable(const std::string& name) {
     ASSERT_TRUE(pane_->WaitFor("Enter dBase III file to use (.DBF assumed):")) << pane_->Capture();
-    pane_->Type("STAFF");
+    pane_->Type(name);
     pane_->Press("Enter");
     ASSERT_TRUE(pane_->WaitFor("Enter choice :")) << pane_->Capture();
   }
@@ -107,6 +176,33 @@ class TerminalRun : public ::testing::Test {
   }
 
   pid_t ProgramId() const { return static_cast<pid_t>(std::stol(dir_.Read("tputil.pid"))); }
+
+  // Reads the export's output a megabyte at a time while `waiting` holds,
+  // for at most 8 of its 16; false when it still holds then.
+  template <typename Waiting>
+  bool ReadWhile(FifoReader& output, Waiting waiting) {
+    for (int megabytes = 0; megabytes < 8; ++megabytes) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (!waiting()) return true;
+      output.Read(1 << 20);
+    }
+    return !waiting();
+  }
+
+  // Starts the SDF export of BIG.DBF into the FIFO OUT.TXT and reads until
+  // its counter shows.
+  void StartLongExport(FifoReader& output) {
+    OpenTable("BIG");
+    pane_->Type("2");
+    pane_->Press("Enter");
+    ASSERT_TRUE(pane_->WaitFor("Enter name of output file:")) << pane_->Capture();
+    pane_->Type("OUT.TXT");
+    pane_->Press("Enter");
+    ASSERT_TRUE(pane_->WaitFor("[Enter to skip]:")) << pane_->Capture();
+    pane_->Press("Enter");
+    for (int i = 0; i < 10 && pane_->Capture().find("Output record") == std::string::npos; ++i) output.Read(1 << 20);
+    ASSERT_TRUE(pane_->WaitFor("Output record")) << pane_->Capture();
+  }
 
   // The shell's screen is back, the cursor shown, and the terminal in the
   // line mode the shell's commands expect.
@@ -193,6 +289,30 @@ TEST_F(TerminalRun, CtrlZSuspendsAndFgDrawsTheScreenAgain) {
   ExpectShellBack("0");
 }
 
+TEST_F(TerminalRun, AResizeDuringALongExportIsDrawnAtOnce) {
+  WriteBigTable(dir_ / "BIG.DBF");
+  FifoReader output(dir_ / "OUT.TXT");
+  Start();
+  StartLongExport(output);
+  // No key is read during the export, which goes on a megabyte at a time
+  // as its output is read, and cannot end before all 16 are: each new size
+  // is drawn while it runs.
+  pane_->Resize(60, 20);
+  ASSERT_TRUE(ReadWhile(output, [&] { return pane_->Capture().find("Please make the terminal") == std::string::npos; }))
+      << pane_->Capture();
+  pane_->Resize(80, 25);
+  ASSERT_TRUE(ReadWhile(output, [&] { return pane_->Capture().find("Please make") != std::string::npos; }))
+      << pane_->Capture();
+  const std::string screen = pane_->Capture();
+  for (int row = 1; row <= 9; ++row) EXPECT_EQ(Row(screen, row), "") << row << "\n" << screen;
+  EXPECT_EQ(Row(screen, 10), "Enter name of output file:(BIG.TXT):OUT.TXT");
+  EXPECT_EQ(Row(screen, 24).substr(0, 14), "Output record ");
+  output.ReadToEnd();
+  ASSERT_TRUE(pane_->WaitFor("Enter choice :")) << pane_->Capture();
+  Choose99();
+  ExpectShellBack("0");
+}
+
 // A sibling module that shows what it found, waits for Enter and hands the
 // database back by starting tputil in its place.
 constexpr const char* kSibling =
@@ -252,6 +372,129 @@ TEST_F(TerminalRun, TakesTheTerminalBackWhenTheSystemRefusesTheSibling) {
   ASSERT_TRUE(pane_->WaitFor("Enter choice :")) << pane_->Capture();
   Choose99();
   ExpectShellBack("0");
+}
+
+TEST_F(TerminalRun, EverySignalThatEndsTheProgramGivesTheTerminalBack) {
+  WriteBigTable(dir_ / "BIG.DBF");
+  for (int signal : {SIGQUIT, SIGUSR1}) {
+    SCOPED_TRACE(signal);
+    FifoReader output(dir_ / "OUT.TXT");
+    Start();
+    StartLongExport(output);
+    ASSERT_EQ(::kill(ProgramId(), signal), 0);
+    output.ReadToEnd();
+    ExpectShellBack(std::to_string(128 + signal));
+    pane_->Type("clear");
+    pane_->Press("Enter");
+    ASSERT_TRUE(pane_->WaitUntilGone("exit=")) << pane_->Capture();
+  }
+}
+
+TEST_F(TerminalRun, AltWithALetterTypesNothing) {
+  Start();
+  ASSERT_TRUE(pane_->WaitFor("Enter dBase III file to use (.DBF assumed):")) << pane_->Capture();
+  pane_->Type("STA");
+  // Alt+x, and a key that has no name, come as Escape and what follows at once.
+  pane_->Press("M-x");
+  pane_->Type("\x1b[99~");
+  pane_->Type("FF");
+  ASSERT_TRUE(pane_->WaitFor("(.DBF assumed):STAFF")) << pane_->Capture();
+  pane_->Press("Enter");
+  ASSERT_TRUE(pane_->WaitFor("RECORDS= 2")) << pane_->Capture();
+  ASSERT_TRUE(pane_->WaitFor("Enter choice :"));
+  Choose99();
+  ExpectShellBack("0");
+}
+
+// Whether process `id` has ended: gone, or a zombie nobody has reaped yet.
+bool Ended(pid_t id) {
+  std::ifstream stat("/proc/" + std::to_string(id) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  const std::size_t state = line.rfind(')');
+  return state == std::string::npos || line.compare(state + 2, 1, "Z") == 0;
+}
+
+// Waits up to `timeout` for process `id` to end.
+bool WaitForEnd(pid_t id, std::chrono::seconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (!Ended(id) && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return Ended(id);
+}
+
+// The processes whose parent is `parent`.
+std::vector<pid_t> ChildrenOf(pid_t parent) {
+  std::vector<pid_t> children;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) continue;
+    std::istringstream rest(line.substr(line.rfind(')') + 2));
+    std::string state;
+    long parent_id = 0;
+    rest >> state >> parent_id;
+    if (parent_id == parent) children.push_back(static_cast<pid_t>(std::stol(name)));
+  }
+  return children;
+}
+
+// The one-letter state of process `id` ("S" sleeping, "T" stopped, ...).
+std::string StateOf(pid_t id) {
+  std::ifstream stat("/proc/" + std::to_string(id) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) return "";
+  return line.substr(line.rfind(')') + 2, 1);
+}
+
+TEST_F(TerminalRun, WhileASlowSpoolerTakesTheJobCtrlZAndCtrlCStillWork) {
+  Start("TPUTIL_PRINTER='|sleep 30' ");
+  OpenStaff();
+  // The structure listing to the printer; the job is handed over at the menu.
+  pane_->Type("4");
+  pane_->Press("Enter");
+  ASSERT_TRUE(pane_->WaitFor("3) Display to a file")) << pane_->Capture();
+  pane_->Type("2");
+  pane_->Press("Enter");
+  ASSERT_TRUE(pane_->WaitFor("Press Enter")) << pane_->Capture();
+  pane_->Press("Enter");
+  ASSERT_TRUE(pane_->WaitFor("Waiting for the printer to take the job...", std::chrono::seconds(5)))
+      << pane_->Capture();
+  EXPECT_EQ(Row(pane_->Capture(), 25).substr(0, 7), "Waiting");
+  const std::vector<pid_t> spooler = ChildrenOf(ProgramId());
+  ASSERT_EQ(spooler.size(), 1u);
+  pane_->Press("C-z");
+  ASSERT_TRUE(pane_->WaitFor("exit=148", std::chrono::seconds(5))) << pane_->Capture();
+  // Only the program stopped: the spooler goes on with the job.
+  EXPECT_EQ(StateOf(ProgramId()), "T");
+  EXPECT_NE(StateOf(spooler[0]), "T");
+  pane_->Type("fg");
+  pane_->Press("Enter");
+  ASSERT_TRUE(pane_->WaitFor("Waiting for the printer to take the job...", std::chrono::seconds(5)))
+      << pane_->Capture();
+  pane_->Press("C-c");
+  // Ended by SIGINT, the program takes the rest of the shell's command line
+  // with it, as Ctrl+C does: the status is asked for once it has gone.
+  EXPECT_TRUE(WaitForEnd(ProgramId(), std::chrono::seconds(5)));
+  pane_->Type("echo exit=$?");
+  pane_->Press("Enter");
+  ExpectShellBack("130");
+  ::kill(spooler[0], SIGKILL);
+}
+
+TEST_F(TerminalRun, ATerminalThatGoesAwayEndsTheProgramEvenWithoutAHangUp) {
+  // In a session of its own the program has no controlling terminal, so no
+  // SIGHUP reaches it when the terminal goes: only its reads tell.
+  pane_->Type("setsid -w sh -c 'echo $$ >tputil.pid; exec " TPUTIL_BINARY "'");
+  pane_->Press("Enter");
+  ASSERT_TRUE(pane_->WaitFor("Enter dBase III file to use (.DBF assumed):")) << pane_->Capture();
+  const pid_t program = ProgramId();
+  pane_->Close();
+  EXPECT_TRUE(WaitForEnd(program, std::chrono::seconds(10)));
+  if (!Ended(program)) ::kill(program, SIGKILL);
 }
 
 }  // namespace

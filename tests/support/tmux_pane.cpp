@@ -55,7 +55,9 @@ TmuxPane::TmuxPane(const std::string& directory, int columns, int rows) {
   Tmux({"set-option", "-g", "window-size", "manual"});
 }
 
-TmuxPane::~TmuxPane() { Tmux({"kill-server"}); }
+TmuxPane::~TmuxPane() {
+  if (!closed_) Tmux({"kill-server"});
+}
 
 std::string TmuxPane::Tmux(std::vector<std::string> arguments) {
   // -u: the screen comes back as UTF-8 whatever the locale tmux runs in.
@@ -69,6 +71,11 @@ void TmuxPane::Press(const std::string& key) { Tmux({"send-keys", key}); }
 
 void TmuxPane::Resize(int columns, int rows) {
   Tmux({"resize-window", "-x", std::to_string(columns), "-y", std::to_string(rows)});
+}
+
+void TmuxPane::Close() {
+  Tmux({"kill-server"});
+  closed_ = true;
 }
 
 std::string TmuxPane::Capture(bool attributes) {

@@ -24,6 +24,8 @@ class TmuxPane {
   // Keys by tmux's names: "Enter", "Escape", "C-z".
   void Press(const std::string& key);
   void Resize(int columns, int rows);
+  // The terminal goes away: tmux and the pane are killed.
+  void Close();
 
   // The visible screen, one line per row; with `attributes` the SGR
   // sequences of colours and video attributes are kept.
@@ -38,6 +40,7 @@ class TmuxPane {
   std::string Tmux(std::vector<std::string> arguments);
 
   std::string socket_;
+  bool closed_ = false;
 };
 
 }  // namespace tputil::testing
