@@ -120,12 +120,13 @@ ProgramOutcome RunOnKeys(std::string_view keys) {
   return outcome;
 }
 
-bool RunOnSmallDatabase(std::string_view keys) {
+bool RunOnSmallDatabase(std::string_view keys, const std::vector<std::pair<std::string, std::string_view>>& files) {
   if (keys.find_first_of("/\\") != std::string_view::npos) return false;
   static const std::string staff = SmallDatabase();
   EnterScratchFolder();
   ClearScratchFolder();
   WriteFile("STAFF.DBF", staff);
+  for (const auto& [name, bytes] : files) WriteFile(name, bytes);
   RunOnKeys(keys);
   std::ifstream in("STAFF.DBF", std::ios::binary);
   if (std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) != staff) {

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "shell/program.h"
 
@@ -22,11 +24,12 @@ void WriteFile(const std::string& name, std::string_view bytes);
 // second deleted.
 std::string SmallDatabase();
 
-// The program on `keys` in a folder holding only SmallDatabase() as
-// STAFF.DBF, which must come out unchanged. Keys that name a folder ("/" or
+// The program on `keys` in a folder holding SmallDatabase() as STAFF.DBF
+// and `files` (name, bytes), which must come out unchanged. Keys that name a folder ("/" or
 // "\\") are refused, so that every file written stays in the working folder:
 // false for them.
-bool RunOnSmallDatabase(std::string_view keys);
+bool RunOnSmallDatabase(std::string_view keys,
+                        const std::vector<std::pair<std::string, std::string_view>>& files = {});
 
 // Runs `work` with standard output and standard error going nowhere, for
 // code that reports on them once a run; a crash still leaves its input in
