@@ -85,11 +85,12 @@ TEST(TerminalWalk, EveryScreenIsTheOneTheHeadlessRunRecorded) {
   // The keys typed between one wait of the program and the next: open, the
   // structure on the screen, back; the export with its default name and no
   // description; a report of every record into R.TXT, its yes-or-no answers
-  // a key each; the help viewer's index, a section, Esc.
+  // a key each; the help viewer's index, a section, Esc; the image maker's
+  // first question, on the graphics screen, and E.
   const std::vector<std::string> answers = {
       "STAFF\n", "4\n", "1\n", "\n", "2\n", "\n", "\n",
       "3\n", "2\n", "R.TXT\n", "1\n", "ALL\n", "4", "0", "\n", "n", "y", "\n", "n", "\n",
-      "90\n", "8\n", "\x1b"};
+      "90\n", "8\n", "\x1b", "5\n", "E\n"};
   std::string keys;
   for (const std::string& answer : answers) keys += answer;
   const auto headless = RunBinary(keys + "99\n");
@@ -121,6 +122,12 @@ TEST(TerminalWalk, EveryScreenIsTheOneTheHeadlessRunRecorded) {
   for (std::size_t step = 0; step <= answers.size(); ++step) {
     SCOPED_TRACE("screen " + std::to_string(step));
     if (step > 0) pane.Type(answers[step - 1]);
+    if (headless.screens[step].starts_with("=== graphics")) {
+      // Drawn in blocks of pixels, which the image maker's own runs compare:
+      // here only the text screen must be gone.
+      EXPECT_TRUE(pane.WaitUntilGone("Enter choice :")) << pane.Capture();
+      continue;
+    }
     const std::string expected = Joined(Rows(headless.screens[step]));
     const std::string marker = Rows(headless.screens[step]).back();
     ASSERT_TRUE(pane.WaitFor(marker)) << pane.Capture();
