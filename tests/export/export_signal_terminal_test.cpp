@@ -110,7 +110,8 @@ class LongExport {
  public:
   enum class Output { kSdf, kReport };
 
-  explicit LongExport(Output output = Output::kSdf)
+  // Without `read`, nobody opens the pipe, so the program waits to open it.
+  explicit LongExport(Output output = Output::kSdf, bool read = true)
       : counter_(output == Output::kSdf ? "Output record " : "Printing record #") {
     DbfBuilder staff;
     staff.AddField("NAME", 'C', 10);
@@ -127,7 +128,7 @@ class LongExport {
     pane->Press("Enter");
     if (!pane->WaitFor("Enter choice :")) throw std::runtime_error(pane->Capture());
     program = static_cast<pid_t>(std::stol(dir.Read("tputil.pid")));
-    reader = std::make_unique<PipeReader>(dir / "OUT.TXT");
+    if (read) reader = std::make_unique<PipeReader>(dir / "OUT.TXT");
     if (output == Output::kSdf) {
       // Into the pipe, without a description.
       pane->Type("2\nOUT.TXT\n\n");
@@ -214,6 +215,16 @@ TEST(ExportSignal, ASignalWhileTheOutputCannotBeWrittenEndsTheProgram) {
   run.reader->Hold(false);
   run.ExpectShellBack("143");
   EXPECT_TRUE(IsStartOfExport(run.reader->Finish()));
+  EXPECT_TRUE(run.DatabaseUnchanged());
+}
+
+TEST(ExportSignal, ASignalWhileTheOutputWaitsForAReaderEndsTheProgram) {
+  if (!TmuxPane::Available()) GTEST_SKIP() << "tmux is not installed";
+  LongExport run(LongExport::Output::kSdf, /*read=*/false);
+  std::this_thread::sleep_for(500ms);
+  ASSERT_EQ(::kill(run.program, SIGTERM), 0);
+  EXPECT_TRUE(Gone(run.program, 10s));
+  run.ExpectShellBack("143");
   EXPECT_TRUE(run.DatabaseUnchanged());
 }
 
