@@ -36,7 +36,7 @@ class ScriptBackend : public ConsoleBackend {
     keys_.pop_front();
     return key;
   }
-  void Show(const ScreenModel&, bool) override {}
+  void Show(const Display&, bool) override {}
   void Bell() override {}
 
  private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "console/failure.h"
 #include "console/module_start.h"
 #include "console/places.h"
 #include "console/sound_cue.h"
@@ -31,11 +32,11 @@ void Console::PrinterWaitNotice::StillWaiting(std::chrono::milliseconds waited) 
     screen.SetColours(colours);
     screen.Locate(row, column);
     shown_ = true;
-    console_.backend_.Show(screen, true);
+    console_.backend_.Show(console_.display_, true);
     return;
   }
   // The backend looks at the signals each time: Ctrl+C, Ctrl+Z, a resize.
-  console_.backend_.Show(screen, false);
+  console_.backend_.Show(console_.display_, false);
 }
 
 void Console::PrinterWaitNotice::WaitOver() {
@@ -45,14 +46,39 @@ void Console::PrinterWaitNotice::WaitOver() {
 }
 
 void Console::Clear() {
-  screen_.Clear();
+  if (display_.graphics_showing()) {
+    graphics_.Clear();
+  } else {
+    screen_.Clear();
+  }
+  Changed();
+}
+
+void Console::ShowGraphicsScreen() {
+  // Switching the display to graphics sets its default colours; a graphics
+  // screen already showing keeps the colours chosen on it.
+  if (!display_.graphics_showing()) graphics_.SetColours(0, 0);
+  graphics_.Clear();
+  display_.set_graphics_showing(true);
+  Changed();
+}
+
+void Console::ShowTextScreen() {
+  display_.set_graphics_showing(false);
   Changed();
 }
 
 void Console::SetColours(Colours colours) { screen_.SetColours(colours); }
 
 void Console::Locate(int row, int column) {
-  screen_.Locate(row, column);
+  if (display_.graphics_showing()) {
+    if (row < 1 || row > GraphicsScreen::kTextRows || column < 1 || column > GraphicsScreen::kTextColumns) {
+      Raise(FailureCode::kInvalidArgument, places::kLocate);
+    }
+    graphics_.Locate(row, column);
+  } else {
+    screen_.Locate(row, column);
+  }
   Changed();
 }
 
@@ -62,45 +88,65 @@ void Console::ShowCursor() {
 }
 
 void Console::Print(std::string_view text) {
-  screen_channel_.Put(text);
+  channel().Put(text);
   Changed();
 }
 
 void Console::PrintLine(std::string_view text) {
-  screen_channel_.PutLine(text);
+  channel().PutLine(text);
   Changed();
 }
 
 void Console::PrintInteger(std::int64_t value) {
-  screen_channel_.PutInteger(value);
+  channel().PutInteger(value);
   Changed();
 }
 
 void Console::PrintIntegerZoned(std::int64_t value) {
-  screen_channel_.PutIntegerZoned(value);
+  channel().PutIntegerZoned(value);
   Changed();
 }
 
 void Console::TabTo(int column) {
-  screen_channel_.TabTo(column);
+  channel().TabTo(column);
   Changed();
 }
 
 void Console::BeforeWait() {
-  if (screen_log_) screen_log_->Append(screen_, ScreenLog::Moment::kWait);
-  backend_.Show(screen_, true);
+  if (screen_log_) {
+    if (display_.graphics_showing()) {
+      screen_log_->Append(graphics_);
+    } else {
+      screen_log_->Append(screen_, ScreenLog::Moment::kWait);
+    }
+  }
+  backend_.Show(display_, true);
 }
 
 std::string Console::ReadLine() {
+  if (!display_.graphics_showing()) return ReadLineOn(screen_, ScreenModel::kRows, ScreenModel::kColumns);
+  display_.set_reading(true);
+  try {
+    std::string text = ReadLineOn(graphics_, GraphicsScreen::kTextRows, GraphicsScreen::kTextColumns);
+    display_.set_reading(false);
+    return text;
+  } catch (...) {
+    display_.set_reading(false);
+    throw;
+  }
+}
+
+template <typename Grid>
+std::string Console::ReadLineOn(Grid& grid, int rows, int columns) {
   BeforeWait();
-  const int start_row = screen_.row();
-  const std::uint64_t start_scrolls = screen_.scrolls();
+  const int start_row = grid.row();
+  const std::uint64_t start_scrolls = grid.scrolls();
   std::string text;
   // Where each echoed character stands, so that Backspace can take it back
   // across a line the echo wrapped.
   std::vector<std::pair<int, int>> positions;
   for (;;) {
-    backend_.Show(screen_, true);
+    backend_.Show(display_, true);
     const PcKey key = backend_.WaitKey();
     if (IsExtended(key) || key.empty()) continue;  // function and cursor keys type nothing
     const char c = key[0];
@@ -114,9 +160,9 @@ std::string Console::ReadLine() {
         positions.pop_back();
         text.pop_back();
         if (row >= 1) {
-          screen_.Locate(row, column);
-          screen_.Write(" ");
-          screen_.Locate(row, column);
+          grid.Locate(row, column);
+          grid.Write(" ");
+          grid.Locate(row, column);
         }
       } while (c == keys::kEscape);
       continue;
@@ -126,16 +172,16 @@ std::string Console::ReadLine() {
       backend_.Bell();  // the line is full: the key is refused, audibly
       continue;
     }
-    const bool scrolls = screen_.row() == ScreenModel::kRows && screen_.column() == ScreenModel::kColumns;
-    positions.emplace_back(screen_.row(), screen_.column());
-    screen_.Write(std::string_view(&c, 1));
+    const bool scrolls = grid.row() == rows && grid.column() == columns;
+    positions.emplace_back(grid.row(), grid.column());
+    grid.Write(std::string_view(&c, 1));
     if (scrolls) {
       for (auto& position : positions) --position.first;
     }
     text += c;
   }
-  screen_.NewLine();
-  last_answer_ = {start_row - static_cast<int>(screen_.scrolls() - start_scrolls), screen_.row()};
+  grid.NewLine();
+  last_answer_ = {start_row - static_cast<int>(grid.scrolls() - start_scrolls), grid.row()};
   Changed();
   return text;
 }
@@ -149,7 +195,7 @@ std::string Console::ReadValue() {
 }
 
 std::optional<PcKey> Console::PollKey() {
-  backend_.Show(screen_, false);
+  backend_.Show(display_, false);
   return backend_.PollKey();
 }
 
@@ -161,10 +207,11 @@ PcKey Console::WaitKey() {
 void Console::Beep() { backend_.Bell(); }
 
 void Console::PlayCue(std::string_view cue) {
-  backend_.Show(screen_, true);
+  backend_.Show(display_, true);
   const std::vector<SoundStep> steps = ParseCue(cue);
   const bool pauses = std::any_of(steps.begin(), steps.end(), [](const SoundStep& step) { return step.length.count() > 0; });
-  if (pauses && screen_log_) screen_log_->Append(screen_, ScreenLog::Moment::kPause);
+  // The graphics screen is recorded at waits only.
+  if (pauses && screen_log_ && !display_.graphics_showing()) screen_log_->Append(screen_, ScreenLog::Moment::kPause);
   for (const SoundStep& step : steps) {
     if (step.tone) backend_.Bell();
     Pause(step.length);
@@ -178,12 +225,21 @@ void Console::Pause(Clock::Milliseconds length) {
     const Clock::Milliseconds slice = std::min(length, kSlice);
     clock_.Sleep(slice);
     length -= slice;
-    backend_.Show(screen_, false);
+    backend_.Show(display_, false);
   }
 }
 
 void Console::EraseAndRetry() {
   Beep();
+  if (display_.graphics_showing()) {
+    // The graphics screen's answers are short: the row above is erased but
+    // for its last column, which would move the cursor on.
+    const int row = graphics_.row() > 1 ? graphics_.row() - 1 : 1;
+    Locate(row, 1);
+    channel().Put(std::string(GraphicsScreen::kTextColumns - 1, ' '));
+    Locate(row, 1);
+    return;
+  }
   const int last = screen_.row() > 1 ? screen_.row() - 1 : 1;
   // An answer that wrapped took every row from the one it began on; those
   // that scrolled off the top are gone already.
@@ -204,7 +260,7 @@ void Console::StartModule(std::string_view module) {
   files_.CloseAll();
   printer_.EndJob();
   // The last screen this program shows stands while the module loads.
-  backend_.Show(screen_, true);
+  backend_.Show(display_, true);
   backend_.HandBack();
   const int error = ReplaceProcess(program);
   RaiseErrno(error, places::kStartModule, program);
@@ -220,6 +276,8 @@ void Console::Reset() {
   printer_.Discard();
   recovery_.Remove();
   settings_ = ProgramSettings{};
+  // Start-up sets up the text screen anew, also after a failure on the graphics screen.
+  display_.set_graphics_showing(false);
 }
 
 }  // namespace tputil

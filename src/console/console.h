@@ -13,6 +13,7 @@
 #include "console/cell.h"
 #include "console/clock.h"
 #include "console/console_backend.h"
+#include "console/display.h"
 #include "console/file_table.h"
 #include "console/pc_key.h"
 #include "console/printer.h"
@@ -21,6 +22,7 @@
 #include "console/screen_model.h"
 #include "console/settings.h"
 #include "console/text_channel.h"
+#include "graphics/graphics_screen.h"
 
 namespace tputil {
 
@@ -38,6 +40,20 @@ class ScreenChannel : public TextChannel {
   ScreenModel& screen_;
 };
 
+// The graphics screen's text grid as a text channel.
+class GraphicsChannel : public TextChannel {
+ public:
+  explicit GraphicsChannel(GraphicsScreen& screen) : screen_(screen) {}
+  int column() const override { return screen_.column(); }
+
+ protected:
+  void WriteText(std::string_view text) override { screen_.Write(text); }
+  void WriteLineEnd() override { screen_.NewLine(); }
+
+ private:
+  GraphicsScreen& screen_;
+};
+
 struct ConsoleOptions {
   std::string printerTarget;  // TPUTIL_PRINTER; empty for the spooler
   std::string screenLogPath;  // TPUTIL_SCREEN_LOG; empty for none
@@ -49,12 +65,13 @@ class Console {
 
   Console(ConsoleBackend& backend, Clock& clock, const ConsoleOptions& options = {});
 
-  // Screen.
+  // Screen. Text goes to whichever screen is showing: the 80x25 text screen,
+  // or the 40x25 text grid of the graphics screen.
   void Clear();
   void SetColours(Colours colours);
   void Locate(int row, int column);
-  int Row() const { return screen_.row(); }
-  int Column() const { return screen_.column(); }
+  int Row() const { return display_.graphics_showing() ? graphics_.row() : screen_.row(); }
+  int Column() const { return display_.graphics_showing() ? graphics_.column() : screen_.column(); }
   void ShowCursor();
   void Print(std::string_view text);
   void PrintLine(std::string_view text = {});
@@ -77,6 +94,20 @@ class Console {
   // the start of its first row.
   void EraseAndRetry();
   std::string Today() { return clock_.Today(); }
+
+  // The graphics screen takes the display, cleared: coming from the text
+  // screen in its default colours (background 0, palette 0), otherwise in
+  // the colours chosen on it. The text screen comes back as it was left.
+  void ShowGraphicsScreen();
+  void ShowTextScreen();
+  bool graphics_showing() const { return display_.graphics_showing(); }
+  // Drawing on the graphics screen; what is drawn is shown at the next
+  // print or wait.
+  GraphicsScreen& graphics() { return graphics_; }
+  // Brings the terminal up to date now, for a message that must be seen
+  // during long drawing.
+  void Refresh() { backend_.Show(display_, true); }
+  const GraphicsScreen& graphics() const { return graphics_; }
 
   ScreenModel& screen() { return screen_; }
   const ScreenModel& screen() const { return screen_; }
@@ -101,7 +132,12 @@ class Console {
   void Reset();
 
  private:
-  void Changed() { backend_.Show(screen_, false); }
+  void Changed() { backend_.Show(display_, false); }
+  TextChannel& channel() {
+    return display_.graphics_showing() ? static_cast<TextChannel&>(graphics_channel_) : screen_channel_;
+  }
+  template <typename Grid>
+  std::string ReadLineOn(Grid& grid, int rows, int columns);
   void Pause(Clock::Milliseconds length);
   // Brings the terminal up to date and records the screen before a wait.
   void BeforeWait();
@@ -110,6 +146,9 @@ class Console {
   Clock& clock_;
   ScreenModel screen_;
   ScreenChannel screen_channel_{screen_};
+  GraphicsScreen graphics_;
+  GraphicsChannel graphics_channel_{graphics_};
+  Display display_{screen_, graphics_};
   Printer printer_;
   FileTable files_;
   RecoveryPoints recovery_;

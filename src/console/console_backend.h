@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "console/pc_key.h"
-#include "console/screen_model.h"
+#include "console/display.h"
 
 namespace tputil {
 
@@ -18,9 +18,9 @@ class ConsoleBackend {
   // Blocks until a key arrives. The headless backend raises InputEnded when
   // its input runs out.
   virtual PcKey WaitKey() = 0;
-  // The model has changed; `urgent` when a wait for the user follows, so the
-  // screen must be up to date now. Otherwise a backend may pace its frames.
-  virtual void Show(const ScreenModel& screen, bool urgent) = 0;
+  // What is shown has changed; `urgent` when a wait for the user follows, so
+  // the screen must be up to date now. Otherwise a backend may pace its frames.
+  virtual void Show(const Display& display, bool urgent) = 0;
   virtual void Bell() = 0;
   // Gives the terminal (and what is left of the input) back as it was found,
   // for a program about to start in this one's place. Should that program

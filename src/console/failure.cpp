@@ -70,6 +70,7 @@ const char* FailureCodeName(int code) {
   switch (static_cast<FailureCode>(code)) {
     case FailureCode::kInvalidArgument: return "invalid argument";
     case FailureCode::kOverflow: return "overflow";
+    case FailureCode::kTypeMismatch: return "type mismatch";
     case FailureCode::kDeviceTimeout: return "device time-out";
     case FailureCode::kDeviceFault: return "device fault";
     case FailureCode::kOutOfPaper: return "out of paper";

@@ -11,6 +11,7 @@ namespace tputil {
 enum class FailureCode : int {
   kInvalidArgument = 5,
   kOverflow = 6,
+  kTypeMismatch = 13,
   kDeviceTimeout = 24,
   kDeviceFault = 25,
   kOutOfPaper = 27,

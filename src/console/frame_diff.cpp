@@ -1,5 +1,7 @@
 #include "console/frame_diff.h"
 
+#include "console/cp437.h"
+
 namespace tputil {
 namespace {
 
@@ -12,7 +14,8 @@ Frame CaptureFrame(const ScreenModel& screen) {
   Frame frame;
   for (int row = 1; row <= ScreenModel::kRows; ++row) {
     for (int column = 1; column <= ScreenModel::kColumns; ++column) {
-      frame.cells[(row - 1) * ScreenModel::kColumns + (column - 1)] = screen.at(row, column);
+      const Cell& cell = screen.at(row, column);
+      frame.at(row, column) = {Cp437ToUnicode(cell.character), cell.foreground, cell.background};
     }
   }
   frame.cursorRow = screen.row();
@@ -22,10 +25,13 @@ Frame CaptureFrame(const ScreenModel& screen) {
 }
 
 std::vector<CellRun> ChangedRuns(const Frame& last, const Frame& next) {
+  if (last.rows != next.rows || last.columns != next.columns || last.graphics != next.graphics) {
+    return WholeFrame(next);
+  }
   std::vector<CellRun> runs;
-  for (int row = 1; row <= ScreenModel::kRows; ++row) {
+  for (int row = 1; row <= next.rows; ++row) {
     bool open = false;
-    for (int column = 1; column <= ScreenModel::kColumns; ++column) {
+    for (int column = 1; column <= next.columns; ++column) {
       if (last.at(row, column) == next.at(row, column)) continue;
       CellRun* run = open ? &runs.back() : nullptr;
       if (run && column - (run->column + run->length) <= kBridgedGap) {
@@ -39,9 +45,9 @@ std::vector<CellRun> ChangedRuns(const Frame& last, const Frame& next) {
   return runs;
 }
 
-std::vector<CellRun> WholeFrame() {
+std::vector<CellRun> WholeFrame(const Frame& frame) {
   std::vector<CellRun> runs;
-  for (int row = 1; row <= ScreenModel::kRows; ++row) runs.push_back({row, 1, ScreenModel::kColumns});
+  for (int row = 1; row <= frame.rows; ++row) runs.push_back({row, 1, frame.columns});
   return runs;
 }
 

@@ -15,7 +15,7 @@ class HeadlessBackend : public ConsoleBackend {
 
   std::optional<PcKey> PollKey() override { return std::nullopt; }
   PcKey WaitKey() override;
-  void Show(const ScreenModel&, bool) override {}
+  void Show(const Display&, bool) override {}
   void Bell() override {}
   // The bytes read ahead but not yet taken as keys are put back, when the
   // input is a file, for the program that starts in this one's place.

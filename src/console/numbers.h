@@ -11,6 +11,11 @@ namespace tputil {
 // digits, a decimal point and an exponent), 0 when there is none.
 double NumericValue(std::string_view text);
 
+// Whether `text`, blanks around it dropped, is one number and nothing else:
+// an optional sign, digits with at most one decimal point, an optional
+// exponent.
+bool IsNumber(std::string_view text);
+
 // `value` rounded to the nearest whole number, halves to even, as stored
 // into a signed 16-bit integer; outside -32768..32767 an overflow failure.
 std::int16_t ToInteger16(double value, int place);

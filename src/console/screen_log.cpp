@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "console/cp437.h"
+
 namespace tputil {
 
 ScreenLog::ScreenLog(const std::string& path) {
@@ -16,8 +18,21 @@ ScreenLog::~ScreenLog() {
 }
 
 void ScreenLog::Append(const ScreenModel& screen, Moment moment) {
+  Write((moment == Moment::kWait ? "=== screen\n" : "=== pause\n") + screen.ToText());
+}
+
+void ScreenLog::Append(const GraphicsScreen& screen) {
+  std::string text = "=== graphics\n" + screen.PixelRows();
+  for (int row = 1; row <= GraphicsScreen::kTextRows; ++row) {
+    std::string bytes = screen.TextRowBytes(row);
+    bytes.erase(bytes.find_last_not_of(' ') + 1);
+    text += Cp437ToUtf8(bytes) + "\n";
+  }
+  Write(text);
+}
+
+void ScreenLog::Write(const std::string& text) {
   if (fd_ < 0) return;
-  const std::string text = (moment == Moment::kWait ? "=== screen\n" : "=== pause\n") + screen.ToText();
   std::size_t done = 0;
   while (done < text.size()) {
     ssize_t wrote = ::write(fd_, text.data() + done, text.size() - done);

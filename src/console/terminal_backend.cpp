@@ -5,10 +5,12 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
 
-#include "console/cp437.h"
 #include "console/curses_api.h"
+#include "console/graphics_frame.h"
 #include "console/recovery.h"
 #include "console/terminal_keys.h"
 
@@ -67,6 +69,8 @@ bool InsideSequence(wint_t code) { return code >= 0x20 && code <= 0x3F; }
 
 TerminalBackend::TerminalBackend() {
   depth_ = DetectColourDepth();
+  direct_ = ChooseDirectColour(std::getenv("COLORTERM"), has_colors() ? COLORS : 0,
+                               tigetflag(const_cast<char*>("RGB")) > 0);
   InitColourPairs(depth_);
   last_frame_ms_ = NowMs();
   RedrawAll();
@@ -76,55 +80,91 @@ void TerminalBackend::TakeSignals() {
   if (session_.TakeSignals()) RedrawAll();
 }
 
-void TerminalBackend::Show(const ScreenModel& screen, bool urgent) {
+void TerminalBackend::Show(const Display& display, bool urgent) {
+  shown_ = &display;
   TakeSignals();
-  if (screen.version() == drawn_version_) return;
+  if (display.version() == drawn_version_) return;
   if (!urgent && NowMs() - last_frame_ms_ < kFrameIntervalMs) return;
-  Draw(screen);
+  Draw();
 }
 
-void TerminalBackend::Draw(const ScreenModel& screen) {
-  const Frame next = CaptureFrame(screen);
-  drawn_version_ = screen.version();
+Frame TerminalBackend::Capture() const {
+  if (shown_ == nullptr) return Frame{};
+  if (!shown_->graphics_showing()) return CaptureFrame(shown_->text());
+  const int scale = GraphicsScale(columns_, lines_);
+  return CaptureGraphicsFrame(*shown_, scale == 0 ? 4 : scale);
+}
+
+void TerminalBackend::Draw() {
+  drawn_version_ = shown_->version();
   last_frame_ms_ = NowMs();
+  // Curses notices a resize while it draws, but reports it only to a key
+  // read, which a long export may not make for a while. A switch between
+  // the screens draws the other one whole.
   const bool resized = getmaxy(stdscr) != lines_ || getmaxx(stdscr) != columns_;
-  // While the terminal is too small the frame is only kept, to be drawn
-  // whole once it has grown.
-  if (!resized && !too_small_) DrawRuns(ChangedRuns(last_, next), next);
-  last_ = next;
-  if (resized) {
-    // Curses notices a resize while it draws, but reports it only to a
-    // key read, which a long export may not make for a while.
+  if (resized || shown_->graphics_showing() != last_.graphics) {
     RedrawAll();
-  } else if (!too_small_) {
+    return;
+  }
+  // While the terminal is too small nothing is drawn; the screen is drawn
+  // whole once it has grown.
+  if (too_small_) return;
+  const Frame next = Capture();
+  const std::vector<CellRun> runs = ChangedRuns(last_, next);
+  last_ = next;
+  if (last_.graphics) {
+    WriteRaw(HalfBlockBytes(runs, last_, direct_) + CursorBytes(last_));
+  } else {
+    DrawRuns(runs, last_);
     PlaceCursor();
     wrefresh(stdscr);
   }
 }
 
 void TerminalBackend::RedrawAll() {
+  // The graphics frames move and show the terminal's cursor behind curses'
+  // back: it is put back where curses believes it, hidden at the top left,
+  // since curses clears the screen by writing blanks from there.
+  if (last_.graphics) WriteRaw("\x1b[?25l\x1b[H\x1b[0m");
   werase(stdscr);
   clearok(curscr, TRUE);
   lines_ = getmaxy(stdscr);
   columns_ = getmaxx(stdscr);
   too_small_ = lines_ < ScreenModel::kRows || columns_ < ScreenModel::kColumns;
+  last_ = Capture();
   if (too_small_) {
     mvwaddstr(stdscr, 0, 0, kTooSmall);
     cursor_shown_ = 0;
     curs_set(0);
+    wrefresh(stdscr);
+  } else if (last_.graphics) {
+    cursor_shown_ = 0;
+    curs_set(0);
+    wrefresh(stdscr);
+    WriteRaw(HalfBlockBytes(WholeFrame(last_), last_, direct_) + CursorBytes(last_));
   } else {
-    DrawRuns(WholeFrame(), last_);
+    DrawRuns(WholeFrame(last_), last_);
     PlaceCursor();
+    wrefresh(stdscr);
   }
-  wrefresh(stdscr);
+}
+
+void TerminalBackend::WriteRaw(const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t wrote = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return;  // a terminal that has gone away shows up at the next key read
+    done += static_cast<std::size_t>(wrote);
+  }
 }
 
 void TerminalBackend::DrawRuns(const std::vector<CellRun>& runs, const Frame& frame) {
   cchar_t line[ScreenModel::kColumns];
   for (const CellRun& run : runs) {
     for (int i = 0; i < run.length; ++i) {
-      const Cell& cell = frame.at(run.row, run.column + i);
-      const wchar_t glyph[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.character)), L'\0'};
+      const FrameCell& cell = frame.at(run.row, run.column + i);
+      const wchar_t glyph[2] = {static_cast<wchar_t>(cell.glyph), L'\0'};
       const CellStyle style = StyleOf(cell.foreground, cell.background, depth_);
       const attr_t attributes = (style.bold ? A_BOLD : A_NORMAL) | (style.reverse ? A_REVERSE : A_NORMAL);
       setcchar(&line[i], glyph, attributes, static_cast<short>(style.pair), nullptr);

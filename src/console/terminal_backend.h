@@ -1,7 +1,9 @@
-// The console on a real terminal: the screen model drawn at the terminal's
-// top-left through curses, only the cells changed since the last frame, at
-// most about 30 frames a second unless a wait for the user follows; keys read
-// as PC keys.
+// The console on a real terminal: the screen shown drawn at the terminal's
+// top-left, only the cells changed since the last frame, at most about 30
+// frames a second unless a wait for the user follows; keys read as PC keys.
+// The text screen goes through curses; the graphics screen, as half blocks
+// at the largest scale the terminal holds, is written as escape sequences
+// of its own (see half_block_output.h).
 #pragma once
 
 #include <cstdint>
@@ -9,6 +11,7 @@
 
 #include "console/console_backend.h"
 #include "console/frame_diff.h"
+#include "console/half_block_output.h"
 #include "console/terminal_colours.h"
 #include "console/terminal_session.h"
 
@@ -21,17 +24,20 @@ class TerminalBackend : public ConsoleBackend {
 
   std::optional<PcKey> PollKey() override;
   PcKey WaitKey() override;
-  void Show(const ScreenModel& screen, bool urgent) override;
+  void Show(const Display& display, bool urgent) override;
   void Bell() override;
   void HandBack() override { session_.HandBack(); }
 
  private:
   void TakeSignals();
-  void Draw(const ScreenModel& screen);
+  void Draw();
+  // The frame of what is shown, for the terminal's size as last drawn whole.
+  Frame Capture() const;
   // Everything again from the last frame: after a resize or a resume, when
   // the terminal's contents are unknown.
   void RedrawAll();
   void DrawRuns(const std::vector<CellRun>& runs, const Frame& frame);
+  void WriteRaw(const std::string& bytes);
   void PlaceCursor();
   // What curses read, as a PC key. A resize is taken care of here, and keys
   // typed while the terminal is too small are dropped: nobody sees what
@@ -42,6 +48,8 @@ class TerminalBackend : public ConsoleBackend {
 
   TerminalSession session_;
   ColourDepth depth_ = ColourDepth::kMonochrome;
+  DirectColour direct_ = DirectColour::k16;
+  const Display* shown_ = nullptr;
   Frame last_{};
   // The terminal's size when it was last drawn whole.
   int lines_ = 0;

@@ -26,6 +26,7 @@ namespace {
       case 2: ExportSdf(console, state.database); break;
       case 3: PrintReport(console, state.database); break;
       case 4: DisplayStructure(console, state.database); break;
+      case 5: ImageRoutine(console, state.image); break;
       case 90: ShowHelp(console); break;
       default:
         break;

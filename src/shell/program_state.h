@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dbf/database.h"
+#include "image/image_routine.h"
 
 namespace tputil {
 
@@ -15,6 +16,7 @@ struct ProgramState {
   // The answer to the file name prompt, shown on the "Reading file..." line;
   // empty for a handed-over name.
   std::string typedAnswer;
+  ImageMakerState image;
 };
 
 }  // namespace tputil

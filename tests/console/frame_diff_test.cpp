@@ -8,8 +8,7 @@ namespace {
 Frame Blank() { return CaptureFrame(ScreenModel{}); }
 
 Frame With(Frame frame, int row, int column, char character, std::uint8_t foreground = 7) {
-  frame.cells[(row - 1) * ScreenModel::kColumns + (column - 1)] = {static_cast<std::uint8_t>(character), foreground,
-                                                                    0};
+  frame.at(row, column) = {static_cast<char32_t>(character), foreground, 0};
   return frame;
 }
 
@@ -45,7 +44,7 @@ TEST(FrameDiff, CapturesTheCursor) {
 TEST(FrameDiff, AWholeFrameDrawsEveryCellExactlyOnce) {
   // A terminal whose contents are unknown gets every cell, and none twice.
   int drawn[ScreenModel::kRows + 1][ScreenModel::kColumns + 1] = {};
-  for (const CellRun& run : WholeFrame()) {
+  for (const CellRun& run : WholeFrame(Blank())) {
     for (int column = run.column; column < run.column + run.length; ++column) {
       ASSERT_TRUE(run.row >= 1 && run.row <= ScreenModel::kRows && column >= 1 && column <= ScreenModel::kColumns);
       ++drawn[run.row][column];
@@ -54,6 +53,18 @@ TEST(FrameDiff, AWholeFrameDrawsEveryCellExactlyOnce) {
   for (int row = 1; row <= ScreenModel::kRows; ++row) {
     for (int column = 1; column <= ScreenModel::kColumns; ++column) EXPECT_EQ(drawn[row][column], 1) << row << "," << column;
   }
+}
+
+TEST(FrameDiff, FramesOfAnotherSizeOrKindAreDrawnWhole) {
+  Frame wide;
+  wide.rows = 50;
+  wide.columns = 160;
+  wide.cells.assign(50 * 160, FrameCell{});
+  EXPECT_EQ(ChangedRuns(Blank(), wide).size(), 50u);
+  EXPECT_EQ(ChangedRuns(wide, Blank()).size(), 25u);
+  Frame graphics = Blank();
+  graphics.graphics = true;
+  EXPECT_EQ(ChangedRuns(Blank(), graphics), WholeFrame(graphics));
 }
 
 }  // namespace

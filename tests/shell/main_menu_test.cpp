@@ -63,14 +63,15 @@ TEST(MainMenu, ErasesEveryRowOfALongRefusedAnswer) {
 
 TEST(MainMenu, AcceptsChoicesThatNeedNoDatabase) {
   TempDir dir;
-  // Choice 1 runs the selection dialogue again; 5 and 90 come back to a main
-  // screen drawn afresh, its prompt bare; 90 after the message that no help
-  // file is there.
-  auto run = RunScript(std::string(kToMenu) + "1\n\nc\n 5\n90\n\n99\n");
-  ASSERT_EQ(run.screens.size(), 9u);
+  // Choice 1 runs the selection dialogue again; 5 (the image maker, ended at
+  // once) and 90 come back to a main screen drawn afresh, its prompt bare; 90
+  // after the message that no help file is there.
+  auto run = RunScript(std::string(kToMenu) + "1\n\nc\n 5\nE\n90\n\n99\n");
+  ASSERT_EQ(run.screens.size(), 10u);
   EXPECT_EQ(run.RowOf(3, 1), "REPORT:Print, Examine database" + std::string(36, ' ') + "TALLYPAD 1.2a");
-  EXPECT_EQ(run.RowOf(7, 10), "Help file named tallypad.hlp is missing from disk");
-  for (std::size_t after : {5u, 6u, 8u}) {
+  EXPECT_EQ(run.screens[6].substr(0, 13), "=== graphics\n");
+  EXPECT_EQ(run.RowOf(8, 10), "Help file named tallypad.hlp is missing from disk");
+  for (std::size_t after : {5u, 7u, 9u}) {
     SCOPED_TRACE(after);
     EXPECT_EQ(run.RowOf(after, 1), "NO DATABASE IN USE");
     EXPECT_EQ(run.RowOf(after, 12), "TPUTIL:Tallypad Utilities" + std::string(41, ' ') + "TALLYPAD 1.30");

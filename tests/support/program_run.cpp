@@ -14,7 +14,11 @@ std::vector<std::string> ParseScreenLog(const std::string& text, std::string_vie
   std::istringstream in(text);
   bool wanted = false;
   for (std::string line; std::getline(in, line);) {
-    if (line.starts_with("=== ")) {
+    if (line == "=== graphics") {
+      // Graphics screens are recorded at waits only, whole, this line first.
+      wanted = moment == "screen";
+      if (wanted) screens.emplace_back(line + "\n");
+    } else if (line.starts_with("=== ")) {
       wanted = line.substr(4) == moment;
       if (wanted) screens.emplace_back();
     } else if (wanted) {

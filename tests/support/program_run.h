@@ -14,7 +14,8 @@ namespace tputil::testing {
 
 struct ProgramRunResult {
   ProgramOutcome outcome;
-  // The screen at every wait for the keyboard, as the screen log holds it.
+  // The screen at every wait for the keyboard, as the screen log holds it;
+  // a graphics screen with its "=== graphics" line first.
   std::vector<std::string> screens;
   int bells = 0;
   std::chrono::milliseconds slept{0};
@@ -31,7 +32,8 @@ struct ProgramRunResult {
 ProgramRunResult RunScript(std::string_view keys, ConsoleOptions options = {}, const std::string& database = {});
 
 // The screens of a screen log file recorded at one kind of moment: "screen"
-// for the waits for an answer, "pause" for the timed pauses.
+// for the waits for an answer, "pause" for the timed pauses. A graphics
+// screen is a wait's whole record, its "=== graphics" line included.
 std::vector<std::string> ParseScreenLog(const std::string& text, std::string_view moment = "screen");
 
 }  // namespace tputil::testing

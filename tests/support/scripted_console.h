@@ -57,7 +57,7 @@ class ScriptedBackend : public ConsoleBackend {
 
   std::optional<PcKey> PollKey() override;
   PcKey WaitKey() override;  // InputEnded when the script is used up
-  void Show(const ScreenModel&, bool) override {}
+  void Show(const Display&, bool) override {}
   void Bell() override { ++bells_; }
 
   int bells() const { return bells_; }

@@ -1,0 +1,34 @@
+// The bytes that draw frames of the graphics screen: curses has colour
+// pairs for the text screen's colours only, and no 24-bit colour on a
+// terminal whose description has 256, so half blocks on any background are
+// written as escape sequences of their own, in the terminal's best colours.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "console/frame_diff.h"
+#include "graphics/graphics_colours.h"
+
+namespace tputil {
+
+enum class DirectColour {
+  kTrueColour,  // 24-bit colour: the PC colours exactly
+  k256,         // the nearest of the 256-colour cube and grey ramp
+  k16,          // the terminal's own 16 colours (brown shows as its yellow)
+};
+
+// From the COLORTERM variable (may be null), the terminal's colour count and
+// whether its description says it takes 24-bit colour (the RGB flag).
+DirectColour ChooseDirectColour(const char* colorterm, int colours, bool rgb);
+
+// The index (16-255) of the 256-colour cube or grey ramp nearest to `rgb`.
+int Nearest256(Rgb rgb);
+
+// Draws `runs` of `frame`, then leaves the colours at the terminal's default.
+std::string HalfBlockBytes(const std::vector<CellRun>& runs, const Frame& frame, DirectColour depth);
+
+// Shows the terminal's cursor at the frame's cursor cell, or hides it.
+std::string CursorBytes(const Frame& frame);
+
+}  // namespace tputil

@@ -1,0 +1,141 @@
+#include "image/image_files.h"
+
+#include "console/file_listing.h"
+#include "console/numbers.h"
+#include "image/places.h"
+
+namespace tputil {
+namespace {
+
+constexpr int kChannel = 4;
+
+void AskName(Console& console, std::string& name) {
+  BlankPromptLine(console);
+  console.Print("NAME OF IMAGE? ");
+  name = console.ReadValue();
+}
+
+// One whole number of an image file; something else there is refused.
+std::int16_t ReadNumber(TextInputFile& file) {
+  const std::string item = file.ReadItem(places::kImageLoadRead);
+  if (!IsNumber(item)) Raise(FailureCode::kTypeMismatch, places::kImageLoadRead);
+  return ToInteger16(NumericValue(item), places::kImageLoadRead);
+}
+
+void ClearBlockWords(ImageBlock& block) { std::fill(block.begin() + 1, block.end(), 0); }
+
+// The listing of the files matching `pattern` and `empty_lines` after it;
+// none is `message` after an empty line. The listing's recovery point
+// covers the listing alone.
+void ListImages(Console& console, const std::string& pattern, std::string_view message, int empty_lines) {
+  console.recovery().Install(RecoveryPoint::kImageFiles);
+  console.recovery().Guard(
+      RecoveryPoint::kImageFiles,
+      [&] {
+        ListFiles(console, pattern, places::kImageListing);
+        for (int i = 0; i < empty_lines; ++i) console.PrintLine();
+      },
+      [&](const Failure&) {
+        console.PrintLine();
+        console.PrintLine(message);
+      });
+  console.recovery().Install(RecoveryPoint::kGeneral);
+}
+
+}  // namespace
+
+std::string ImageFileName(std::string_view name) {
+  std::string file(name);
+  if (file.find('.') == std::string::npos) file += ".IMG";
+  return file;
+}
+
+SaveOutcome SaveImage(Console& console, ImageEditor& editor, ImageBlock& block) {
+  std::string name;
+  AskName(console, name);
+  if (name.empty()) {
+    RedrawFromCells(console, editor);
+    return SaveOutcome::kCancelled;
+  }
+  editor.imageFileName = ImageFileName(name);
+  if (!console.graphics().GetBlock(editor.previewLeft, editor.previewTop, editor.previewLeft + editor.imageWidth - 1,
+                                   editor.previewTop + editor.imageHeight - 1, block)) {
+    Raise(FailureCode::kInvalidArgument, places::kImageBlockCopy);
+  }
+  TextOutputFile& file = console.files().OpenOutput(kChannel, editor.imageFileName, places::kImageSaveOpen);
+  auto write = [&](int value) { file.WriteRaw(std::to_string(value) + "\r\n"); };
+  write(kImageFileWords);
+  write(editor.imageWidth);
+  write(editor.imageHeight);
+  for (int word = 0; word < kImageFileWords; ++word) write(block[static_cast<std::size_t>(word)]);
+  console.files().Close(kChannel);
+  ShowMenuLine(console);
+  ClearBlockWords(block);
+  return SaveOutcome::kSaved;
+}
+
+LoadOutcome LoadImage(Console& console, ImageEditor& editor, ImageBlock& block) {
+  std::string name;
+  for (;;) {
+    console.Clear();
+    ListImages(console, "*.IMG", "NO IMAGE FILES FOUND", 3);
+    AskName(console, name);
+    if (name.empty()) return LoadOutcome::kCancelled;
+    editor.imageFileName = ImageFileName(name);
+    bool opened = false;
+    console.recovery().Install(RecoveryPoint::kImageFiles);
+    console.recovery().Guard(
+        RecoveryPoint::kImageFiles,
+        [&] {
+          console.files().OpenInput(kChannel, editor.imageFileName, places::kImageLoadOpen);
+          opened = true;
+        },
+        [&](const Failure&) { console.Beep(); });
+    if (opened) break;
+  }
+
+  console.recovery().Install(RecoveryPoint::kGeneral);
+  TextInputFile& file = console.files().Input(kChannel, places::kImageLoadRead);
+  const int count = ReadNumber(file);
+  const int width = ReadNumber(file);
+  const int height = ReadNumber(file);
+  // The editor shows nothing else, and the block holds no more words.
+  if (count < 0 || count > kImageBlockWords || width < 2 || width > kMaxImageWidth || height < 2 ||
+      height > kMaxImageHeight) {
+    Raise(FailureCode::kInvalidArgument, places::kImageLoadSize);
+  }
+  for (int word = 0; word < count; ++word) block[static_cast<std::size_t>(word)] = ReadNumber(file);
+  console.files().Close(kChannel);
+  editor.imageWidth = width;
+  editor.imageHeight = height;
+
+  PlacePreview(editor);
+  DrawEditorScreen(console, editor);
+  if (!console.graphics().PutBlock(editor.previewLeft, editor.previewTop, block)) {
+    Raise(FailureCode::kInvalidArgument, places::kImageLoadBlock);
+  }
+  ClearBlockWords(block);
+  ClearCells(editor);
+  console.Locate(24, 1);
+  console.Print("Just a moment...");
+  console.Refresh();
+  const GraphicsScreen& screen = console.graphics();
+  for (int row = 0; row < editor.imageHeight; ++row) {
+    for (int column = 0; column < editor.imageWidth; ++column) {
+      const int colour = screen.Pixel(editor.previewLeft + column, editor.previewTop + row);
+      editor.cells[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)] = static_cast<std::int16_t>(colour);
+      FillCell(console, editor, column, row, colour);
+    }
+  }
+  return LoadOutcome::kLoaded;
+}
+
+void ListImageFiles(Console& console) {
+  console.Clear();
+  ListImages(console, console.settings().defaultPath + "*.IMG", "NO IMAGE FILES ", 0);
+  console.Locate(24, 1);
+  console.Print("PRESS ENTER");
+  console.ReadLine();
+}
+
+}  // namespace tputil

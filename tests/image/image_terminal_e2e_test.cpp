@@ -1,0 +1,93 @@
+// The image maker in a real terminal: tmux at the program's smallest size,
+// where a text cell of the graphics screen is two columns wide, and at
+// 160x50, where it is four.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "support/temp_dir.h"
+#include "support/tmux_pane.h"
+
+namespace tputil {
+namespace {
+
+using testing::TempDir;
+using testing::TmuxPane;
+
+// Text of the graphics screen as the terminal shows it: each character in
+// the first of its `width` columns.
+std::string Spaced(const std::string& text, int width) {
+  std::string shown;
+  for (char c : text) {
+    if (!shown.empty()) shown += std::string(static_cast<std::size_t>(width - 1), ' ');
+    shown += c;
+  }
+  return shown;
+}
+
+void DrawSaveListLoadAndEnd(int columns, int rows, int text_width) {
+  if (!TmuxPane::Available()) GTEST_SKIP() << "tmux is not installed";
+  TempDir dir;
+  TmuxPane pane(dir.path().string(), columns, rows);
+  pane.Type(TPUTIL_BINARY "; echo exit=$?");
+  pane.Press("Enter");
+  ASSERT_TRUE(pane.WaitFor("Enter dBase III file to use")) << pane.Capture();
+  pane.Press("Enter");
+  ASSERT_TRUE(pane.WaitFor("Enter letter of choice:")) << pane.Capture();
+  pane.Type("C");
+  pane.Press("Enter");
+  ASSERT_TRUE(pane.WaitFor("Enter choice :")) << pane.Capture();
+  pane.Type("5");
+  pane.Press("Enter");
+  ASSERT_TRUE(pane.WaitFor(Spaced("(O)ld or (E)nd:", text_width))) << pane.Capture();
+  for (const char* answer : {"N", "4", "3"}) {
+    pane.Type(answer);
+    pane.Press("Enter");
+  }
+  const std::string menu = Spaced("F1/2-Col (D)ir (G)et (S)ave (N)ew (E)nd", text_width);
+  ASSERT_TRUE(pane.WaitFor(menu)) << pane.Capture();
+  pane.Type("2");
+  pane.Press("Right");
+  pane.Type("1");
+  pane.Type("S");
+  ASSERT_TRUE(pane.WaitFor(Spaced("NAME OF IMAGE?", text_width))) << pane.Capture();
+  pane.Type("PIC");
+  pane.Press("Enter");
+  ASSERT_TRUE(pane.WaitFor(menu)) << pane.Capture();
+  pane.Type("D");
+  ASSERT_TRUE(pane.WaitFor(Spaced("PRESS ENTER", text_width))) << pane.Capture();
+  EXPECT_NE(pane.Capture().find(Spaced("PIC.IMG", text_width)), std::string::npos) << pane.Capture();
+  pane.Press("Enter");
+  ASSERT_TRUE(pane.WaitFor(menu)) << pane.Capture();
+  pane.Type("G");
+  ASSERT_TRUE(pane.WaitFor(Spaced("NAME OF IMAGE?", text_width))) << pane.Capture();
+  pane.Type("pic");
+  pane.Press("Enter");
+  ASSERT_TRUE(pane.WaitFor(menu)) << pane.Capture();
+  // The loaded picture: colour 2 (red) and colour 1 (green) are on the screen.
+  const std::string colours = pane.Capture(true);
+  EXPECT_NE(colours.find(";124m"), std::string::npos) << colours;
+  EXPECT_NE(colours.find(";34m"), std::string::npos) << colours;
+  pane.Type("E");
+  ASSERT_TRUE(pane.WaitFor(Spaced("End Image (y/N)", text_width))) << pane.Capture();
+  pane.Type("y");
+  pane.Press("Enter");
+  ASSERT_TRUE(pane.WaitFor("Enter choice :")) << pane.Capture();
+  // Back on the text screen nothing of the picture is left.
+  EXPECT_NE(pane.Capture().find("NO DATABASE IN USE"), std::string::npos);
+  EXPECT_EQ(pane.Capture().find("\u2580"), std::string::npos) << pane.Capture();
+  pane.Type("99");
+  pane.Press("Enter");
+  ASSERT_TRUE(pane.WaitFor("exit=0")) << pane.Capture();
+  const std::string file = dir.Read("PIC.IMG");
+  EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 155);
+  EXPECT_EQ(file.substr(0, 25), "152\r\n4\r\n3\r\n8\r\n3\r\n144\r\n0\r\n");
+}
+
+TEST(ImageMakerTerminal, At80By25) { DrawSaveListLoadAndEnd(80, 25, 2); }
+
+TEST(ImageMakerTerminal, At160By50) { DrawSaveListLoadAndEnd(160, 50, 4); }
+
+}  // namespace
+}  // namespace tputil
