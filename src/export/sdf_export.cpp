@@ -42,9 +42,17 @@ void ExportSdf(Console& console, Database& database) {
     WriteFormatDescription(console, database);
     // The screen is only ever shown between console calls, so a counter
     // drawn after each read of the file looks as if drawn after every record,
-    // and after a failure it shows the last record written.
+    // and after a failure it shows the last record written. The first
+    // counter, after the first record, is drawn at once: the frames are
+    // paced, and an SDF file slow to take its lines (a pipe) could hold the
+    // next one up for long.
+    bool drawn = false;
     WriteSdfRecords(console.files().Blocks(1, places::kSdfDatabaseChannel), database, *sdf,
-                    [&](std::int64_t written) { ShowRecordCounter(console, written); });
+                    [&](std::int64_t written) {
+                      ShowRecordCounter(console, written);
+                      if (!drawn) console.Refresh();
+                      drawn = true;
+                    });
     console.files().Close(2);
     console.files().Close(3);
   } catch (const Failure&) {

@@ -43,7 +43,10 @@ void WriteSdfRecords(BlockFile& table, Database& database, TextOutputFile& sdf,
   std::int64_t written = 0;
   try {
     while (written < state.recordCount) {
-      const RecordRun run = ReadRecordRun(table, state, written + 1, state.recordCount - written);
+      // The first record alone, so that it is counted before the buffer can
+      // fill and a slow file hold the writing up.
+      const std::int64_t wanted = written == 0 ? 1 : state.recordCount - written;
+      const RecordRun run = ReadRecordRun(table, state, written + 1, wanted);
       if (run.count == 0) {
         // A record longer than a read, or one that runs past the end.
         ReadRecord(table, state, written + 1, database.record);
