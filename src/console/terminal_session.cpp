@@ -222,6 +222,8 @@ void TerminalSession::Restore() {
   g_active = 0;
 }
 
+bool TerminationPending() { return g_terminating != 0; }
+
 void TerminalSession::HandBack() {
   Restore();
   handed_back_ = true;

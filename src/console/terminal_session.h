@@ -13,6 +13,11 @@ struct screen;
 
 namespace tputil {
 
+// Whether a terminating signal has been caught and not yet acted on. A write
+// to a pipe or a device that takes no more data would otherwise keep the
+// program waiting past the signal meant to end it.
+bool TerminationPending();
+
 class TerminalSession {
  public:
   // Takes over the terminal; throws std::runtime_error when curses cannot

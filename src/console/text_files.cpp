@@ -10,6 +10,7 @@
 #include "console/failure.h"
 #include "console/file_names.h"
 #include "console/places.h"
+#include "console/write_fully.h"
 
 namespace tputil {
 namespace {
@@ -126,13 +127,7 @@ void TextOutputFile::WriteRawSlow(std::string_view bytes) {
 }
 
 void TextOutputFile::WriteOut(const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t wrote = ::write(fd_, data, size);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote < 0) RaiseErrno(errno, places::kWriteFile, name_);
-    data += wrote;
-    size -= static_cast<std::size_t>(wrote);
-  }
+  if (const int error = WriteFully(fd_, data, size)) RaiseErrno(error, places::kWriteFile, name_);
 }
 
 void TextOutputFile::Flush() {

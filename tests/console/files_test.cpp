@@ -31,12 +31,16 @@ TEST(FileNames, MatchWildcardsRegardlessOfLetterCase) {
   EXPECT_TRUE(WildcardMatch("S?LES.*", "sales.txt"));
   EXPECT_FALSE(WildcardMatch("*.DBF", "sales.dbf.bak"));
   EXPECT_FALSE(WildcardMatch("*.DBF", "dbf"));
+  // A "*" in the pattern stays a wildcard where the name has a "*" as well.
+  EXPECT_TRUE(WildcardMatch("*.DBF", "*x.DBF"));
+  EXPECT_TRUE(WildcardMatch("*)a*b", "aa)a*baabb"));
   TempDir dir;
+  dir.Write("*x.dbf", "");
   dir.Write("b.DBF", "");
   dir.Write("a.dbf", "");
   dir.Write("c.txt", "");
   std::filesystem::create_directory(dir.path() / "folder.dbf");
-  EXPECT_EQ(MatchingFiles("*.DBF"), (std::vector<std::string>{"a.dbf", "b.DBF"}));
+  EXPECT_EQ(MatchingFiles("*.DBF"), (std::vector<std::string>{"*x.dbf", "a.dbf", "b.DBF"}));
   EXPECT_TRUE(MatchingFiles("nowhere\\*.DBF").empty());
 }
 

@@ -32,6 +32,7 @@ TEST(KeyDecoder, TurnsInputIntoPcKeys) {
       {"\x1b[99~z", {"z"}},                // a sequence of no key of ours types nothing
       {"\x1b[99999999999999~z", {"z"}},    // nor does one whose number has no end
       {"\x1b[4294967298~z", {"z"}},        // 2 (Insert) past 32 bits
+      {"\x1bO2222222222P", {ExtendedKey(59)}},  // F1, whatever its parameter
       {"\xc3\xa9\xe2\x95\x94", {"\x82", "\xc9"}},  // UTF-8 to the PC character set
       {"\x82", {"\x82"}},                  // a byte that is not UTF-8 stands for itself
       {"\x05", {"\x05"}},

@@ -1,0 +1,71 @@
+// The real binary saving an image where it cannot be written: a full disk,
+// a missing folder, a place below a plain file. Each is the general report,
+// then the program from its start, with no file left behind.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/binary_run.h"
+#include "support/temp_dir.h"
+
+namespace tputil {
+namespace {
+
+using testing::BinaryRunResult;
+using testing::RunBinary;
+using testing::TempDir;
+
+std::string ReportCode(const BinaryRunResult& run) {
+  const std::string mark = "********* ERROR DETECTED  REFERENCE: ";
+  for (const std::string& screen : run.screens) {
+    const auto at = screen.find(mark);
+    // On the graphics screen's narrower rows the place number wraps to the next one.
+    if (at != std::string::npos) {
+      return screen.substr(at + mark.size(), screen.find_first_of(" \n", at + mark.size()) - at - mark.size());
+    }
+  }
+  return "";
+}
+
+TEST(ImageFaultsBinary, ASaveThatCannotBeWrittenIsTheGeneralReport) {
+  struct Case {
+    const char* name;    // as typed at the save prompt
+    const char* report;  // the general report's code
+    const char* left;    // a file that must not be there afterwards
+  };
+  std::vector<Case> cases = {
+      {"FULL", "61", nullptr},  // FULL.IMG leads to /dev/full
+      {"missing/PIC", "76", "missing"},
+      {"notes.txt/PIC", "76", nullptr},
+  };
+  // root may write into a read-only folder.
+  if (::geteuid() != 0) cases.push_back({"locked/PIC", "70", "locked/PIC.IMG"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::filesystem::create_symlink("/dev/full", dir / "FULL.IMG");
+    dir.Write("notes.txt", "a plain file");
+    std::filesystem::create_directory(dir.path() / "locked");
+    std::filesystem::permissions(dir.path() / "locked",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    // No database; a new 2 by 2 image, one cell painted, saved; Enter at
+    // the report, and the program asks for a database again.
+    const auto run = RunBinary("\nc\n5\nN\n2\n2\n1S" + std::string(c.name) + "\n\n\ne\n99\n");
+    EXPECT_EQ(ReportCode(run), c.report);
+    std::size_t report = 0;
+    while (report < run.screens.size() && run.screens[report].find("PRESS ENTER") == std::string::npos) ++report;
+    ASSERT_LT(report + 1, run.screens.size());
+    EXPECT_EQ(run.screens[report + 1].substr(0, 30), "REPORT:Print, Examine database");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    if (c.left) {
+      EXPECT_FALSE(dir.Exists(c.left));
+    }
+    EXPECT_EQ(dir.Read("notes.txt"), "a plain file");
+  }
+}
+
+}  // namespace
+}  // namespace tputil

@@ -1,0 +1,111 @@
+// The real binary through a report while the world fails under it: the
+// database cut, emptied or replaced after it was opened. Each run ends with
+// an honest message or none, the file holds whole lines only, and every
+// record the counter reported printed is in it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/binary_session.h"
+#include "support/dbf_builder.h"
+#include "support/temp_dir.h"
+
+namespace tputil {
+namespace {
+
+using testing::BinaryRunResult;
+using testing::BinarySession;
+using testing::DbfBuilder;
+using testing::TempDir;
+
+// More records than one read of the file brings in.
+constexpr int kRecords = 80000;
+constexpr std::size_t kRecordWidth = 19;
+// Into R.TXT: all records, both fields, width 40, no record numbers or
+// headings, no title, no top of form, 55 a page; then back at the menu.
+constexpr const char* kReportKeys = "3\n2\nR.TXT\n1\nALL\n40\nnn\n\nn\n\n";
+constexpr const char* kRecordLine = "Smith       1234.50 \r\n";
+
+DbfBuilder Staff() {
+  DbfBuilder staff;
+  staff.AddField("NAME", 'C', 10);
+  staff.AddField("SALARY", 'N', 8, 2);
+  for (int i = 0; i < kRecords; ++i) staff.AddRecord({"Smith", "1234.50"});
+  return staff;
+}
+
+std::string ReportCode(const BinaryRunResult& run) {
+  const std::string mark = "********* ERROR DETECTED  REFERENCE: ";
+  for (const std::string& screen : run.screens) {
+    const auto at = screen.find(mark);
+    if (at != std::string::npos) return screen.substr(at + mark.size(), screen.find(' ', at + mark.size()) - at - mark.size());
+  }
+  return "";
+}
+
+// The last record number the counter showed; 0 when it never did.
+long LastCounter(const BinaryRunResult& run) {
+  long shown = 0;
+  for (const std::string& screen : run.screens) {
+    const auto at = screen.rfind("Printing record #");
+    if (at != std::string::npos) shown = std::stol(screen.substr(at + 17));
+  }
+  return shown;
+}
+
+// The number of record lines in `text`; -1 when it ends inside a line. A
+// report's last page may end with a form feed.
+long RecordLines(std::string text) {
+  if (text.ends_with('\f')) text.pop_back();
+  if (!text.empty() && !text.ends_with("\r\n")) return -1;
+  long count = 0;
+  for (std::size_t at = text.find(kRecordLine); at != std::string::npos; at = text.find(kRecordLine, at + 1)) ++count;
+  return count;
+}
+
+TEST(ReportFaultsBinary, EndHonestlyWithWholeLines) {
+  const std::size_t header = Staff().RecordOffset(1);
+  struct Case {
+    const char* what;
+    std::function<void(const TempDir&)> afterOpening;
+    const char* report;  // the general report's code; "" for none
+    long lines;          // record lines R.TXT holds
+  };
+  const Case cases[] = {
+      {"a database cut inside a record",
+       [&](const TempDir& dir) { std::filesystem::resize_file(dir / "STAFF.DBF", header + kRecordWidth * 60000 + 7); },
+       "62", 60000},
+      {"a database emptied", [](const TempDir& dir) { std::filesystem::resize_file(dir / "STAFF.DBF", 0); }, "62", 0},
+      {"a database removed and replaced",
+       [](const TempDir& dir) {
+         std::filesystem::remove(dir / "STAFF.DBF");
+         dir.Write("STAFF.DBF", "not a database");
+       },
+       "", kRecords},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    Staff().WriteTo(dir / "STAFF.DBF");
+    dir.Write("pass.ace", "STAFF.DBF\r\n");
+    const std::vector<std::pair<std::string, std::string>> environment = {{"TPUTIL_PRINTER", "printer.txt"}};
+    BinarySession session(environment);
+    ASSERT_TRUE(session.WaitForScreen("Enter choice :"));
+    c.afterOpening(dir);
+    session.Type(std::string(kReportKeys) + (*c.report ? "\ne\n99\n" : "99\n"));
+    const BinaryRunResult run = session.Finish();
+
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(ReportCode(run), c.report);
+    const long lines = RecordLines(dir.Read("R.TXT"));
+    EXPECT_EQ(lines, c.lines) << dir.Read("R.TXT").size() << " bytes\n" << run.screens.back();
+    EXPECT_LE(LastCounter(run), lines);
+  }
+}
+
+}  // namespace
+}  // namespace tputil
