@@ -124,10 +124,10 @@ void Console::BeforeWait() {
 }
 
 std::string Console::ReadLine() {
-  if (!display_.graphics_showing()) return ReadLineOn(screen_, ScreenModel::kRows, ScreenModel::kColumns);
+  if (!display_.graphics_showing()) return ReadLineOn(screen_, ScreenModel::kRows, ScreenModel::kColumns, true);
   display_.set_reading(true);
   try {
-    std::string text = ReadLineOn(graphics_, GraphicsScreen::kTextRows, GraphicsScreen::kTextColumns);
+    std::string text = ReadLineOn(graphics_, GraphicsScreen::kTextRows, GraphicsScreen::kTextColumns, false);
     display_.set_reading(false);
     return text;
   } catch (...) {
@@ -137,7 +137,7 @@ std::string Console::ReadLine() {
 }
 
 template <typename Grid>
-std::string Console::ReadLineOn(Grid& grid, int rows, int columns) {
+std::string Console::ReadLineOn(Grid& grid, int rows, int columns, bool wraps) {
   BeforeWait();
   const int start_row = grid.row();
   const std::uint64_t start_scrolls = grid.scrolls();
@@ -168,8 +168,10 @@ std::string Console::ReadLineOn(Grid& grid, int rows, int columns) {
       continue;
     }
     if (static_cast<unsigned char>(c) < 32) continue;
-    if (text.size() >= kMaxLineLength) {
-      backend_.Bell();  // the line is full: the key is refused, audibly
+    // The line is full: the key is refused, audibly. An answer that does
+    // not wrap ends before the last column, where the echo would wrap.
+    if (text.size() >= kMaxLineLength || (!wraps && grid.column() == columns)) {
+      backend_.Bell();
       continue;
     }
     const bool scrolls = grid.row() == rows && grid.column() == columns;

@@ -80,7 +80,9 @@ class Console {
   void TabTo(int column);
 
   // Keyboard. A line is echoed, edited with Backspace and ends at Enter,
-  // after which the cursor stands at the start of the next line.
+  // after which the cursor stands at the start of the next line. On the
+  // graphics screen the answer stays on its row: keys past column 39 are
+  // refused with the bell.
   std::string ReadLine();
   // A line with its leading and trailing blanks dropped.
   std::string ReadValue();
@@ -136,8 +138,11 @@ class Console {
   TextChannel& channel() {
     return display_.graphics_showing() ? static_cast<TextChannel&>(graphics_channel_) : screen_channel_;
   }
+  // On the graphics screen an answer is kept to the row it begins on: an
+  // echo that wrapped from row 24, the prompt line under the picture, would
+  // end on row 25 and scroll the picture up.
   template <typename Grid>
-  std::string ReadLineOn(Grid& grid, int rows, int columns);
+  std::string ReadLineOn(Grid& grid, int rows, int columns, bool wraps);
   void Pause(Clock::Milliseconds length);
   // Brings the terminal up to date and records the screen before a wait.
   void BeforeWait();

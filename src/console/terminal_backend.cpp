@@ -188,7 +188,7 @@ std::optional<PcKey> TerminalBackend::TakeInput(bool is_key_code, std::uint32_t 
     return std::nullopt;
   }
   if (!is_key_code && code == keys::kEscape && FollowedAtOnce()) return std::nullopt;
-  if (too_small_) return std::nullopt;
+  if (too_small_ && !(shown_ != nullptr && shown_->graphics_showing())) return std::nullopt;
   return PcKeyFromCurses(is_key_code, code);
 }
 

@@ -39,9 +39,10 @@ class TerminalBackend : public ConsoleBackend {
   void DrawRuns(const std::vector<CellRun>& runs, const Frame& frame);
   void WriteRaw(const std::string& bytes);
   void PlaceCursor();
-  // What curses read, as a PC key. A resize is taken care of here, and keys
-  // typed while the terminal is too small are dropped: nobody sees what
-  // they would do.
+  // What curses read, as a PC key. A resize is taken care of here. Keys
+  // typed on the text screen while the terminal is too small are dropped:
+  // nobody sees what they would do. The image maker takes them: its keys
+  // draw into the picture, which shows once the terminal has grown.
   std::optional<PcKey> TakeInput(bool is_key_code, std::uint32_t code);
   // After an Escape: whether more came with it at once.
   bool FollowedAtOnce();

@@ -210,10 +210,14 @@ TEST_F(TerminalRun, ATooSmallWindowShowsAMessageUntilItGrows) {
   pane_->Resize(60, 20);
   ASSERT_TRUE(pane_->WaitFor("Please make the terminal at least 80 columns by 25 rows")) << pane_->Capture();
   EXPECT_EQ(pane_->Capture().find("RECORDS="), std::string::npos);
+  // Keys typed on a text screen nobody can see are dropped.
+  pane_->Type("99");
+  pane_->Press("Enter");
   pane_->Resize(80, 25);
   ASSERT_TRUE(pane_->WaitFor("RECORDS= 2")) << pane_->Capture();
   EXPECT_TRUE(pane_->WaitFor("Enter choice :"));
   EXPECT_EQ(pane_->Capture().find("Please make"), std::string::npos);
+  EXPECT_EQ(pane_->Capture().find("exit="), std::string::npos) << pane_->Capture();
   Choose99();
   ExpectShellBack("0");
 }

@@ -269,6 +269,33 @@ TEST(ImageRoutine, SaveAndLoadFromTheEditor) {
   EXPECT_EQ(back.Text(15), "Specify (N)ew image, (O)ld or (E)nd:");
 }
 
+// A long answer on the prompt line must not scroll the picture under it:
+// the save would copy the wrong pixels, and editing would go on beside
+// the cells.
+TEST(ImageRoutine, ALongAnswerOnThePromptLineKeepsThePictureInPlace) {
+  TempDir dir;
+  const std::string long_answer = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123";
+  struct Case {
+    const char* key;
+    int bells;  // for the keys past the row's end, and the erase question's tone
+  };
+  for (const auto& [key, bells] : {Case{"S", 6}, Case{"N", 8 + 1}}) {
+    ImageRun image;
+    image.Type(std::string("N\n2\n2\n1") + key + long_answer + "\n");
+    EXPECT_FALSE(image.Run());
+    const ImageEditor& editor = image.state.editor;
+    EXPECT_EQ(image.screen().Pixel(editor.gridLeft, editor.gridTop), 3) << key;
+    EXPECT_EQ(image.screen().Pixel(editor.gridLeft + 1, editor.gridTop + 1), 1) << key;
+    EXPECT_EQ(image.screen().Pixel(editor.previewLeft, editor.previewTop), 1) << key;
+    EXPECT_EQ(image.Text(24), "F1/2-Col (D)ir (G)et (S)ave (N)ew (E)nd") << key;
+    EXPECT_EQ(image.Text(25), "") << key;
+    EXPECT_EQ(image.run.backend.bells(), bells) << key;
+  }
+  // The name is what the prompt line held; the file holds the picture.
+  const std::string saved = dir.Read("ABCDEFGHIJKLMNOPQRSTUVWX.IMG");
+  EXPECT_EQ(saved.substr(0, 21), "152\r\n2\r\n2\r\n4\r\n2\r\n64\r\n");
+}
+
 TEST(ImageRoutine, TheScreenLogRecordsTheGraphicsScreen) {
   TempDir dir;
   const auto result = RunScript("\nC\n5\nN\n2\n2\n3Ey\n99\n");

@@ -85,6 +85,50 @@ void DrawSaveListLoadAndEnd(int columns, int rows, int text_width) {
   EXPECT_EQ(file.substr(0, 25), "152\r\n4\r\n3\r\n8\r\n3\r\n144\r\n0\r\n");
 }
 
+// Keys still work in the image maker while the terminal is too small to
+// show it: what they drew is there when it has grown.
+TEST(ImageMakerTerminal, KeysWorkWhileTheTerminalIsTooSmall) {
+  if (!TmuxPane::Available()) GTEST_SKIP() << "tmux is not installed";
+  TempDir dir;
+  TmuxPane pane(dir.path().string(), 80, 25);
+  pane.Type(TPUTIL_BINARY "; echo exit=$?");
+  pane.Press("Enter");
+  ASSERT_TRUE(pane.WaitFor("Enter dBase III file to use")) << pane.Capture();
+  pane.Press("Enter");
+  ASSERT_TRUE(pane.WaitFor("Enter letter of choice:")) << pane.Capture();
+  pane.Type("C");
+  pane.Press("Enter");
+  ASSERT_TRUE(pane.WaitFor("Enter choice :")) << pane.Capture();
+  pane.Type("5");
+  pane.Press("Enter");
+  ASSERT_TRUE(pane.WaitFor(Spaced("(O)ld or (E)nd:", 2))) << pane.Capture();
+  pane.Type("N");
+  pane.Press("Enter");
+  pane.Resize(60, 20);
+  ASSERT_TRUE(pane.WaitFor("Please make the terminal at least 80 columns by 25 rows")) << pane.Capture();
+  for (const char* answer : {"4", "3"}) {
+    pane.Type(answer);
+    pane.Press("Enter");
+  }
+  pane.Type("2");
+  pane.Press("Right");
+  pane.Type("1");
+  pane.Resize(80, 25);
+  const std::string menu = Spaced("F1/2-Col (D)ir (G)et (S)ave (N)ew (E)nd", 2);
+  ASSERT_TRUE(pane.WaitFor(menu)) << pane.Capture();
+  const std::string colours = pane.Capture(true);
+  EXPECT_NE(colours.find(";124m"), std::string::npos) << colours;
+  EXPECT_NE(colours.find(";34m"), std::string::npos) << colours;
+  pane.Type("E");
+  ASSERT_TRUE(pane.WaitFor(Spaced("End Image (y/N)", 2))) << pane.Capture();
+  pane.Type("y");
+  pane.Press("Enter");
+  ASSERT_TRUE(pane.WaitFor("Enter choice :")) << pane.Capture();
+  pane.Type("99");
+  pane.Press("Enter");
+  ASSERT_TRUE(pane.WaitFor("exit=0")) << pane.Capture();
+}
+
 TEST(ImageMakerTerminal, At80By25) { DrawSaveListLoadAndEnd(80, 25, 2); }
 
 TEST(ImageMakerTerminal, At160By50) { DrawSaveListLoadAndEnd(160, 50, 4); }
