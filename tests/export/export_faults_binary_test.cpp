@@ -30,7 +30,7 @@ constexpr int kRecords = 80000;
 constexpr const char* kLine = "Smith      1234.50\r\n";
 constexpr std::size_t kRecordWidth = 19;
 
-DbfBuilder Staff() {
+DbfBuilder LongStaff() {
   DbfBuilder staff;
   staff.AddField("NAME", 'C', 10);
   staff.AddField("SALARY", 'N', 8, 2);
@@ -71,7 +71,7 @@ bool IsLines(const std::string& text, long count) {
 void Truncate(const TempDir& dir, std::size_t length) { std::filesystem::resize_file(dir / "STAFF.DBF", length); }
 
 TEST(ExportFaultsBinary, EndHonestlyWithTheDatabaseUnchanged) {
-  const std::size_t header = Staff().RecordOffset(1);
+  const std::size_t header = LongStaff().RecordOffset(1);
   struct Case {
     const char* what;
     // Done once the database is open and the menu waits.
@@ -114,7 +114,7 @@ TEST(ExportFaultsBinary, EndHonestlyWithTheDatabaseUnchanged) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    Staff().WriteTo(dir / "STAFF.DBF");
+    LongStaff().WriteTo(dir / "STAFF.DBF");
     const std::string before = dir.Read("STAFF.DBF");
     dir.Write("pass.ace", "STAFF.DBF\r\n");
     dir.Write("notes.txt", "a plain file");

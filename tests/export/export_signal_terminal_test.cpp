@@ -27,8 +27,8 @@ using testing::DbfBuilder;
 using testing::TempDir;
 using testing::TmuxPane;
 
-constexpr int kRecords = 300000;
-constexpr const char* kLine = "Smith      1234.50\r\n";
+constexpr int kLongExportRecords = 300000;
+constexpr const char* kExportLine = "Smith      1234.50\r\n";
 
 // Reads the pipe OUT.TXT to its end in a thread of its own, a piece every
 // few milliseconds while it is not held.
@@ -78,7 +78,7 @@ class PipeReader {
 };
 
 bool AreWholeLines(const std::string& text) {
-  const std::string line = kLine;
+  const std::string line = kExportLine;
   if (text.size() % line.size() != 0) return false;
   for (std::size_t at = 0; at < text.size(); at += line.size()) {
     if (text.compare(at, line.size(), line) != 0) return false;
@@ -97,11 +97,11 @@ bool Gone(pid_t program, std::chrono::seconds timeout) {
 
 // Whether `text` is how the export's text begins, perhaps cut inside a line.
 bool IsStartOfExport(const std::string& text) {
-  const std::string line = kLine;
+  const std::string line = kExportLine;
   for (std::size_t at = 0; at < text.size(); ++at) {
     if (text[at] != line[at % line.size()]) return false;
   }
-  return text.size() <= line.size() * kRecords;
+  return text.size() <= line.size() * kLongExportRecords;
 }
 
 // The real binary in tmux, STAFF.DBF open and its export, or a report of
@@ -116,7 +116,7 @@ class LongExport {
     DbfBuilder staff;
     staff.AddField("NAME", 'C', 10);
     staff.AddField("SALARY", 'N', 8, 2);
-    for (int i = 0; i < kRecords; ++i) staff.AddRecord({"Smith", "1234.50"});
+    for (int i = 0; i < kLongExportRecords; ++i) staff.AddRecord({"Smith", "1234.50"});
     staff.WriteTo(dir / "STAFF.DBF");
     before_ = dir.Read("STAFF.DBF");
     if (::mkfifo((dir / "OUT.TXT").c_str(), 0644) != 0) throw std::runtime_error("mkfifo failed");
@@ -179,9 +179,9 @@ TEST(ExportSignal, ASignalMidwayEndsTheProgramWithTheCountedRecordsWritten) {
     run.ExpectShellBack(std::to_string(128 + signal));
     const std::string& written = run.reader->Finish();
     EXPECT_TRUE(AreWholeLines(written)) << written.size();
-    const long lines = static_cast<long>(written.size() / std::string(kLine).size());
+    const long lines = static_cast<long>(written.size() / std::string(kExportLine).size());
     EXPECT_GE(lines, counted);
-    EXPECT_LT(lines, kRecords);
+    EXPECT_LT(lines, kLongExportRecords);
     EXPECT_TRUE(run.DatabaseUnchanged());
   }
 }
@@ -199,7 +199,7 @@ TEST(ExportSignal, ASignalMidwayThroughAReportEndsTheProgramWithTheCountedRecord
   long lines = 0;
   for (auto at = written.find(line); at != std::string::npos; at = written.find(line, at + 1)) ++lines;
   EXPECT_GE(lines, counted);
-  EXPECT_LT(lines, kRecords);
+  EXPECT_LT(lines, kLongExportRecords);
   EXPECT_TRUE(run.DatabaseUnchanged());
 }
 
@@ -237,7 +237,7 @@ TEST(ExportSignal, TheTerminalGoingAwayEndsTheProgramWithTheCountedRecordsWritte
   EXPECT_TRUE(Gone(run.program, 10s));
   const std::string& written = run.reader->Finish();
   EXPECT_TRUE(AreWholeLines(written)) << written.size();
-  EXPECT_GE(static_cast<long>(written.size() / std::string(kLine).size()), counted);
+  EXPECT_GE(static_cast<long>(written.size() / std::string(kExportLine).size()), counted);
   EXPECT_TRUE(run.DatabaseUnchanged());
 }
 

@@ -15,7 +15,7 @@ using testing::PrinterInto;
 using testing::ScriptedConsole;
 using testing::TempDir;
 
-Database Staff(std::int64_t records = 2) {
+Database StaffDatabase(std::int64_t records = 2) {
   Database database;
   database.state.fileName = "DATA\\STAFF.DBF";
   database.state.baseName = "DATA\\STAFF";
@@ -41,7 +41,7 @@ const std::string kStaffCopy =
 
 TEST(StructureDisplay, ListsTheStructureOnTheScreen) {
   ScriptedConsole run;
-  Database staff = Staff();
+  Database staff = StaffDatabase();
   run.backend.Type("1\n\n");
   DisplayStructure(run.console, staff);
   EXPECT_EQ(run.Row(1), "Display structure Procedure");
@@ -64,7 +64,7 @@ TEST(StructureDisplay, ListsTheStructureOnTheScreen) {
 TEST(StructureDisplay, CopiesTheListingToAFileThatStaysOpen) {
   TempDir dir;
   ScriptedConsole run;
-  Database staff = Staff(0);
+  Database staff = StaffDatabase(0);
   run.backend.Type("3\nlist.txt\n\n");
   DisplayStructure(run.console, staff);
   EXPECT_EQ(run.Row(9), "Enter name of file to output structure:list.txt");
@@ -79,7 +79,7 @@ TEST(StructureDisplay, CopiesTheListingToAFileThatStaysOpen) {
 TEST(StructureDisplay, CopiesTheListingToThePrinter) {
   TempDir dir;
   ScriptedConsole run(PrinterInto(dir / "printer.txt"));
-  Database staff = Staff(0);
+  Database staff = StaffDatabase(0);
   run.backend.Type("2\n\n");
   DisplayStructure(run.console, staff);
   run.console.EndFeature();
@@ -108,7 +108,7 @@ TEST(StructureDisplay, RefusesChoicesOutsideOneToThreeOnTheSameRow) {
   for (const char* answer : {"", "abc", "0", "0.5", "3.5", "4", "-1", "99999"}) {
     SCOPED_TRACE(answer);
     ScriptedConsole run;
-    Database staff = Staff();
+    Database staff = StaffDatabase();
     run.backend.Type(std::string(answer) + "\n1\n\n");
     DisplayStructure(run.console, staff);
     EXPECT_EQ(run.Row(7), "Enter choice :1");
@@ -121,14 +121,14 @@ TEST(StructureDisplay, RoundsTheChoiceToTheNearestHalfToEven) {
   TempDir dir;
   for (const char* answer : {"1.5", "2.5"}) {
     ScriptedConsole run(PrinterInto(dir / "printer.txt"));
-    Database staff = Staff(0);
+    Database staff = StaffDatabase(0);
     run.backend.Type(std::string(answer) + "\n\n");
     DisplayStructure(run.console, staff);
     run.console.EndFeature();
   }
   EXPECT_EQ(dir.Read("printer.txt"), kStaffCopy + kStaffCopy);
   ScriptedConsole run;
-  Database staff = Staff(0);
+  Database staff = StaffDatabase(0);
   run.backend.Type("3.4\nlist.txt\n\n");
   DisplayStructure(run.console, staff);
   EXPECT_EQ(run.Row(9), "Enter name of file to output structure:list.txt");
@@ -141,7 +141,7 @@ TEST(StructureDisplay, AFileThatCannotBeOpenedListsNothing) {
   for (const char* name : {"", "missing/list.txt", ".", "data\\staff.dbf"}) {
     SCOPED_TRACE(name);
     ScriptedConsole run;
-    Database staff = Staff();
+    Database staff = StaffDatabase();
     run.console.files().OpenBlocks(1, staff.state.fileName, 0);
     run.backend.Type("3\n" + std::string(name) + "\n");
     DisplayStructure(run.console, staff);

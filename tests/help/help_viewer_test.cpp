@@ -13,10 +13,12 @@
 #include "support/program_run.h"
 #include "support/scripted_console.h"
 #include "support/temp_dir.h"
+#include "support/text.h"
 
 namespace tputil {
 namespace {
 
+using testing::Row;
 using testing::TempDir;
 
 const std::string kMissing = "Help file named tallypad.hlp is missing from disk";
@@ -27,14 +29,6 @@ std::string Lines(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
   return text;
-}
-
-std::string Row(const std::string& screen, int row) {
-  std::istringstream in(screen);
-  std::string line;
-  for (int i = 0; i < row && std::getline(in, line); ++i) {
-  }
-  return line;
 }
 
 struct HelpRun {

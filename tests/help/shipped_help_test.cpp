@@ -12,10 +12,12 @@
 #include "support/program_run.h"
 #include "support/scripted_console.h"
 #include "support/temp_dir.h"
+#include "support/text.h"
 
 namespace tputil {
 namespace {
 
+using testing::Row;
 using testing::TempDir;
 
 std::string ShippedFile() {
@@ -60,14 +62,6 @@ HelpFile Parse(const std::string& bytes) {
     }
   }
   return file;
-}
-
-std::string Row(const std::string& screen, int row) {
-  std::istringstream in(screen);
-  std::string line;
-  for (int i = 0; i < row && std::getline(in, line); ++i) {
-  }
-  return line;
 }
 
 std::vector<std::string> Browse(const std::string& keys) {

@@ -9,10 +9,10 @@
 namespace tputil {
 namespace {
 
+using testing::kEsc;
 using testing::ScriptedConsole;
 
 constexpr char kCtrlE[] = "\x05";
-constexpr char kEsc[] = "\x1b";
 
 TEST(AskYesNo, TakesOnlyItsKeysAndPrintsTheAnswer) {
   struct Case {

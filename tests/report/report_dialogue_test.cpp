@@ -15,13 +15,12 @@ namespace tputil {
 namespace {
 
 using testing::DbfBuilder;
+using testing::kEsc;
 using testing::OpenForReport;
 using testing::ReportLines;
 using testing::RunScript;
 using testing::ScriptedConsole;
 using testing::TempDir;
-
-constexpr char kEsc[] = "\x1b";
 
 // NAME (10), CITY (8) and SALARY (8): three records, the second deleted.
 DbfBuilder Staff() {

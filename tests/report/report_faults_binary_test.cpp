@@ -30,7 +30,7 @@ constexpr std::size_t kRecordWidth = 19;
 constexpr const char* kReportKeys = "3\n2\nR.TXT\n1\nALL\n40\nnn\n\nn\n\n";
 constexpr const char* kRecordLine = "Smith       1234.50 \r\n";
 
-DbfBuilder Staff() {
+DbfBuilder LongStaff() {
   DbfBuilder staff;
   staff.AddField("NAME", 'C', 10);
   staff.AddField("SALARY", 'N', 8, 2);
@@ -68,7 +68,7 @@ long RecordLines(std::string text) {
 }
 
 TEST(ReportFaultsBinary, EndHonestlyWithWholeLines) {
-  const std::size_t header = Staff().RecordOffset(1);
+  const std::size_t header = LongStaff().RecordOffset(1);
   struct Case {
     const char* what;
     std::function<void(const TempDir&)> afterOpening;
@@ -90,7 +90,7 @@ TEST(ReportFaultsBinary, EndHonestlyWithWholeLines) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    Staff().WriteTo(dir / "STAFF.DBF");
+    LongStaff().WriteTo(dir / "STAFF.DBF");
     dir.Write("pass.ace", "STAFF.DBF\r\n");
     const std::vector<std::pair<std::string, std::string>> environment = {{"TPUTIL_PRINTER", "printer.txt"}};
     BinarySession session(environment);

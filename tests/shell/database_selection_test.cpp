@@ -6,14 +6,14 @@
 
 #include "support/program_run.h"
 #include "support/temp_dir.h"
+#include "support/text.h"
 
 namespace tputil {
 namespace {
 
 using testing::RunScript;
+using testing::Shows;
 using testing::TempDir;
-
-bool Shows(const std::string& screen, const std::string& text) { return screen.find(text) != std::string::npos; }
 
 TEST(DatabaseSelection, ListsTheDatabaseFilesOfTheDefaultFolder) {
   TempDir dir;

@@ -11,6 +11,7 @@
 #include "support/dbf_builder.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
+#include "support/text.h"
 
 namespace tputil {
 namespace {
@@ -18,9 +19,8 @@ namespace {
 using testing::DbfBuilder;
 using testing::RunBinary;
 using testing::RunScript;
+using testing::Shows;
 using testing::TempDir;
-
-bool Shows(const std::string& screen, const std::string& text) { return screen.find(text) != std::string::npos; }
 
 void WriteTable(const TempDir& dir, const std::string& name) {
   DbfBuilder table;

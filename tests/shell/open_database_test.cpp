@@ -8,15 +8,15 @@
 #include "support/program_run.h"
 #include "support/scripted_console.h"
 #include "support/temp_dir.h"
+#include "support/text.h"
 
 namespace tputil {
 namespace {
 
 using testing::DbfBuilder;
 using testing::RunScript;
+using testing::Shows;
 using testing::TempDir;
-
-bool Shows(const std::string& screen, const std::string& text) { return screen.find(text) != std::string::npos; }
 
 void WriteSales(const TempDir& dir, const std::string& name, unsigned char version = 3) {
   DbfBuilder sales;

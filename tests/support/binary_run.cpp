@@ -7,21 +7,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include "support/program_run.h"
+#include "support/text.h"
 
 namespace tputil::testing {
-namespace {
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-}  // namespace
-
 BinaryRunResult RunBinary(const std::string& keys, const std::vector<std::pair<std::string, std::string>>& environment) {
   return RunBinaryAt(TPUTIL_BINARY, keys, environment);
 }

@@ -8,23 +8,13 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <thread>
 
 #include "support/program_run.h"
+#include "support/text.h"
 
 namespace tputil::testing {
-namespace {
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-}  // namespace
-
 BinarySession::BinarySession(const std::vector<std::pair<std::string, std::string>>& environment) {
   static std::atomic<int> count{0};
   const auto temp = std::filesystem::temp_directory_path();

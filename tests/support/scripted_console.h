@@ -70,6 +70,9 @@ class ScriptedBackend : public ConsoleBackend {
   int polls_ = 0;
 };
 
+// The Esc key in a script of typed keys.
+inline constexpr char kEsc[] = "\x1b";
+
 // Options whose printer output goes to the file `path`.
 inline ConsoleOptions PrinterInto(const std::string& path) {
   ConsoleOptions options;
