@@ -22,6 +22,11 @@ demo: build
 	cp doc/tallypad.hlp demo/
 	cd demo && TPUTIL_PRINTER=printer.txt ../$(BUILD)/tputil
 
+# The sanitizers' build at the level they are usually run at: -O1 keeps the
+# instrumented tests quick for much less compile time than -O2, and line
+# tables are all their reports need to name the place.
+ASAN_FLAGS := -DTPUTIL_SANITIZE=ON -DTPUTIL_BENCHMARKS=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+
 # The tests also read dBase files written by other programs, taken from
 # Debian packages into $(REAL_DBF) when apt and the network allow.
 REAL_DBF := $(CURDIR)/$(BUILD)/real-dbf
@@ -29,6 +34,6 @@ REAL_DBF := $(CURDIR)/$(BUILD)/real-dbf
 test: build
 	@tools/fetch-real-dbf $(REAL_DBF)
 	cd $(BUILD) && TPUTIL_REAL_DBF_DIR=$(REAL_DBF) ctest --output-on-failure -j4
-	cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DTPUTIL_SANITIZE=ON -DTPUTIL_BENCHMARKS=OFF >/dev/null
+	cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) $(ASAN_FLAGS) >/dev/null
 	cmake --build $(ASAN_BUILD)
 	cd $(ASAN_BUILD) && TPUTIL_REAL_DBF_DIR=$(REAL_DBF) ctest --output-on-failure -j4

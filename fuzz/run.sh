@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and runs each for SECONDS on its seed
-# corpus, JOBS at a time (default 6). What a run adds to the corpus stays in
+# corpus, JOBS at a time (default: one a core, six at most, so that each has
+# a core for its seconds). What a run adds to the corpus stays in
 # build-fuzz/corpus/TARGET, its log in build-fuzz/logs/TARGET.log; a crash,
 # a sanitizer report, a hang or a leak leaves its input in
 # build-fuzz/findings/ and makes the script fail. FUZZ_BUILD names another
@@ -17,12 +18,17 @@ if [ $# -lt 1 ]; then
 fi
 seconds=$1
 shift
-jobs=${JOBS:-6}
+cores=$(nproc 2>/dev/null || echo 1)
+jobs=${JOBS:-$((cores < 6 ? cores : 6))}
 build=${FUZZ_BUILD:-$root/build-fuzz}
 
+# Line tables only: all a report needs to name its lines, for less compile
+# time than full debug information.
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTPUTIL_WERROR=ON \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" \
   -DTPUTIL_FUZZ=ON -DTPUTIL_TESTS=OFF -DTPUTIL_BENCHMARKS=OFF >/dev/null || exit 1
-cmake --build "$build" -j "$jobs" >/dev/null || { cmake --build "$build" -j 1; exit 1; }
+cmake --build "$build" --target fuzz_targets -j "$jobs" >/dev/null ||
+  { cmake --build "$build" --target fuzz_targets -j 1; exit 1; }
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
