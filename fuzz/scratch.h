@@ -26,9 +26,9 @@ std::string SmallDatabase();
 
 // The program on `keys` in a folder holding SmallDatabase() as STAFF.DBF
 // and `files` (name, bytes); STAFF.DBF must come out unchanged unless the
-// run left it unopened at some point (a file may then be saved over it). Keys that name a folder ("/" or
-// "\\") are refused, so that every file written stays in the working folder:
-// false for them.
+// run left it unopened at some point (a file may then be saved over it).
+// Keys that name a folder ("/" or "\\") are refused, so that every file
+// written stays in the working folder: false for them.
 bool RunOnSmallDatabase(std::string_view keys,
                         const std::vector<std::pair<std::string, std::string_view>>& files = {});
 
