@@ -108,6 +108,8 @@ std::string BaseName(std::string_view name) {
   return std::string(name.substr(0, name.find('.', own_name)));
 }
 
+bool HasFolder(std::string_view name) { return name.find_first_of(":\\/") != std::string_view::npos; }
+
 std::string ToHostPath(std::string_view name) {
   std::string path(name);
   std::replace(path.begin(), path.end(), '\\', '/');

@@ -19,6 +19,10 @@ namespace tputil {
 // ".". The folders keep their dots: ".\data\SALES.DBF" gives ".\data\SALES".
 std::string BaseName(std::string_view name);
 
+// True when `name` carries its own folder or drive (a "\", "/" or ":"), so
+// that no default path goes in front of it.
+bool HasFolder(std::string_view name);
+
 // "\" becomes "/".
 std::string ToHostPath(std::string_view name);
 

@@ -41,10 +41,17 @@ void ExportSdf(Console& console, Database& database) {
   try {
     WriteFormatDescription(console, database);
     // The screen is only ever shown between console calls, so a counter
-    // drawn after each read of the file looks as if drawn after every record,
-    // and after a failure it shows the last record written.
+    // drawn after each buffer's worth of records looks as if drawn after
+    // every record, and after a failure it shows the last record written.
+    // The first counter is drawn at once: the frames are paced, and an SDF
+    // file slow to take its lines (a pipe) could hold the next one up.
+    bool drawn = false;
     WriteSdfRecords(console.files().Blocks(1, places::kSdfDatabaseChannel), database, *sdf,
-                    [&](std::int64_t written) { ShowRecordCounter(console, written); });
+                    [&](std::int64_t written) {
+                      ShowRecordCounter(console, written);
+                      if (!drawn) console.Refresh();
+                      drawn = true;
+                    });
     console.files().Close(2);
     console.files().Close(3);
   } catch (const Failure&) {

@@ -16,8 +16,11 @@ void WriteLine(TextOutputFile& sdf, std::string_view stored_record) {
 
 // Records side by side as stored, each written without its flag byte and
 // with CR LF, straight into the file's buffer: one copy per record.
-// `written` counts the records as they go into the buffer.
-void WriteRun(TextOutputFile& sdf, std::string_view records, std::size_t width, std::int64_t& written) {
+// `written` counts the records as they go into the buffer, and is told after
+// each buffer's worth: before a slow file can hold the writing up, the
+// records so far are counted.
+void WriteRun(TextOutputFile& sdf, std::string_view records, std::size_t width, std::int64_t& written,
+              const std::function<void(std::int64_t)>& written_so_far) {
   const std::size_t line = width + 1;
   const std::size_t per_fill = TextOutputFile::kBufferSize / line;
   const char* from = records.data();
@@ -32,6 +35,7 @@ void WriteRun(TextOutputFile& sdf, std::string_view records, std::size_t width, 
     sdf.Commit(count * line);
     left -= count;
     written += static_cast<std::int64_t>(count);
+    written_so_far(written);
   }
 }
 
@@ -48,12 +52,11 @@ void WriteSdfRecords(BlockFile& table, Database& database, TextOutputFile& sdf,
         // A record longer than a read, or one that runs past the end.
         ReadRecord(table, state, written + 1, database.record);
         WriteLine(sdf, database.record.text);
-        ++written;
+        written_so_far(++written);
       } else {
-        WriteRun(sdf, run.bytes, static_cast<std::size_t>(state.recordWidth), written);
+        WriteRun(sdf, run.bytes, static_cast<std::size_t>(state.recordWidth), written, written_so_far);
         ReadRecord(table, state, written, database.record);
       }
-      written_so_far(written);
     }
   } catch (const Failure&) {
     if (written > 0) written_so_far(written);

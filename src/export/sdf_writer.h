@@ -13,9 +13,9 @@ namespace tputil {
 
 // Every record, deleted ones too, without its flag byte and followed by
 // CR LF. `written` is told the number of records written so far after each
-// read of the file (many records at a time), and once more when a failure
-// stops the writing after at least one record. The current record is left as
-// the last one written.
+// buffer's worth of them (many records at a time; the first time before
+// anything has gone to the file), and once more when a failure stops the
+// writing after at least one record. The current record is left as the last one written.
 void WriteSdfRecords(BlockFile& table, Database& database, TextOutputFile& sdf,
                      const std::function<void(std::int64_t)>& written);
 

@@ -186,6 +186,12 @@ class ReportWriter {
     if (matching_ && !RecordMatches(criterion_, body.substr(matchFrom_, matchWidth_))) return true;
     PutRecordLine(n, body);
     printed_ = n;
+    if (shown_ == 0) {
+      // Drawn now: the frames are paced, and a slow output (a pipe, a
+      // device) can keep the next one from coming for a long while.
+      ShowCounter();
+      console_.Refresh();
+    }
     if (++recordsOnPage_ == settings_.recordsPerPage) {
       PrintPageTop();
       recordsOnPage_ = 0;

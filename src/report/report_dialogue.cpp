@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console/file_names.h"
 #include "console/numbers.h"
 #include "console/output_file.h"
 #include "report/keyed_answers.h"
@@ -40,9 +41,7 @@ bool OpenReportFile(Console& console, ReportSettings& settings) {
   console.PrintLine();
   console.Print("Enter name of output file:");
   std::string name = console.ReadLine();
-  if (name.find(':') == std::string::npos && name.find('\\') == std::string::npos) {
-    name = console.settings().defaultPath + name;
-  }
+  if (!HasFolder(name)) name = console.settings().defaultPath + name;
   settings.outputFileName = name;
   return CreateOutputFile(console, RecoveryPoint::kReportFile, 3, name, places::kReportFileOpen, [&] {
     console.Beep();

@@ -45,9 +45,6 @@ void ListDatabaseFiles(Console& console) {
   console.recovery().Install(RecoveryPoint::kGeneral);
 }
 
-// "\", "/" and a drive's ":" all say the name carries its own folder.
-bool HasFolder(const std::string& name) { return name.find_first_of(":\\/") != std::string::npos; }
-
 }  // namespace
 
 void SelectDatabase(Console& console, ProgramState& state) {

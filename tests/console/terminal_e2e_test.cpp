@@ -19,12 +19,14 @@
 #include <string>
 #include <vector>
 
+#include "support/fifo_reader.h"
 #include "support/temp_dir.h"
 #include "support/tmux_pane.h"
 
 namespace tputil {
 namespace {
 
+using testing::FifoReader;
 using testing::TempDir;
 using testing::TmuxPane;
 
@@ -82,47 +84,6 @@ void WriteBigTable(const std::string& path) {
   const std::string record = " " + std::string(98, 'x') + "y";
   for (std::uint32_t i = 0; i < kRecords; ++i) out << record;
 }
-
-// The reading end of a FIFO the export writes into: the export goes on only
-// as far as this reads.
-class FifoReader {
- public:
-  explicit FifoReader(const std::string& path) {
-    ::mkfifo(path.c_str(), 0600);
-    // Without a writer yet, a non-blocking open succeeds at once.
-    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
-  }
-  ~FifoReader() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  // Reads about `bytes`, or less when nothing comes for a second.
-  void Read(std::size_t bytes) {
-    char buffer[65536];
-    while (bytes > 0) {
-      pollfd ready{fd_, POLLIN, 0};
-      if (::poll(&ready, 1, 1000) <= 0) return;
-      const ssize_t got = ::read(fd_, buffer, std::min(bytes, sizeof buffer));
-      if (got <= 0) {
-        if (got < 0 && errno == EAGAIN) continue;
-        return;
-      }
-      bytes -= static_cast<std::size_t>(got);
-    }
-  }
-  // Reads until the writer closes its end.
-  void ReadToEnd() {
-    char buffer[65536];
-    for (;;) {
-      pollfd ready{fd_, POLLIN, 0};
-      if (::poll(&ready, 1, 10000) <= 0) return;
-      const ssize_t got = ::read(fd_, buffer, sizeof buffer);
-      if (got == 0 || (got < 0 && errno != EAGAIN)) return;
-    }
-  }
-
- private:
-  int fd_ = -1;
-};
 
 std::string Row(const std::string& screen, int row) {
   std::istringstream lines(screen);
@@ -189,9 +150,9 @@ class TerminalRun : public ::testing::Test {
     return !waiting();
   }
 
-  // Starts the SDF export of BIG.DBF into the FIFO OUT.TXT and reads until
-  // its counter shows.
-  void StartLongExport(FifoReader& output) {
+  // Starts the SDF export of BIG.DBF into the FIFO OUT.TXT; its counter
+  // shows before anything is read.
+  void StartLongExport() {
     OpenTable("BIG");
     pane_->Type("2");
     pane_->Press("Enter");
@@ -200,8 +161,7 @@ class TerminalRun : public ::testing::Test {
     pane_->Press("Enter");
     ASSERT_TRUE(pane_->WaitFor("[Enter to skip]:")) << pane_->Capture();
     pane_->Press("Enter");
-    for (int i = 0; i < 10 && pane_->Capture().find("Output record") == std::string::npos; ++i) output.Read(1 << 20);
-    ASSERT_TRUE(pane_->WaitFor("Output record")) << pane_->Capture();
+    ASSERT_TRUE(pane_->WaitFor("Output record  1", std::chrono::seconds(10))) << pane_->Capture();
   }
 
   // The shell's screen is back, the cursor shown, and the terminal in the
@@ -297,7 +257,7 @@ TEST_F(TerminalRun, AResizeDuringALongExportIsDrawnAtOnce) {
   WriteBigTable(dir_ / "BIG.DBF");
   FifoReader output(dir_ / "OUT.TXT");
   Start();
-  StartLongExport(output);
+  StartLongExport();
   // No key is read during the export, which goes on a megabyte at a time
   // as its output is read, and cannot end before all 16 are: each new size
   // is drawn while it runs.
@@ -384,7 +344,7 @@ TEST_F(TerminalRun, EverySignalThatEndsTheProgramGivesTheTerminalBack) {
     SCOPED_TRACE(signal);
     FifoReader output(dir_ / "OUT.TXT");
     Start();
-    StartLongExport(output);
+    StartLongExport();
     ASSERT_EQ(::kill(ProgramId(), signal), 0);
     output.ReadToEnd();
     ExpectShellBack(std::to_string(128 + signal));

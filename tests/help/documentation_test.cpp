@@ -47,12 +47,25 @@ TEST(Documentation, TheManualPageFormatsWithoutWarnings) {
   EXPECT_EQ(check.output, "");
   const CommandResult text = RunCommand("groff -ww -man -Tascii -P-cbou '" + kManPage + "'");
   ASSERT_EQ(text.status, 0) << text.output;
-  for (const char* heading : {"NAME", "SYNOPSIS", "DESCRIPTION", "FILES", "ENVIRONMENT", "HEADLESS MODE",
-                              "EXIT STATUS", "OPTIONS"}) {
-    EXPECT_NE(text.output.find(std::string("\n") + heading + "\n"), std::string::npos) << heading;
+  // In the order manual pages keep, SEE ALSO last.
+  std::size_t after = 0;
+  for (const char* heading : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "FILES", "ENVIRONMENT", "HEADLESS MODE",
+                              "EXIT STATUS", "SEE ALSO"}) {
+    const std::size_t at = text.output.find(std::string("\n") + heading + "\n", after);
+    EXPECT_NE(at, std::string::npos) << heading << " missing or out of order";
+    if (at != std::string::npos) after = at;
   }
-  for (const char* name : {"tp.ini", "pass.ace", "tallypad.hlp", "TPUTIL_PRINTER", "TPUTIL_SCREEN_LOG"}) {
+  for (const char* name : {"tp.ini", "pass.ace", "tallypad.hlp", "TPUTIL_PRINTER", "TPUTIL_SCREEN_LOG", "=== screen",
+                           "=== pause", "=== graphics"}) {
     EXPECT_NE(text.output.find(name), std::string::npos) << name;
+  }
+}
+
+TEST(Documentation, TheReadmeNamesEveryChoiceOfTheMainMenu) {
+  const std::string readme = ReadFile(std::string(TPUTIL_SOURCE_DIR) + "/README.md");
+  for (const char* choice : {"(choice 1)", "(choice 2)", "(choice 3)", "(choice 4)", "(choice 5)", "(choice 90)",
+                             "(choices 91 to 98)", "choice 99"}) {
+    EXPECT_NE(readme.find(choice), std::string::npos) << choice;
   }
 }
 

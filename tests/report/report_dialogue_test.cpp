@@ -85,7 +85,7 @@ TEST(ReportDialogue, TheFileIsNamedAsTypedOrUnderTheDefaultPath) {
   };
   // 2.5 rounds to 2, the file.
   for (const Case& c : {Case{"REPORT.LST", "C:/DATA/REPORT.LST"}, Case{"A:REPORT.LST", "A:REPORT.LST"},
-                        Case{"SUB\\REPORT.LST", "SUB/REPORT.LST"}}) {
+                        Case{"SUB\\REPORT.LST", "SUB/REPORT.LST"}, Case{"SUB/REPORT.LST", "SUB/REPORT.LST"}}) {
     SCOPED_TRACE(c.answer);
     Dialogue dialogue;
     for (const char* folder : {"C:/DATA", "SUB"}) std::filesystem::create_directories(dialogue.dir / folder);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/dbf_builder.h"
+#include "support/fifo_reader.h"
 #include "support/temp_dir.h"
 #include "support/tmux_pane.h"
 
@@ -13,6 +14,7 @@ namespace tputil {
 namespace {
 
 using testing::DbfBuilder;
+using testing::FifoReader;
 using testing::TempDir;
 using testing::TmuxPane;
 
@@ -89,6 +91,38 @@ TEST_F(ReportTerminal, TheWholeDialogueGivesTheReportFile) {
   const auto top = [&](int page) { return title + date + " page:" + std::to_string(page) + "\r\n\r\n"; };
   EXPECT_EQ(report, "\r\n" + top(1) + " 2     Selby  Jones    \r\n\f\r\n" + top(2) +
                         " 4     Settle Stone    \r\n\f\r\n" + top(3) + "\f");
+  Answer("Enter choice :", "99");
+  EXPECT_TRUE(pane_->WaitFor("exit=0")) << pane_->Capture();
+}
+
+TEST_F(ReportTerminal, TheCounterShowsWhileASlowFileHoldsTheReportUpAndEscStopsIt) {
+  // Lines of 30 bytes: more than the program keeps before it writes, and
+  // more than a pipe takes.
+  DbfBuilder big;
+  big.AddField("NAME", 'C', 20);
+  for (int i = 0; i < 60000; ++i) big.AddRecord({"Smith"});
+  big.WriteTo(dir_ / "BIG.DBF");
+  FifoReader output(dir_ / "OUT.TXT");
+  Answer("Enter choice :", "1");
+  Answer("Enter dBase III file to use (.DBF assumed):", "BIG");
+  ASSERT_TRUE(pane_->WaitFor("RECORDS= 60000")) << pane_->Capture();
+  Answer("Enter choice :", "3");
+  Answer("Choose:", "2");
+  Answer("Enter name of output file:", "OUT.TXT");
+  Answer("Choose :", "1");
+  Answer("ENTER:", "ALL");
+  Answer("Enter width of report (80):", "");
+  Answer("as a column (Y/N)", "y", false);
+  Answer("Include Column Headings (Y/N)", "n", false);
+  Answer("Please enter a TITLE", "");
+  Answer("Begin with a Top of Form (Y/N)", "n", false);
+  Answer("# of records to print per page (55)", "");
+  // Nothing is read yet: the program waits on the file.
+  ASSERT_TRUE(pane_->WaitFor("Printing record #", std::chrono::seconds(10))) << pane_->Capture();
+  EXPECT_NE(pane_->Capture().find("Press Esc to end printing"), std::string::npos) << pane_->Capture();
+  pane_->Press("Escape");
+  for (int i = 0; i < 10 && pane_->Capture().find("Enter choice :") == std::string::npos; ++i) output.Read(1 << 20);
+  ASSERT_TRUE(pane_->WaitFor("Enter choice :")) << pane_->Capture();
   Answer("Enter choice :", "99");
   EXPECT_TRUE(pane_->WaitFor("exit=0")) << pane_->Capture();
 }
