@@ -95,7 +95,8 @@ void ClearScratchFolder() {
   }
 }
 
-void RunFeatureOnKeys(std::string_view keys, const std::function<void(Console&)>& feature) {
+void RunFeatureOnKeys(std::string_view keys, const std::function<void(Console&)>& feature,
+                      const std::string& screen_log) {
   const int input = ::memfd_create("keys", 0);
   if (input < 0) Die("memfd_create");
   if (::write(input, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) Die("write");
@@ -105,6 +106,7 @@ void RunFeatureOnKeys(std::string_view keys, const std::function<void(Console&)>
     SystemClock clock(/*skip_pauses=*/true);
     ConsoleOptions options;
     options.printerTarget = "printer.txt";
+    options.screenLogPath = screen_log;
     Console console(backend, clock, options);
     try {
       feature(console);
@@ -114,23 +116,44 @@ void RunFeatureOnKeys(std::string_view keys, const std::function<void(Console&)>
   ::close(input);
 }
 
-ProgramOutcome RunOnKeys(std::string_view keys) {
+ProgramOutcome RunOnKeys(std::string_view keys, const std::string& screen_log) {
   ProgramOutcome outcome;
-  RunFeatureOnKeys(keys, [&](Console& console) { outcome = RunProgram(console); });
+  RunFeatureOnKeys(keys, [&](Console& console) { outcome = RunProgram(console); }, screen_log);
   return outcome;
 }
+
+namespace {
+
+std::string ReadAll(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
 
 bool RunOnSmallDatabase(std::string_view keys, const std::vector<std::pair<std::string, std::string_view>>& files) {
   if (keys.find_first_of("/\\") != std::string_view::npos) return false;
   static const std::string staff = SmallDatabase();
-  EnterScratchFolder();
-  ClearScratchFolder();
-  WriteFile("STAFF.DBF", staff);
-  for (const auto& [name, bytes] : files) WriteFile(name, bytes);
+  auto prepare = [&] {
+    EnterScratchFolder();
+    ClearScratchFolder();
+    WriteFile("STAFF.DBF", staff);
+    for (const auto& [name, bytes] : files) WriteFile(name, bytes);
+  };
+  prepare();
   RunOnKeys(keys);
-  std::ifstream in("STAFF.DBF", std::ios::binary);
-  if (std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) != staff) {
-    std::fputs("the database was changed\n", stderr);
+  if (ReadAll("STAFF.DBF") == staff) return true;
+  // A file may be written over STAFF.DBF by name while no database is open:
+  // that is the user's to choose. The run is made again with its screens
+  // recorded to tell, which costs time only when the file did change.
+  prepare();
+  const std::string log = std::filesystem::temp_directory_path() / ("tputil-fuzz-screens-" + std::to_string(::getpid()));
+  std::filesystem::remove(log);
+  RunOnKeys(keys, log);
+  const std::string screens = ReadAll(log);
+  std::filesystem::remove(log);
+  if (screens.find("NO DATABASE IN USE") == std::string::npos) {
+    std::fputs("the open database was changed\n", stderr);
     std::abort();
   }
   return true;

@@ -25,9 +25,10 @@ void WriteFile(const std::string& name, std::string_view bytes);
 std::string SmallDatabase();
 
 // The program on `keys` in a folder holding SmallDatabase() as STAFF.DBF
-// and `files` (name, bytes), which must come out unchanged. Keys that name a folder ("/" or
-// "\\") are refused, so that every file written stays in the working folder:
-// false for them.
+// and `files` (name, bytes); STAFF.DBF must come out unchanged unless the
+// run left it unopened at some point (a file may then be saved over it).
+// Keys that name a folder ("/" or "\\") are refused, so that every file
+// written stays in the working folder: false for them.
 bool RunOnSmallDatabase(std::string_view keys,
                         const std::vector<std::pair<std::string, std::string_view>>& files = {});
 
@@ -41,10 +42,12 @@ void ClearScratchFolder();
 
 // The program from start-up on, headless, with `keys` as its standard input,
 // pauses skipped and printing into the file printer.txt.
-ProgramOutcome RunOnKeys(std::string_view keys);
+// With `screen_log`, the screens go into that file as TPUTIL_SCREEN_LOG has them.
+ProgramOutcome RunOnKeys(std::string_view keys, const std::string& screen_log = {});
 
 // `feature` on a headless console of its own, `keys` its standard input and
 // printing into printer.txt. The end of the keys ends it quietly.
-void RunFeatureOnKeys(std::string_view keys, const std::function<void(Console&)>& feature);
+void RunFeatureOnKeys(std::string_view keys, const std::function<void(Console&)>& feature,
+                      const std::string& screen_log = {});
 
 }  // namespace tputil::fuzzing

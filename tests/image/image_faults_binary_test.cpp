@@ -1,6 +1,6 @@
-// The real binary saving an image where it cannot be written: a full disk,
-// a missing folder, a place below a plain file. Each is the general report,
-// then the program from its start, with no file left behind.
+// The real binary saving an image where it cannot or must not be written: a
+// full disk, a missing folder, a place below a plain file, the open database.
+// Each is the general report, with nothing written.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "support/binary_run.h"
+#include "support/dbf_builder.h"
 #include "support/temp_dir.h"
 
 namespace tputil {
 namespace {
 
 using testing::BinaryRunResult;
+using testing::DbfBuilder;
 using testing::RunBinary;
 using testing::TempDir;
 
@@ -65,6 +67,19 @@ TEST(ImageFaultsBinary, ASaveThatCannotBeWrittenIsTheGeneralReport) {
     }
     EXPECT_EQ(dir.Read("notes.txt"), "a plain file");
   }
+}
+
+TEST(ImageFaultsBinary, ASaveOverTheOpenDatabaseIsRefused) {
+  TempDir dir;
+  DbfBuilder staff;
+  staff.AddField("NAME", 'C', 10);
+  staff.AddRecord({"Smith"});
+  const std::string table = staff.Build();
+  dir.Write("STAFF.DBF", table);
+  // The name in another letter case is the same file.
+  const auto run = RunBinary("STAFF\n5\nN\n2\n2\n1Sstaff.dbf\n\n\ne\n99\n");
+  EXPECT_EQ(ReportCode(run), "75");
+  EXPECT_EQ(dir.Read("STAFF.DBF"), table);
 }
 
 }  // namespace
