@@ -12,20 +12,6 @@ namespace {
 // F formats are at most 40 wide; a wider number is kept as its text.
 constexpr int kWidestNumber = 40;
 
-std::string Quoted(std::string_view text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    quoted += c;
-    if (c == '\'') quoted += '\'';
-  }
-  return quoted + "'";
-}
-
-FieldKind PsppKind(const FieldEntry& field) {
-  const FieldKind kind = KindOf(field);
-  return kind == FieldKind::kNumber && field.width > kWidestNumber ? FieldKind::kText : kind;
-}
-
 std::string Columns(const FieldEntry& field) {
   return std::to_string(field.start) + "-" + std::to_string(field.start + field.width - 1);
 }
@@ -49,14 +35,14 @@ std::string PsppProgram(const ReaderSource& source) {
   if (!utf8) {
     text += "* The data is kept in that code page, so that every character fits\n";
     text += "* the width of its field.\n";
-    text += "SET LOCALE=" + Quoted(source.codePage.name) + ".\n";
+    text += "SET LOCALE=" + SingleQuoted(source.codePage.name) + ".\n";
   }
-  text += "DATA LIST FIXED FILE=" + Quoted(source.sdfName) + " ENCODING=" + Quoted(source.codePage.name) +
+  text += "DATA LIST FIXED FILE=" + SingleQuoted(source.sdfName) + " ENCODING=" + SingleQuoted(source.codePage.name) +
           " RECORDS=1 NOTABLE\n";
   std::string lead = "  /";
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const FieldEntry& field = fields[i];
-    switch (PsppKind(field)) {
+    switch (KindOf(field, kWidestNumber)) {
       case FieldKind::kNone:
         continue;
       case FieldKind::kNumber:
@@ -78,7 +64,7 @@ std::string PsppProgram(const ReaderSource& source) {
   // blank or a word is missing without a message; a day the month does not
   // have is missing too.
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (PsppKind(fields[i]) != FieldKind::kDate) continue;
+    if (KindOf(fields[i], kWidestNumber) != FieldKind::kDate) continue;
     const std::string scratch = "#D" + std::to_string(i + 1);
     const std::string& name = names[i];
     text += "COMPUTE #DIGITS = 1.\n";
@@ -98,12 +84,12 @@ std::string PsppProgram(const ReaderSource& source) {
   std::string keep;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const FieldEntry& field = fields[i];
-    if (PsppKind(field) == FieldKind::kNone) continue;
-    if (PsppKind(field) == FieldKind::kNumber) {
+    if (KindOf(field, kWidestNumber) == FieldKind::kNone) continue;
+    if (KindOf(field, kWidestNumber) == FieldKind::kNumber) {
       formats += (formats.empty() ? "  " : "  /") + names[i] + " (" + NumberFormat(field) + ")\n";
     }
     if (names[i] != field.name) {
-      labels += (labels.empty() ? "  " : "  /") + names[i] + " " + Quoted(PrintableText(field.name)) + "\n";
+      labels += (labels.empty() ? "  " : "  /") + names[i] + " " + SingleQuoted(PrintableText(field.name)) + "\n";
     }
     keep += "\n  " + names[i];
   }

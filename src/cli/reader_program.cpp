@@ -2,6 +2,20 @@
 
 namespace tputil {
 
+FieldKind KindOf(const FieldEntry& field, int widestNumber) {
+  const FieldKind kind = KindOf(field);
+  return kind == FieldKind::kNumber && field.width > widestNumber ? FieldKind::kText : kind;
+}
+
+std::string SingleQuoted(std::string_view text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    quoted += c;
+    if (c == '\'') quoted += '\'';
+  }
+  return quoted + "'";
+}
+
 FieldKind KindOf(const FieldEntry& field) {
   if (field.width <= 0) return FieldKind::kNone;
   switch (field.type) {

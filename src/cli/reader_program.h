@@ -26,6 +26,12 @@ struct ReaderSource {
 // gives them (8 and 1) are read as text, as are the types it does not know.
 enum class FieldKind { kText, kNumber, kDate, kLogical, kNone };
 FieldKind KindOf(const FieldEntry& field);
+// The same for a package whose numbers are at most `widestNumber` columns
+// wide: a wider number is read as its text.
+FieldKind KindOf(const FieldEntry& field, int widestNumber);
+
+// `text` in single quotes, a quote inside doubled: how PSPP and SAS quote.
+std::string SingleQuoted(std::string_view text);
 
 // The program's whole text.
 std::string ReaderProgram(ReaderPackage package, const ReaderSource& source);

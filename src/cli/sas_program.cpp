@@ -11,20 +11,6 @@ namespace {
 // kept as its text.
 constexpr int kWidestNumber = 32;
 
-std::string Quoted(std::string_view text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    quoted += c;
-    if (c == '\'') quoted += '\'';
-  }
-  return quoted + "'";
-}
-
-FieldKind SasKind(const FieldEntry& field) {
-  const FieldKind kind = KindOf(field);
-  return kind == FieldKind::kNumber && field.width > kWidestNumber ? FieldKind::kText : kind;
-}
-
 // A comment line may not close the comment.
 std::string CommentSafe(std::string text) {
   for (std::size_t at = text.find("*/"); at != std::string::npos; at = text.find("*/", at)) text.replace(at, 2, "* /");
@@ -41,8 +27,8 @@ std::string SasProgram(const ReaderSource& source) {
 
   std::string text = "/*\n" + CommentSafe(HeaderComment(source, " *")) + " */\n";
   text += "data " + DataSetName(source.baseName, ReaderPackage::kSas) + ";\n";
-  text += "  infile " + Quoted(source.sdfName) + " lrecl=" + std::to_string(std::max<std::int64_t>(1, line_width)) +
-          " termstr=crlf truncover encoding=" + Quoted(source.codePage.sasName) + ";\n";
+  text += "  infile " + SingleQuoted(source.sdfName) + " lrecl=" + std::to_string(std::max<std::int64_t>(1, line_width)) +
+          " termstr=crlf truncover encoding=" + SingleQuoted(source.codePage.sasName) + ";\n";
   std::string input;
   std::string formats;
   std::string labels;
@@ -50,7 +36,7 @@ std::string SasProgram(const ReaderSource& source) {
     const FieldEntry& field = fields[i];
     const std::string& name = names[i];
     const std::string at = "    @" + std::to_string(field.start) + " " + name + " ";
-    switch (SasKind(field)) {
+    switch (KindOf(field, kWidestNumber)) {
       case FieldKind::kNone:
         continue;
       case FieldKind::kNumber: {
@@ -68,7 +54,7 @@ std::string SasProgram(const ReaderSource& source) {
         input += at + "$char" + std::to_string(field.width) + ".\n";
         break;
     }
-    if (name != field.name) labels += "  label " + name + " = " + Quoted(PrintableText(field.name)) + ";\n";
+    if (name != field.name) labels += "  label " + name + " = " + SingleQuoted(PrintableText(field.name)) + ";\n";
   }
   if (!input.empty()) text += "  input\n" + input + "  ;\n";
   if (!formats.empty()) text += "  format" + formats + "\n  ;\n";
