@@ -22,6 +22,8 @@ namespace {
 using testing::BinaryRunResult;
 using testing::BinarySession;
 using testing::DbfBuilder;
+using testing::GeneralReportCode;
+using testing::LastNumberAfter;
 using testing::TempDir;
 
 // More records than one read of the file brings in, so that a cut made after
@@ -36,26 +38,6 @@ DbfBuilder LongStaff() {
   staff.AddField("SALARY", 'N', 8, 2);
   for (int i = 0; i < kRecords; ++i) staff.AddRecord({"Smith", "1234.50"});
   return staff;
-}
-
-// The REFERENCE code of the first general report, or "" when there is none.
-std::string ReportCode(const BinaryRunResult& run) {
-  for (const std::string& screen : run.screens) {
-    const std::string mark = "********* ERROR DETECTED  REFERENCE: ";
-    const auto at = screen.find(mark);
-    if (at != std::string::npos) return screen.substr(at + mark.size(), screen.find(' ', at + mark.size()) - at - mark.size());
-  }
-  return "";
-}
-
-// The last record count the export's counter showed; 0 when it never did.
-long LastCounter(const BinaryRunResult& run) {
-  long shown = 0;
-  for (const std::string& screen : run.screens) {
-    const auto at = screen.rfind("Output record ");
-    if (at != std::string::npos) shown = std::stol(screen.substr(at + 14));
-  }
-  return shown;
 }
 
 // Whether `text` is `count` export lines and nothing else.
@@ -131,7 +113,7 @@ TEST(ExportFaultsBinary, EndHonestlyWithTheDatabaseUnchanged) {
     const BinaryRunResult run = session.Finish();
 
     EXPECT_EQ(run.status, 0) << run.errors;
-    EXPECT_EQ(ReportCode(run), c.report);
+    EXPECT_EQ(GeneralReportCode(run), c.report);
     if (c.lines < 0) {
       EXPECT_FALSE(dir.Exists("STAFF.TXT"));
     } else {
@@ -139,7 +121,7 @@ TEST(ExportFaultsBinary, EndHonestlyWithTheDatabaseUnchanged) {
       // After a failure the counter stays on the report's screen: what it
       // shows, no more and no less, is in the file.
       if (*c.report) {
-        EXPECT_EQ(LastCounter(run), c.lines);
+        EXPECT_EQ(LastNumberAfter(run, "Output record "), c.lines);
       }
     }
     if (!c.databaseChanged) {

@@ -17,20 +17,9 @@ namespace {
 
 using testing::BinaryRunResult;
 using testing::DbfBuilder;
+using testing::GeneralReportCode;
 using testing::RunBinary;
 using testing::TempDir;
-
-std::string ReportCode(const BinaryRunResult& run) {
-  const std::string mark = "********* ERROR DETECTED  REFERENCE: ";
-  for (const std::string& screen : run.screens) {
-    const auto at = screen.find(mark);
-    // On the graphics screen's narrower rows the place number wraps to the next one.
-    if (at != std::string::npos) {
-      return screen.substr(at + mark.size(), screen.find_first_of(" \n", at + mark.size()) - at - mark.size());
-    }
-  }
-  return "";
-}
 
 TEST(ImageFaultsBinary, ASaveThatCannotBeWrittenIsTheGeneralReport) {
   struct Case {
@@ -56,7 +45,7 @@ TEST(ImageFaultsBinary, ASaveThatCannotBeWrittenIsTheGeneralReport) {
     // No database; a new 2 by 2 image, one cell painted, saved; Enter at
     // the report, and the program asks for a database again.
     const auto run = RunBinary("\nc\n5\nN\n2\n2\n1S" + std::string(c.name) + "\n\n\ne\n99\n");
-    EXPECT_EQ(ReportCode(run), c.report);
+    EXPECT_EQ(GeneralReportCode(run), c.report);
     std::size_t report = 0;
     while (report < run.screens.size() && run.screens[report].find("PRESS ENTER") == std::string::npos) ++report;
     ASSERT_LT(report + 1, run.screens.size());
@@ -78,7 +67,7 @@ TEST(ImageFaultsBinary, ASaveOverTheOpenDatabaseIsRefused) {
   dir.Write("STAFF.DBF", table);
   // The name in another letter case is the same file.
   const auto run = RunBinary("STAFF\n5\nN\n2\n2\n1Sstaff.dbf\n\n\ne\n99\n");
-  EXPECT_EQ(ReportCode(run), "75");
+  EXPECT_EQ(GeneralReportCode(run), "75");
   EXPECT_EQ(dir.Read("STAFF.DBF"), table);
 }
 

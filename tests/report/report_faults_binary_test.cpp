@@ -20,6 +20,8 @@ namespace {
 using testing::BinaryRunResult;
 using testing::BinarySession;
 using testing::DbfBuilder;
+using testing::GeneralReportCode;
+using testing::LastNumberAfter;
 using testing::TempDir;
 
 // More records than one read of the file brings in.
@@ -36,25 +38,6 @@ DbfBuilder LongStaff() {
   staff.AddField("SALARY", 'N', 8, 2);
   for (int i = 0; i < kRecords; ++i) staff.AddRecord({"Smith", "1234.50"});
   return staff;
-}
-
-std::string ReportCode(const BinaryRunResult& run) {
-  const std::string mark = "********* ERROR DETECTED  REFERENCE: ";
-  for (const std::string& screen : run.screens) {
-    const auto at = screen.find(mark);
-    if (at != std::string::npos) return screen.substr(at + mark.size(), screen.find(' ', at + mark.size()) - at - mark.size());
-  }
-  return "";
-}
-
-// The last record number the counter showed; 0 when it never did.
-long LastCounter(const BinaryRunResult& run) {
-  long shown = 0;
-  for (const std::string& screen : run.screens) {
-    const auto at = screen.rfind("Printing record #");
-    if (at != std::string::npos) shown = std::stol(screen.substr(at + 17));
-  }
-  return shown;
 }
 
 // The number of record lines in `text`; -1 when it ends inside a line. A
@@ -100,10 +83,10 @@ TEST(ReportFaultsBinary, EndHonestlyWithWholeLines) {
     const BinaryRunResult run = session.Finish();
 
     EXPECT_EQ(run.status, 0) << run.errors;
-    EXPECT_EQ(ReportCode(run), c.report);
+    EXPECT_EQ(GeneralReportCode(run), c.report);
     const long lines = RecordLines(dir.Read("R.TXT"));
     EXPECT_EQ(lines, c.lines) << dir.Read("R.TXT").size() << " bytes\n" << run.screens.back();
-    EXPECT_LE(LastCounter(run), lines);
+    EXPECT_LE(LastNumberAfter(run, "Printing record #"), lines);
   }
 }
 

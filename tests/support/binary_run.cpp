@@ -57,4 +57,25 @@ BinaryRunResult RunBinaryAt(const std::string& binary, const std::string& keys,
   return result;
 }
 
+std::string GeneralReportCode(const BinaryRunResult& run) {
+  const std::string mark = "********* ERROR DETECTED  REFERENCE: ";
+  for (const std::string& screen : run.screens) {
+    const auto at = screen.find(mark);
+    // On the graphics screen's narrower rows the place number wraps to the next one.
+    if (at != std::string::npos) {
+      return screen.substr(at + mark.size(), screen.find_first_of(" \n", at + mark.size()) - at - mark.size());
+    }
+  }
+  return "";
+}
+
+long LastNumberAfter(const BinaryRunResult& run, const std::string& mark) {
+  long shown = 0;
+  for (const std::string& screen : run.screens) {
+    const auto at = screen.rfind(mark);
+    if (at != std::string::npos) shown = std::stol(screen.substr(at + mark.size()));
+  }
+  return shown;
+}
+
 }  // namespace tputil::testing

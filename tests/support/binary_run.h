@@ -24,4 +24,10 @@ BinaryRunResult RunBinary(const std::string& keys,
 BinaryRunResult RunBinaryAt(const std::string& binary, const std::string& keys,
                             const std::vector<std::pair<std::string, std::string>>& environment = {});
 
+// The failure code of the first general error report the run showed, or ""
+// when it showed none.
+std::string GeneralReportCode(const BinaryRunResult& run);
+// The last number shown after `mark` (a progress counter); 0 when never shown.
+long LastNumberAfter(const BinaryRunResult& run, const std::string& mark);
+
 }  // namespace tputil::testing
