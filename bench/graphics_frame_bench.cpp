@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "console/graphics_frame.h"
-#include "console/half_block_output.h"
+#include "terminal/terminal_output.h"
 #include "image/image_editor.h"
 
 namespace tputil {

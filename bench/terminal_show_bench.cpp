@@ -3,10 +3,10 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include "console/clock.h"
+#include "io/clock.h"
 #include "console/console.h"
 #include "console/frame_diff.h"
-#include "console/terminal_backend.h"
+#include "terminal/terminal_backend.h"
 
 namespace tputil {
 namespace {

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/block_file.h"
-#include "console/failure.h"
+#include "io/block_file.h"
+#include "io/failure.h"
 #include "dbf/table_reader.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/file_names.h"
+#include "io/file_names.h"
 #include "fuzz/scratch.h"
 
 namespace {

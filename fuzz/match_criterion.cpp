@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/failure.h"
+#include "io/failure.h"
 #include "report/match_criterion.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "console/failure.h"
-#include "console/numbers.h"
+#include "io/failure.h"
+#include "io/numbers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -12,7 +12,7 @@
 #include <string>
 #include <system_error>
 
-#include "console/clock.h"
+#include "io/clock.h"
 #include "console/console.h"
 #include "console/headless_backend.h"
 

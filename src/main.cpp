@@ -11,10 +11,10 @@
 
 #include "cli/batch_export.h"
 #include "cli/command_line.h"
-#include "console/clock.h"
+#include "io/clock.h"
 #include "console/console.h"
 #include "console/headless_backend.h"
-#include "console/terminal_backend.h"
+#include "terminal/terminal_backend.h"
 #include "shell/program.h"
 
 namespace {

@@ -12,14 +12,14 @@
 #include "cli/places.h"
 #include "cli/progress_line.h"
 #include "cli/reader_program.h"
-#include "console/block_file.h"
-#include "console/failure.h"
-#include "console/file_names.h"
-#include "console/text_files.h"
+#include "io/block_file.h"
+#include "io/failure.h"
+#include "io/file_names.h"
+#include "io/text_files.h"
 #include "dbf/table_reader.h"
-#include "export/format_description.h"
+#include "export/layout_lines.h"
 #include "export/sdf_writer.h"
-#include "export/structure_display.h"
+#include "export/structure_listing.h"
 
 namespace tputil {
 namespace {
@@ -151,7 +151,7 @@ void ListStructureBatch(const CommandLine& line) {
     if (copy < 0) throw BatchError{"standard output", "cannot be written"};
     listing = std::make_unique<TextOutputFile>(copy, "standard output");
   }
-  About(listing->name(), [&] { WriteStructureListing(*listing, opened.database); });
+  About(listing->name(), [&] { WriteStructureListing(nullptr, listing.get(), opened.database); });
   CloseOutput(*listing);
 }
 

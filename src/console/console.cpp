@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "console/failure.h"
-#include "console/module_start.h"
+#include "io/failure.h"
+#include "io/module_start.h"
 #include "console/places.h"
+#include "io/places.h"
 #include "console/sound_cue.h"
 
 namespace tputil {

@@ -11,17 +11,17 @@
 #include <string_view>
 
 #include "console/cell.h"
-#include "console/clock.h"
+#include "io/clock.h"
 #include "console/console_backend.h"
 #include "console/display.h"
-#include "console/file_table.h"
+#include "io/file_table.h"
 #include "console/pc_key.h"
-#include "console/printer.h"
+#include "io/printer.h"
 #include "console/recovery.h"
 #include "console/screen_log.h"
 #include "console/screen_model.h"
-#include "console/settings.h"
-#include "console/text_channel.h"
+#include "io/settings.h"
+#include "io/text_channel.h"
 #include "graphics/graphics_screen.h"
 
 namespace tputil {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "console/failure.h"
-#include "console/file_names.h"
+#include "io/failure.h"
+#include "io/file_names.h"
 
 namespace tputil {
 

@@ -1,6 +1,6 @@
 #include "console/frame_diff.h"
 
-#include "console/cp437.h"
+#include "io/cp437.h"
 
 namespace tputil {
 namespace {

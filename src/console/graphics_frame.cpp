@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "console/cp437.h"
+#include "io/cp437.h"
 #include "graphics/graphics_colours.h"
 
 namespace tputil {

@@ -5,7 +5,8 @@
 // program, where the general handler or the program's end takes it.
 #pragma once
 
-#include "console/failure.h"
+#include "io/control_flow.h"
+#include "io/failure.h"
 
 namespace tputil {
 
@@ -47,20 +48,6 @@ class RecoveryPoints {
 
  private:
   RecoveryPoint current_ = RecoveryPoint::kNone;
-};
-
-// Control-flow signals that are not failures: they unwind to the top of the
-// program, past every recovery point.
-// The program starts again from start-up: a cancelled module swap.
-struct RestartProgram {};
-struct EndProgram {
-  int status = 0;
-};
-// Standard input of the headless console ended while a key or line was awaited.
-struct InputEnded {};
-// A terminating signal arrived; the program ends once the terminal is restored.
-struct SignalArrived {
-  int signal = 0;
 };
 
 }  // namespace tputil

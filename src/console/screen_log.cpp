@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "console/cp437.h"
+#include "io/cp437.h"
 
 namespace tputil {
 

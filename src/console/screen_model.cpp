@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "console/cp437.h"
-#include "console/failure.h"
+#include "io/cp437.h"
+#include "io/failure.h"
 #include "console/places.h"
 
 namespace tputil {

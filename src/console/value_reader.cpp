@@ -1,6 +1,6 @@
 #include "console/value_reader.h"
 
-#include "console/numbers.h"
+#include "io/numbers.h"
 
 namespace tputil {
 

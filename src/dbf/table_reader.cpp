@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "console/failure.h"
+#include "io/failure.h"
 #include "dbf/places.h"
 
 namespace tputil {

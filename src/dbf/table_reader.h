@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/block_file.h"
+#include "io/block_file.h"
 #include "dbf/database.h"
 
 namespace tputil {

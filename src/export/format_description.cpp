@@ -2,16 +2,15 @@
 
 #include <string>
 
-#include "console/numbers.h"
+#include "io/numbers.h"
 #include "console/output_file.h"
+#include "export/layout_lines.h"
 #include "export/places.h"
 
 namespace tputil {
 namespace {
 
 enum class Destination { kSkip, kScreen, kPrinter, kFile };
-
-constexpr int kNameWidth = 13;
 
 Destination AskDestination(Console& console) {
   for (;;) {
@@ -88,50 +87,7 @@ void PutTableLine(TextChannel& channel, const FieldEntry& field, std::string_vie
   channel.NewLine();
 }
 
-std::string PaddedName(const FieldEntry& field) {
-  std::string name = field.name;
-  name.resize(kNameWidth, ' ');
-  return name;
-}
-
-void PutSasLine(TextChannel& file, const FieldEntry& field) {
-  const bool numeric = field.type == 'N';
-  file.Put(PaddedName(field));
-  file.Put(numeric ? "  " : "$ ");
-  file.PutInteger(field.start);
-  file.Put("-");
-  file.PutInteger(field.start + field.width - 1);
-  if (numeric) {
-    file.Put(" (");
-    file.PutInteger(field.decimals);
-    file.Put(")");
-  } else {
-    file.Put(" ");
-  }
-  file.NewLine();
-}
-
-void PutDbaseLine(TextChannel& file, const FieldEntry& field) {
-  file.Put(PaddedName(field));
-  file.Put(std::string_view(&field.type, 1));
-  file.Put(" ");
-  file.PutInteger(field.width);
-  file.Put(" ");
-  file.PutInteger(field.decimals);
-  file.NewLine();
-}
-
 }  // namespace
-
-const char* LayoutExtension(LayoutType type) { return type == LayoutType::kSas ? ".SAS" : ".FMT"; }
-
-void PutLayoutLine(TextChannel& file, const FieldEntry& field, LayoutType type) {
-  if (type == LayoutType::kSas) {
-    PutSasLine(file, field);
-  } else {
-    PutDbaseLine(file, field);
-  }
-}
 
 void WriteFormatDescription(Console& console, const Database& database) {
   Destination destination = Destination::kSkip;

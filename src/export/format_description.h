@@ -5,15 +5,9 @@
 
 #include "console/console.h"
 #include "dbf/database.h"
+#include "export/layout_lines.h"
 
 namespace tputil {
-
-// The two forms of a description file, and their default extensions.
-enum class LayoutType { kSas, kDbase };
-const char* LayoutExtension(LayoutType type);
-
-// One field's line of a description file, ended by the line end.
-void PutLayoutLine(TextChannel& file, const FieldEntry& field, LayoutType type);
 
 // Asks where the description goes and writes it, or returns at once on an
 // empty answer. A description file is left open on channel 2; the export

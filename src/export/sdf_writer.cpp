@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "console/failure.h"
+#include "io/failure.h"
 #include "dbf/table_reader.h"
 
 namespace tputil {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "console/block_file.h"
-#include "console/text_files.h"
+#include "io/block_file.h"
+#include "io/text_files.h"
 #include "dbf/database.h"
 
 namespace tputil {

@@ -12,7 +12,4 @@ namespace tputil {
 // channel 3 until the next user of that channel closes it.
 void DisplayStructure(Console& console, Database& database);
 
-// The listing as its printer or file copy has it, alone.
-void WriteStructureListing(TextChannel& copy, const Database& database);
-
 }  // namespace tputil

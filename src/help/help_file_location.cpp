@@ -1,6 +1,6 @@
 #include "help/help_file_location.h"
 
-#include "console/file_names.h"
+#include "io/file_names.h"
 
 namespace tputil {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "console/numbers.h"
+#include "io/numbers.h"
 #include "help/help_file_location.h"
 #include "help/places.h"
 

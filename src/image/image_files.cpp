@@ -1,7 +1,7 @@
 #include "image/image_files.h"
 
 #include "console/file_listing.h"
-#include "console/numbers.h"
+#include "io/numbers.h"
 #include "image/places.h"
 
 namespace tputil {

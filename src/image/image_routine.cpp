@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "console/numbers.h"
+#include "io/numbers.h"
 #include "console/value_reader.h"
 
 namespace tputil {

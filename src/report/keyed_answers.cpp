@@ -1,6 +1,6 @@
 #include "report/keyed_answers.h"
 
-#include "console/numbers.h"
+#include "io/numbers.h"
 
 namespace tputil {
 namespace {

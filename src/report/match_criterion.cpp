@@ -1,6 +1,6 @@
 #include "report/match_criterion.h"
 
-#include "console/failure.h"
+#include "io/failure.h"
 
 namespace tputil {
 namespace {

@@ -3,7 +3,7 @@
 #include <numeric>
 #include <string>
 
-#include "console/numbers.h"
+#include "io/numbers.h"
 #include "report/keyed_answers.h"
 #include "report/places.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/numbers.h"
+#include "io/numbers.h"
 #include "dbf/table_reader.h"
 #include "report/places.h"
 #include "report/report_layout.h"

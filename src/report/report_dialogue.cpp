@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "console/file_names.h"
-#include "console/numbers.h"
+#include "io/file_names.h"
+#include "io/numbers.h"
 #include "console/output_file.h"
 #include "report/keyed_answers.h"
 #include "report/match_criterion.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/numbers.h"
+#include "io/numbers.h"
 
 namespace tputil {
 namespace {

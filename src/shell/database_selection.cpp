@@ -3,7 +3,7 @@
 #include <string>
 
 #include "console/file_listing.h"
-#include "console/file_names.h"
+#include "io/file_names.h"
 #include "dbf/table_reader.h"
 #include "shell/places.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "console/console.h"
-#include "console/failure.h"
+#include "io/failure.h"
 
 namespace tputil {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "console/numbers.h"
+#include "io/numbers.h"
 #include "shell/module_swap.h"
 
 namespace tputil {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "console/file_names.h"
-#include "console/numbers.h"
+#include "io/file_names.h"
+#include "io/numbers.h"
 #include "shell/database_selection.h"
 #include "shell/places.h"
 

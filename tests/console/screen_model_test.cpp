@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/failure.h"
+#include "io/failure.h"
 
 namespace tputil {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "console/failure.h"
+#include "io/failure.h"
 #include "dbf/table_reader.h"
 
 namespace tputil {

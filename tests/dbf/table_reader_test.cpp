@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/failure.h"
+#include "io/failure.h"
 #include "dbf/places.h"
 #include "support/dbf_builder.h"
 #include "support/temp_dir.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/file_names.h"
+#include "io/file_names.h"
 #include "dbf/table_reader.h"
 #include "support/dbf_builder.h"
 #include "support/program_run.h"

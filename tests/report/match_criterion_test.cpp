@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console/failure.h"
+#include "io/failure.h"
 
 namespace tputil {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/file_names.h"
+#include "io/file_names.h"
 #include "dbf/table_reader.h"
 #include "support/dbf_builder.h"
 

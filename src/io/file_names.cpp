@@ -1,0 +1,214 @@
+#include "io/file_names.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+#include "io/cp437.h"
+
+namespace tputil {
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+std::vector<std::string> Entries(const std::string& folder) {
+  std::vector<std::string> names;
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()), ::closedir);
+  if (!dir) return names;
+  while (dirent* entry = ::readdir(dir.get())) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(std::move(name));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool NamesAreUtf8() {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (!value || !*value) continue;
+    std::string lower(value);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
+  }
+  return false;
+}
+
+// The code points of `bytes`, or nothing when they are not well-formed UTF-8
+// (overlong forms, surrogates and values past U+10FFFF included).
+std::optional<std::u32string> DecodeUtf8(std::string_view bytes) {
+  std::u32string out;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const auto lead = static_cast<unsigned char>(bytes[at]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
+                               : lead >= 0xF0 && lead < 0xF5                 ? 4
+                                                                             : 0;
+    if (length == 0 || at + length > bytes.size()) return std::nullopt;
+    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+      const auto next = static_cast<unsigned char>(bytes[at + i]);
+      if ((next & 0xC0) != 0x80) return std::nullopt;
+      code = (code << 6) | (next & 0x3F);
+    }
+    constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
+    out += code;
+    at += length;
+  }
+  return out;
+}
+
+// A part of a name typed in PC characters, as the system names it.
+std::string SystemName(std::string_view pc_name) {
+  if (!NamesAreUtf8()) return std::string(pc_name);
+  std::string out;
+  for (char byte : pc_name) {
+    const auto code = static_cast<unsigned char>(byte);
+    if (code < 0x80) {
+      out += byte;
+    } else {
+      AppendUtf8(out, Cp437ToUnicode(code));
+    }
+  }
+  return out;
+}
+
+// Splits "a/b/c" into the leading folder part ("a/b/") and the last name ("c").
+std::pair<std::string, std::string> SplitLast(const std::string& path) {
+  auto slash = path.rfind('/');
+  if (slash == std::string::npos) return {"", path};
+  return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+}  // namespace
+
+std::string BaseName(std::string_view name) {
+  const std::size_t last_separator = name.find_last_of(":\\/");
+  const std::size_t own_name = last_separator == std::string_view::npos ? 0 : last_separator + 1;
+  return std::string(name.substr(0, name.find('.', own_name)));
+}
+
+bool HasFolder(std::string_view name) { return name.find_first_of(":\\/") != std::string_view::npos; }
+
+std::string ToHostPath(std::string_view name) {
+  std::string path(name);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+std::string PcName(std::string_view system_name) {
+  if (!NamesAreUtf8()) return std::string(system_name);
+  const std::optional<std::u32string> codes = DecodeUtf8(system_name);
+  if (!codes) return std::string(system_name);
+  std::string out;
+  for (char32_t code : *codes) {
+    if (code < 0x80) {
+      out += static_cast<char>(code);
+    } else {
+      out += static_cast<char>(Cp437FromUnicode(code).value_or('?'));
+    }
+  }
+  return out;
+}
+
+namespace {
+
+std::string Resolve(std::string_view name, bool typed) {
+  const std::string path = ToHostPath(name);
+  if (path.empty() || Exists(path)) return path;
+  std::string resolved;
+  std::size_t at = 0;
+  if (path[0] == '/') {
+    resolved = "/";
+    at = 1;
+  }
+  while (at <= path.size()) {
+    std::size_t slash = path.find('/', at);
+    const bool last = slash == std::string::npos;
+    std::string part = path.substr(at, last ? std::string::npos : slash - at);
+    if (!part.empty() && part != "." && part != ".." && !Exists(resolved + part)) {
+      std::optional<std::string> found;
+      for (const std::string& entry : Entries(resolved.empty() ? "." : resolved)) {
+        if (SameIgnoringCase(typed ? PcName(entry) : entry, part)) {
+          found = entry;
+          break;
+        }
+      }
+      part = found ? *found : typed ? SystemName(part) : part;
+    }
+    resolved += part;
+    if (last) break;
+    resolved += '/';
+    at = slash + 1;
+  }
+  return resolved;
+}
+
+}  // namespace
+
+std::string ResolvePath(std::string_view name) { return Resolve(name, true); }
+
+std::string ResolveSystemPath(std::string_view name) { return Resolve(name, false); }
+
+bool SameExistingFile(const std::string& name, const std::string& other) {
+  struct stat first;
+  struct stat second;
+  if (name.empty() || other.empty()) return false;
+  if (::stat(ResolvePath(name).c_str(), &first) != 0 || ::stat(ResolvePath(other).c_str(), &second) != 0) return false;
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+bool WildcardMatch(std::string_view pattern, std::string_view name) {
+  // Iterative matching with one back-track point for the last "*".
+  std::size_t p = 0, n = 0, star = std::string_view::npos, mark = 0;
+  while (n < name.size()) {
+    // A "*" of the pattern is a wildcard even where the name has a "*" too.
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      mark = n;
+    } else if (p < pattern.size() && (pattern[p] == '?' || SameIgnoringCase(pattern.substr(p, 1), name.substr(n, 1)))) {
+      ++p;
+      ++n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+std::vector<std::string> MatchingFiles(std::string_view pattern) {
+  auto [folder, wildcard] = SplitLast(ToHostPath(pattern));
+  std::string host_folder = folder.empty() ? "" : ResolvePath(folder);
+  std::vector<std::string> names;
+  for (const std::string& entry : Entries(host_folder.empty() ? "." : host_folder)) {
+    std::string shown = PcName(entry);
+    if (WildcardMatch(wildcard, shown) && !IsDirectory(host_folder + entry)) names.push_back(std::move(shown));
+  }
+  return names;
+}
+
+}  // namespace tputil

@@ -1,0 +1,230 @@
+#include "io/printer.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+#include "io/failure.h"
+#include "io/file_names.h"
+#include "io/places.h"
+#include "io/control_flow.h"
+
+extern char** environ;
+
+namespace tputil {
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr int kWaitSliceMs = 50;
+
+// A spooler that has gone away must come back from write() as EPIPE, a
+// device fault, not as the SIGPIPE that would end the program: the signal is
+// held back while the job is written, and one the write raised is taken off.
+class BrokenPipeHeld {
+ public:
+  BrokenPipeHeld() {
+    sigemptyset(&pipe_);
+    sigaddset(&pipe_, SIGPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    was_pending_ = sigismember(&pending, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
+  }
+  ~BrokenPipeHeld() {
+    if (!was_pending_) {
+      const timespec no_wait{0, 0};
+      while (sigtimedwait(&pipe_, nullptr, &no_wait) == SIGPIPE) {
+      }
+    }
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  }
+  BrokenPipeHeld(const BrokenPipeHeld&) = delete;
+  BrokenPipeHeld& operator=(const BrokenPipeHeld&) = delete;
+
+ private:
+  sigset_t pipe_;
+  sigset_t previous_;
+  bool was_pending_ = false;
+};
+
+std::vector<std::string> SplitWords(std::string_view text) {
+  std::istringstream in{std::string(text)};
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+}  // namespace
+
+Printer::Printer(std::string target) : target_(std::move(target)) {}
+
+template <typename Done>
+void Printer::WaitUntil(Done done) {
+  const auto start = std::chrono::steady_clock::now();
+  bool waited = false;
+  try {
+    while (!done()) {
+      waited = true;
+      if (watcher_) {
+        watcher_->StillWaiting(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start));
+      }
+    }
+  } catch (...) {
+    if (watcher_) watcher_->WaitOver();
+    Abandon();
+    throw;
+  }
+  if (waited && watcher_) watcher_->WaitOver();
+}
+
+void Printer::Abandon() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  child_ = -1;
+  buffer_.clear();
+}
+
+Printer::~Printer() { Discard(); }
+
+// The paper moves on, the head does not: the column stays as it was, so the
+// next page's lines wrap where they should.
+void Printer::FormFeed() { Send(std::string_view(&kFormFeed, 1)); }
+
+void Printer::WriteText(std::string_view text) { Send(text); }
+
+void Printer::WriteLineEnd() { Send("\r\n"); }
+
+void Printer::Start() {
+  const bool command = target_.empty() || target_[0] == '|';
+  if (!command) {
+    const std::string path = ResolveSystemPath(target_);
+    fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd_ < 0) Raise(FailureCode::kDeviceUnavailable, places::kPrinterStart);
+    return;
+  }
+  std::vector<std::string> words = target_.empty() ? std::vector<std::string>{"lp"} : SplitWords(target_.substr(1));
+  if (words.empty()) Raise(FailureCode::kDeviceUnavailable, places::kPrinterStart);
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  int pipe_fds[2];
+  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) RaiseErrno(errno, places::kPrinterStart);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe_fds[0], STDIN_FILENO);
+  // The spooler's own chatter ("request id is ...") must not reach the screen.
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  // The program may ignore SIGPIPE; the spooler starts with it back at its
+  // default, as it would from a shell.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  // In a process group of its own the spooler gets none of the terminal's
+  // signals: Ctrl+Z stops the program, which can then be continued, and
+  // never a spooler it is waiting for.
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+  pid_t pid = -1;
+  const int error = ::posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipe_fds[0]);
+  if (error != 0) {
+    ::close(pipe_fds[1]);
+    Raise(FailureCode::kDeviceUnavailable, places::kPrinterStart);
+  }
+  // Writes that the spooler is slow to take wait in slices, like its end.
+  ::fcntl(pipe_fds[1], F_SETFL, O_NONBLOCK);
+  fd_ = pipe_fds[1];
+  child_ = pid;
+}
+
+void Printer::Send(std::string_view bytes) {
+  if (fd_ < 0) Start();
+  buffer_.append(bytes);
+  if (buffer_.size() >= kBufferSize) Flush();
+}
+
+void Printer::Flush() {
+  const BrokenPipeHeld held;
+  std::size_t done = 0;
+  while (done < buffer_.size()) {
+    ssize_t wrote = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote < 0 && errno == EAGAIN) {
+      WaitUntil([&] {
+        pollfd output{fd_, POLLOUT, 0};
+        return ::poll(&output, 1, kWaitSliceMs) != 0;
+      });
+      continue;
+    }
+    if (wrote < 0 && errno == ETIMEDOUT) {
+      // A printer device that gave up waiting: a time-out, which the top of
+      // a report's page lets pass. What it did not take stays to be sent
+      // again with the next output.
+      buffer_.erase(0, done);
+      Raise(FailureCode::kDeviceTimeout, places::kPrinterWrite);
+    }
+    if (wrote < 0) {
+      const int error = errno;
+      buffer_.clear();
+      // A spooler that went away, or a printer that stopped taking data.
+      Raise(error == ENOSPC ? FailureCode::kDiskFull : FailureCode::kDeviceFault, places::kPrinterWrite);
+    }
+    done += static_cast<std::size_t>(wrote);
+  }
+  buffer_.clear();
+}
+
+void Printer::EndJob() {
+  if (fd_ < 0) return;
+  std::optional<Failure> failure;
+  try {
+    Flush();
+  } catch (const Failure& f) {
+    failure = f;
+  }
+  if (::close(fd_) != 0 && !failure) failure = Failure(FailureCode::kDeviceFault, places::kPrinterEnd);
+  fd_ = -1;
+  if (child_ > 0) {
+    int status = 0;
+    bool ended = false;
+    WaitUntil([&] {
+      const pid_t got = ::waitpid(child_, &status, WNOHANG);
+      ended = got == child_ || (got < 0 && errno != EINTR);
+      if (!ended) ::poll(nullptr, 0, kWaitSliceMs);
+      return ended;
+    });
+    child_ = -1;
+    if (!failure && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+      failure = Failure(FailureCode::kDeviceFault, places::kPrinterEnd);
+    }
+  }
+  ResetColumn();
+  if (failure) throw *failure;
+}
+
+void Printer::Discard() {
+  try {
+    EndJob();
+  } catch (const Failure&) {
+  } catch (const SignalArrived&) {
+    // The signal stays pending for the next look at the signals.
+  }
+}
+
+}  // namespace tputil

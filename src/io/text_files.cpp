@@ -1,0 +1,154 @@
+#include "io/text_files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "io/failure.h"
+#include "io/file_names.h"
+#include "io/places.h"
+#include "io/write_fully.h"
+
+namespace tputil {
+namespace {
+constexpr int kCtrlZ = 26;
+constexpr std::size_t kReadChunk = 64 * 1024;
+}  // namespace
+
+TextInputFile::TextInputFile(const std::string& name, int place) : name_(ResolvePath(name)) {
+  if (name.empty()) Raise(FailureCode::kBadFileName, place);
+  // Opening a FIFO waits for a writer unless O_NONBLOCK; reads wait as
+  // usual, and one with no writer ends the file at once.
+  fd_ = ::open(name_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd_ < 0) RaiseErrno(errno, place, name_);
+  const int flags = ::fcntl(fd_, F_GETFL);
+  if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+  buffer_.resize(kReadChunk);
+}
+
+TextInputFile::~TextInputFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool TextInputFile::Fill() {
+  if (ended_) return false;
+  if (at_ < size_) return true;
+  for (;;) {
+    ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) RaiseErrno(errno, places::kReadLine, name_);
+    at_ = 0;
+    size_ = static_cast<std::size_t>(got);
+    if (got == 0) ended_ = true;
+    return got > 0;
+  }
+}
+
+int TextInputFile::Peek() {
+  if (!Fill()) return -1;
+  int c = static_cast<unsigned char>(buffer_[at_]);
+  if (c == kCtrlZ) {
+    ended_ = true;
+    return -1;
+  }
+  return c;
+}
+
+int TextInputFile::Next() {
+  int c = Peek();
+  if (c >= 0) ++at_;
+  return c;
+}
+
+bool TextInputFile::AtEnd() { return Peek() < 0; }
+
+std::string TextInputFile::ReadLine(int place) {
+  if (AtEnd()) Raise(FailureCode::kInputPastEnd, place);
+  std::string line;
+  while (line.size() < kMaxLineLength) {
+    const int c = Next();
+    if (c < 0 || c == '\n') break;
+    if (c == '\r') {
+      if (Peek() == '\n') Next();
+      break;
+    }
+    line += static_cast<char>(c);
+  }
+  return line;
+}
+
+std::string TextInputFile::ReadItem(int place) {
+  while (Peek() == ' ' || Peek() == '\t' || Peek() == '\r' || Peek() == '\n') Next();
+  if (AtEnd()) Raise(FailureCode::kInputPastEnd, place);
+  std::string item;
+  for (int c = Peek(); c >= 0 && c != ' ' && c != ',' && c != '\r' && c != '\n' && item.size() < kMaxLineLength;
+       c = Peek()) {
+    item += static_cast<char>(c);
+    Next();
+  }
+  if (Peek() == ',') Next();
+  return item;
+}
+
+TextOutputFile::TextOutputFile(const std::string& name, int place) : name_(ResolvePath(name)) {
+  if (name.empty()) Raise(FailureCode::kBadFileName, place);
+  fd_ = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd_ < 0) RaiseErrno(errno, place, name_);
+  buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
+}
+
+TextOutputFile::TextOutputFile(int fd, std::string name) : fd_(fd), name_(std::move(name)) {
+  buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
+}
+
+TextOutputFile::~TextOutputFile() {
+  // Reached only when the program unwinds past an open file; what can still
+  // be written is written, a failure here has nobody left to report to.
+  if (fd_ >= 0) {
+    try {
+      Flush();
+    } catch (const Failure&) {
+    }
+    ::close(fd_);
+  }
+}
+
+void TextOutputFile::WriteRawSlow(std::string_view bytes) {
+  Flush();
+  if (bytes.size() >= kBufferSize) {
+    WriteOut(bytes.data(), bytes.size());
+    return;
+  }
+  std::memcpy(buffer_.get(), bytes.data(), bytes.size());
+  used_ = bytes.size();
+}
+
+void TextOutputFile::WriteOut(const char* data, std::size_t size) {
+  if (const int error = WriteFully(fd_, data, size)) RaiseErrno(error, places::kWriteFile, name_);
+}
+
+void TextOutputFile::Flush() {
+  if (used_ == 0 || fd_ < 0) return;
+  const std::size_t size = used_;
+  used_ = 0;  // never written twice, even in part
+  WriteOut(buffer_.get(), size);
+}
+
+void TextOutputFile::Close() {
+  if (fd_ < 0) return;
+  const int fd = fd_;
+  try {
+    Flush();
+  } catch (const Failure&) {
+    fd_ = -1;
+    ::close(fd);
+    throw;
+  }
+  fd_ = -1;
+  if (::close(fd) != 0 && errno != EINTR) RaiseErrno(errno, places::kCloseFile, name_);
+}
+
+}  // namespace tputil

@@ -1,0 +1,122 @@
+#include "terminal/terminal_output.h"
+
+#include <array>
+#include <string_view>
+
+#include "io/cp437.h"
+#include "terminal/terminal_colours.h"
+
+namespace tputil {
+namespace {
+
+constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
+
+int Distance(Rgb a, int red, int green, int blue) {
+  const int dr = a.red - red;
+  const int dg = a.green - green;
+  const int db = a.blue - blue;
+  return dr * dr + dg * dg + db * db;
+}
+
+void AppendNumber(std::string& out, int value) { out += std::to_string(value); }
+
+void AppendColour(std::string& out, int pc_colour, bool foreground, DirectColour depth) {
+  switch (depth) {
+    case DirectColour::kTrueColour: {
+      const Rgb rgb = RgbOf(pc_colour);
+      out += foreground ? "38;2;" : "48;2;";
+      AppendNumber(out, rgb.red);
+      out += ';';
+      AppendNumber(out, rgb.green);
+      out += ';';
+      AppendNumber(out, rgb.blue);
+      return;
+    }
+    case DirectColour::k256:
+      out += foreground ? "38;5;" : "48;5;";
+      AppendNumber(out, Nearest256(RgbOf(pc_colour)));
+      return;
+    case DirectColour::k16: {
+      const int colour = TerminalColour(pc_colour);
+      const int base = colour < 8 ? (foreground ? 30 : 40) : (foreground ? 90 : 100);
+      AppendNumber(out, base + (colour & 7));
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+DirectColour ChooseDirectColour(const char* colorterm, int colours, bool rgb) {
+  if (rgb || colours >= (1 << 24)) return DirectColour::kTrueColour;
+  if (colorterm != nullptr) {
+    const std::string_view value = colorterm;
+    if (value == "truecolor" || value == "24bit") return DirectColour::kTrueColour;
+  }
+  return colours >= 256 ? DirectColour::k256 : DirectColour::k16;
+}
+
+int Nearest256(Rgb rgb) {
+  int best = 16;
+  int best_distance = -1;
+  for (int index = 16; index < 256; ++index) {
+    int red, green, blue;
+    if (index < 232) {
+      const int cube = index - 16;
+      red = kCubeLevels[static_cast<std::size_t>(cube / 36)];
+      green = kCubeLevels[static_cast<std::size_t>(cube / 6 % 6)];
+      blue = kCubeLevels[static_cast<std::size_t>(cube % 6)];
+    } else {
+      red = green = blue = 8 + 10 * (index - 232);
+    }
+    const int distance = Distance(rgb, red, green, blue);
+    if (best_distance < 0 || distance < best_distance) {
+      best = index;
+      best_distance = distance;
+    }
+  }
+  return best;
+}
+
+std::string HalfBlockBytes(const std::vector<CellRun>& runs, const Frame& frame, DirectColour depth) {
+  std::string out;
+  int foreground = -1;
+  int background = -1;
+  for (const CellRun& run : runs) {
+    out += "\x1b[";
+    AppendNumber(out, run.row);
+    out += ';';
+    AppendNumber(out, run.column);
+    out += 'H';
+    for (int i = 0; i < run.length; ++i) {
+      const FrameCell& cell = frame.at(run.row, run.column + i);
+      // A blank's foreground does not show: no need to change it.
+      const bool new_foreground = cell.glyph != U' ' && cell.foreground != foreground;
+      const bool new_background = cell.background != background;
+      if (new_foreground || new_background) {
+        out += "\x1b[";
+        if (new_foreground) AppendColour(out, cell.foreground, true, depth);
+        if (new_foreground && new_background) out += ';';
+        if (new_background) AppendColour(out, cell.background, false, depth);
+        out += 'm';
+        if (new_foreground) foreground = cell.foreground;
+        background = cell.background;
+      }
+      AppendUtf8(out, cell.glyph);
+    }
+  }
+  if (!runs.empty()) out += "\x1b[0m";
+  return out;
+}
+
+std::string CursorBytes(const Frame& frame) {
+  if (!frame.cursorVisible) return "\x1b[?25l";
+  std::string out = "\x1b[";
+  AppendNumber(out, frame.cursorRow);
+  out += ';';
+  AppendNumber(out, frame.cursorColumn);
+  out += "H\x1b[?25h";
+  return out;
+}
+
+}  // namespace tputil
