@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "io/cp437.h"
+#include "io/utf8.h"
 
 namespace tputil {
 namespace {
@@ -52,30 +53,6 @@ bool NamesAreUtf8() {
     return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
   }
   return false;
-}
-
-// The code points of `bytes`, or nothing when they are not well-formed UTF-8
-// (overlong forms, surrogates and values past U+10FFFF included).
-std::optional<std::u32string> DecodeUtf8(std::string_view bytes) {
-  std::u32string out;
-  for (std::size_t at = 0; at < bytes.size();) {
-    const auto lead = static_cast<unsigned char>(bytes[at]);
-    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
-                               : lead >= 0xF0 && lead < 0xF5                 ? 4
-                                                                             : 0;
-    if (length == 0 || at + length > bytes.size()) return std::nullopt;
-    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-      const auto next = static_cast<unsigned char>(bytes[at + i]);
-      if ((next & 0xC0) != 0x80) return std::nullopt;
-      code = (code << 6) | (next & 0x3F);
-    }
-    constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
-    out += code;
-    at += length;
-  }
-  return out;
 }
 
 // A part of a name typed in PC characters, as the system names it.
