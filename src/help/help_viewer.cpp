@@ -1,6 +1,5 @@
 #include "help/help_viewer.h"
 
-#include <cmath>
 #include <string_view>
 
 #include "io/ascii_text.h"
@@ -26,7 +25,7 @@ std::int16_t MarkerNumber(std::string_view line) {
 // The title centred on row 2, then an empty line.
 void ShowTitle(Console& console, TextInputFile& file) {
   const std::string title = file.ReadLine(places::kHelpTitle);
-  const int column = static_cast<int>(std::nearbyint((80.0 - static_cast<double>(title.size())) / 2.0));
+  const int column = CentredColumn(title.size());
   if (column < 1) Raise(FailureCode::kInvalidArgument, places::kHelpTitleColumn);
   console.Locate(2, column);
   console.PrintLine(title);

@@ -1,7 +1,7 @@
 #include "shell/startup.h"
 
-#include <cmath>
 #include <string>
+#include <string_view>
 
 #include "io/file_names.h"
 #include "io/numbers.h"
@@ -13,11 +13,6 @@ namespace {
 
 constexpr const char* kHandOverFile = "pass.ace";
 constexpr const char* kConfigurationFile = "tp.ini";
-
-// Column of a text centred by itself: (80 - length) / 2, halves to even.
-int CentredColumn(std::size_t length) {
-  return static_cast<int>(std::nearbyint((80.0 - static_cast<double>(length)) / 2.0));
-}
 
 void PrintCentred(Console& console, int row, std::string_view text) {
   console.Locate(row, CentredColumn(text.size()));
@@ -64,12 +59,12 @@ void ShowTitleAndReadConfiguration(Console& console) {
         settings.defaultPath = file.ReadLine(places::kConfigurationPath);
         settings.graphicsMode = ToInteger16(NumericValue(file.ReadItem(places::kConfigurationMode)),
                                             places::kConfigurationMode);
-        // Label and path centred together: 29 - length / 2, halves to even.
-        const int column = static_cast<int>(
-            std::nearbyint(29.0 - static_cast<double>(settings.defaultPath.size()) / 2.0));
+        // Label and path centred together.
+        constexpr std::string_view kLabel = "Default file path is :";
+        const int column = CentredColumn(kLabel.size() + settings.defaultPath.size());
         if (column >= 1) {
           console.Locate(20, column);
-          console.Print("Default file path is :");
+          console.Print(kLabel);
           console.SetColours(kReverse);
           console.PrintLine(settings.defaultPath);
         }
