@@ -16,6 +16,10 @@ std::string SingleQuoted(std::string_view text) {
   return quoted + "'";
 }
 
+std::string ColumnRange(const FieldEntry& field) {
+  return std::to_string(field.start) + "-" + std::to_string(field.start + field.width - 1);
+}
+
 FieldKind KindOf(const FieldEntry& field) {
   if (field.width <= 0) return FieldKind::kNone;
   switch (field.type) {

@@ -33,6 +33,9 @@ FieldKind KindOf(const FieldEntry& field, int widestNumber);
 // `text` in single quotes, a quote inside doubled: how PSPP and SAS quote.
 std::string SingleQuoted(std::string_view text);
 
+// The field's columns in the SDF record, "first-last", counted from 1.
+std::string ColumnRange(const FieldEntry& field);
+
 // The program's whole text.
 std::string ReaderProgram(ReaderPackage package, const ReaderSource& source);
 
