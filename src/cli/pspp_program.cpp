@@ -13,7 +13,7 @@ namespace {
 constexpr int kWidestNumber = 40;
 
 std::string NumberFormat(const FieldEntry& field) {
-  const int decimals = std::max(0, std::min({field.decimals, 16, field.width - 1}));
+  const int decimals = std::min(FormatDecimals(field), 16);
   return "F" + std::to_string(field.width) + "." + std::to_string(decimals);
 }
 

@@ -37,7 +37,7 @@ std::string StataDictionary(const ReaderSource& source) {
         continue;
       case FieldKind::kNumber: {
         text += "  " + NumberType(field) + " " + name + " " + ColumnRange(field) + "\n";
-        const int decimals = std::max(0, std::min(field.decimals, field.width - 1));
+        const int decimals = FormatDecimals(field);
         afterwards += "*   format " + name + " %" + std::to_string(field.width) + "." + std::to_string(decimals) + "f\n";
         break;
       }
