@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/output_file.h"
+#include "console/sound_cue.h"
 #include "export/format_description.h"
 #include "export/places.h"
 #include "export/sdf_writer.h"
@@ -35,7 +36,7 @@ void ExportSdf(Console& console, Database& database) {
                                          answer.empty() ? default_name : answer, places::kSdfFileOpen, [&] {
                                            console.Beep();
                                            console.PrintLine("*****ERROR IN TRYING TO OPEN FILE");
-                                           console.PlayCue("mfp1p1");
+                                           console.PlayCue(cues::kReadAFailure);
                                          });
   if (!sdf) return;
   try {

@@ -5,6 +5,7 @@
 
 #include "io/numbers.h"
 #include "console/output_file.h"
+#include "console/sound_cue.h"
 #include "export/structure_listing.h"
 #include "export/places.h"
 
@@ -51,7 +52,7 @@ void DisplayStructure(Console& console, Database& database) {
       console.Beep();
       console.PrintLine();
       console.PrintLine("*******ERROR IN OPENING FILE");
-      console.PlayCue("mfp1p1");
+      console.PlayCue(cues::kReadAFailure);
     });
     if (!copy) return;
   } else {

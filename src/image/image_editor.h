@@ -10,6 +10,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/sound_cue.h"
 #include "image/image_file_format.h"
 
 namespace tputil {
@@ -21,7 +22,7 @@ using CellGrid = std::array<std::array<std::int16_t, kMaxImageHeight>, kMaxImage
 struct ImageEditor {
   int backgroundColour = 0;
   int paletteNumber = 0;
-  std::string confirmTone = "mfo1a16";
+  std::string confirmTone{cues::kLowTone};
   int imageWidth = 2;
   int imageHeight = 2;
   int cursorColumn = 0;

@@ -4,6 +4,7 @@
 
 #include "io/ascii_text.h"
 #include "io/numbers.h"
+#include "console/sound_cue.h"
 #include "console/value_reader.h"
 
 namespace tputil {
@@ -136,12 +137,12 @@ class ImageMaker {
       case keys::kPageUp: MoveTo(column, 0); break;
       case keys::kPageDown: MoveTo(column, editor_.imageHeight - 1); break;
       case keys::kF1:
-        console_.PlayCue("mfo1a16");
+        console_.PlayCue(cues::kLowTone);
         editor_.backgroundColour = (editor_.backgroundColour + 1) % 16;
         ApplyColours();
         break;
       case keys::kF1 + 1:
-        console_.PlayCue("mfo2a16");
+        console_.PlayCue(cues::kHighTone);
         editor_.paletteNumber = (editor_.paletteNumber + 1) % 2;
         ApplyColours();
         break;
@@ -194,7 +195,7 @@ void ImageRoutine(Console& console, ImageMakerState& state) {
   if (console.files().IsOpen(4)) console.files().Close(4);
   state.editor.backgroundColour = 0;
   state.editor.paletteNumber = 0;
-  state.editor.confirmTone = "mfo1a16";
+  state.editor.confirmTone = cues::kLowTone;
   console.recovery().Install(RecoveryPoint::kGeneral);
   ImageMaker(console, state).Run();
 }

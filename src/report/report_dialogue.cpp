@@ -5,6 +5,7 @@
 #include "io/file_names.h"
 #include "io/numbers.h"
 #include "console/output_file.h"
+#include "console/sound_cue.h"
 #include "report/keyed_answers.h"
 #include "report/match_criterion.h"
 #include "report/places.h"
@@ -47,7 +48,7 @@ bool OpenReportFile(Console& console, ReportSettings& settings) {
     console.Beep();
     console.PrintLine();
     console.PrintLine("****ERROR  COULD NOT OPEN FILE...");
-    console.PlayCue("mfp1p1");
+    console.PlayCue(cues::kReadAFailure);
   });
 }
 

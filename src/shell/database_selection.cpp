@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/file_listing.h"
+#include "console/sound_cue.h"
 #include "io/ascii_text.h"
 #include "io/file_names.h"
 #include "dbf/table_reader.h"
@@ -21,7 +22,7 @@ void CloseDatabase(DatabaseState& database) {
 
 void ReportNotFound(Console& console, DatabaseState& database) {
   console.PrintLine("No dBASE III file found named:" + database.fileName);
-  console.PlayCue("mfp1p1p1");
+  console.PlayCue(cues::kReadNotFound);
   CloseDatabase(database);
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/sound_cue.h"
 #include "io/file_names.h"
 #include "io/numbers.h"
 #include "shell/database_selection.h"
@@ -74,7 +75,7 @@ void ShowTitleAndReadConfiguration(Console& console) {
   if (settings.graphicsMode <= 0) settings.graphicsMode = 1;
   console.files().CloseAll();
   console.recovery().Install(RecoveryPoint::kGeneral);
-  console.PlayCue("mfp1p8");
+  console.PlayCue(cues::kTitleShown);
   console.SetColours(kNormal);
 }
 
