@@ -9,6 +9,8 @@
 
 namespace tputil {
 
+// Where a module leaves the open database's name for the next, and where
+// start-up looks for one.
 inline constexpr const char* kHandOverFile = "pass.ace";
 
 // Never returns: either module `module` runs in place of this program, or

@@ -7,12 +7,12 @@
 #include "io/file_names.h"
 #include "io/numbers.h"
 #include "shell/database_selection.h"
+#include "shell/module_swap.h"
 #include "shell/places.h"
 
 namespace tputil {
 namespace {
 
-constexpr const char* kHandOverFile = "pass.ace";
 constexpr const char* kConfigurationFile = "tp.ini";
 
 void PrintCentred(Console& console, int row, std::string_view text) {
