@@ -11,10 +11,12 @@
 namespace tputil {
 namespace {
 
-// The counter on row 24: "Output record ", the record number as an integer
-// item, four blanks.
+constexpr int kCounterRow = 24;
+
+// The counter: "Output record ", the record number as an integer item, four
+// blanks.
 void ShowRecordCounter(Console& console, std::int64_t number) {
-  console.Locate(24, 1);
+  console.Locate(kCounterRow, 1);
   console.Print("Output record ");
   console.PrintInteger(number);
   console.Print("    ");

@@ -7,7 +7,6 @@ namespace {
 
 constexpr int kCellPitch = 6;
 constexpr int kLineColour = 3;
-constexpr int kPromptRow = 24;
 
 // Where the cross's five pixels go, centre first.
 constexpr std::array<std::array<int, 2>, 5> kCross = {{{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}}};

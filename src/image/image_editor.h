@@ -15,6 +15,9 @@
 
 namespace tputil {
 
+// The text row of the prompts, the menu line and the questions.
+inline constexpr int kPromptRow = 24;
+
 // Colour numbers by column and row, always 40 by 30; only the top-left
 // imageWidth by imageHeight part belongs to the image.
 using CellGrid = std::array<std::array<std::int16_t, kMaxImageHeight>, kMaxImageWidth>;

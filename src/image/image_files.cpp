@@ -98,7 +98,7 @@ LoadOutcome LoadImage(Console& console, ImageEditor& editor, ImageBlock& block) 
   }
   ClearBlockWords(block);
   ClearCells(editor);
-  console.Locate(24, 1);
+  console.Locate(kPromptRow, 1);
   console.Print("Just a moment...");
   console.Refresh();
   const GraphicsScreen& screen = console.graphics();
@@ -115,7 +115,7 @@ LoadOutcome LoadImage(Console& console, ImageEditor& editor, ImageBlock& block) 
 void ListImageFiles(Console& console) {
   console.Clear();
   ListImages(console, console.settings().defaultPath + "*.IMG", "NO IMAGE FILES ", 0);
-  console.Locate(24, 1);
+  console.Locate(kPromptRow, 1);
   console.Print("PRESS ENTER");
   console.ReadLine();
 }

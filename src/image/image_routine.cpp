@@ -154,7 +154,7 @@ class ImageMaker {
   std::string Ask(std::string_view question) {
     BlankPromptLine(console_);
     console_.PlayCue(editor_.confirmTone);
-    console_.Locate(24, 1);
+    console_.Locate(kPromptRow, 1);
     console_.Print(question);
     return console_.ReadLine();
   }
