@@ -118,7 +118,6 @@ void Browse(Console& console, const std::string& path) {
 void ShowHelp(Console& console) { ShowHelp(console, HelpFileToRead()); }
 
 void ShowHelp(Console& console, const std::string& path) {
-  console.recovery().Install(RecoveryPoint::kHelpFile);
   console.recovery().Guard(
       RecoveryPoint::kHelpFile, [&] { Browse(console, path); },
       [&](const Failure&) {

@@ -28,7 +28,6 @@ void ClearBlockWords(ImageBlock& block) { std::fill(block.begin() + 1, block.end
 // none is `message` after an empty line. The listing's recovery point
 // covers the listing alone.
 void ListImages(Console& console, const std::string& pattern, std::string_view message, int empty_lines) {
-  console.recovery().Install(RecoveryPoint::kImageFiles);
   console.recovery().Guard(
       RecoveryPoint::kImageFiles,
       [&] {
@@ -83,7 +82,6 @@ LoadOutcome LoadImage(Console& console, ImageEditor& editor, ImageBlock& block) 
     if (name.empty()) return LoadOutcome::kCancelled;
     editor.imageFileName = ImageFileName(name);
     bool opened = false;
-    console.recovery().Install(RecoveryPoint::kImageFiles);
     console.recovery().Guard(
         RecoveryPoint::kImageFiles,
         [&] {

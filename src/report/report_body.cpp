@@ -71,7 +71,6 @@ class ReportWriter {
   // unless asked for), the empty line, the title line and the headings.
   void PrintPageTop() {
     RecoveryPoints& recovery = console_.recovery();
-    recovery.Install(RecoveryPoint::kPageTop);
     recovery.Guard(
         RecoveryPoint::kPageTop,
         [&] {

@@ -179,7 +179,6 @@ void PrintReport(Console& console, Database& database) {
   try {
     for (bool again = true; again;) {
       again = false;
-      recovery.Install(RecoveryPoint::kRestartReport);
       recovery.Guard(
           RecoveryPoint::kRestartReport, [&] { RunReport(console, database); }, [&](const Failure&) { again = true; });
     }

@@ -26,7 +26,6 @@ void ReportNotFound(Console& console, DatabaseState& database) {
 
 void ListDatabaseFiles(Console& console) {
   const std::string pattern = console.settings().defaultPath + "*.DBF";
-  console.recovery().Install(RecoveryPoint::kFileListing);
   console.recovery().Guard(
       RecoveryPoint::kFileListing,
       [&] {
@@ -91,7 +90,6 @@ void SelectDatabase(Console& console, ProgramState& state) {
 void OpenDatabase(Console& console, ProgramState& state) {
   DatabaseState& database = state.database.state;
   bool exists = false;
-  console.recovery().Install(RecoveryPoint::kExistenceTest);
   console.recovery().Guard(
       RecoveryPoint::kExistenceTest,
       [&] {

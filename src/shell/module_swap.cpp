@@ -47,7 +47,6 @@ void SwapToModule(Console& console, const DatabaseState& database, std::string_v
     console.PrintLine("Swapping to " + std::string(module) + " module...");
     console.files().CloseAll();
     if (database.isOpen) WriteHandOver(console, database);
-    console.recovery().Install(RecoveryPoint::kModuleSwap);
     bool try_again = false;
     console.recovery().Guard(
         RecoveryPoint::kModuleSwap, [&] { console.StartModule(module); },

@@ -27,7 +27,6 @@ void PrintCentred(Console& console, int row, std::string_view text) {
 // A name left by a sibling module. A file with no line in it is neither
 // used nor deleted; a file that cannot be deleted still hands its name over.
 void TakeOverHandOver(Console& console, ProgramState& state) {
-  console.recovery().Install(RecoveryPoint::kHandOver);
   console.recovery().Guard(
       RecoveryPoint::kHandOver,
       [&] {
@@ -55,7 +54,6 @@ void ShowTitleAndReadConfiguration(Console& console) {
 
   ProgramSettings& settings = console.settings();
   settings.defaultPath = "";
-  console.recovery().Install(RecoveryPoint::kConfiguration);
   console.recovery().Guard(
       RecoveryPoint::kConfiguration,
       [&] {
