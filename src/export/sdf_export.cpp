@@ -55,16 +55,7 @@ void ExportSdf(Console& console, Database& database) {
     console.files().Close(2);
     console.files().Close(3);
   } catch (const Failure&) {
-    // The general handler waits for Enter before the restart closes the
-    // files: what was written so far goes to disk now, so that it survives
-    // the program being stopped there.
-    for (int channel : {2, 3}) {
-      try {
-        if (console.files().IsOpen(channel)) console.files().Output(channel, places::kExportFilesFlush).Flush();
-      } catch (const Failure&) {
-      }
-    }
-    throw;
+    console.files().FlushOutputsThenRethrow();
   }
 }
 

@@ -66,6 +66,18 @@ void FileTable::FlushAll() {
   }
 }
 
+void FileTable::FlushOutputsThenRethrow() {
+  for (int channel = 1; channel <= kChannels; ++channel) {
+    auto* output = std::get_if<std::unique_ptr<TextOutputFile>>(&slots_[channel]);
+    if (!output) continue;
+    try {
+      (*output)->Flush();
+    } catch (const Failure&) {
+    }
+  }
+  throw;
+}
+
 void FileTable::Delete(const std::string& name, int place) {
   const std::string path = ResolvePath(name);
   if (::unlink(path.c_str()) != 0) RaiseErrno(errno, place, path);

@@ -46,6 +46,11 @@ class FileTable {
   void Discard();
   // Writes out what the output channels hold, leaving them open.
   void FlushAll();
+  // Called while a failure is being handled: what the output channels hold
+  // goes to disk as far as it can (failures of that are dropped) and the
+  // handled failure is raised again. The general handler waits for Enter
+  // before a restart closes the files, and the program may be stopped there.
+  [[noreturn]] void FlushOutputsThenRethrow();
 
   static void Delete(const std::string& name, int place);
 

@@ -183,13 +183,7 @@ void PrintReport(Console& console, Database& database) {
           RecoveryPoint::kRestartReport, [&] { RunReport(console, database); }, [&](const Failure&) { again = true; });
     }
   } catch (const Failure&) {
-    // The general handler waits for Enter before the restart closes the
-    // file: what the report wrote goes to disk now.
-    try {
-      if (console.files().IsOpen(3)) console.files().Output(3, places::kReportFileChannel).Flush();
-    } catch (const Failure&) {
-    }
-    throw;
+    console.files().FlushOutputsThenRethrow();
   }
   recovery.Install(RecoveryPoint::kGeneral);
 }
