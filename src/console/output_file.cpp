@@ -2,7 +2,7 @@
 
 namespace tputil {
 
-TextOutputFile* CreateOutputFile(Console& console, RecoveryPoint point, int channel, const std::string& name,
+TextOutputFile* CreateOutputFile(Console& console, RecoveryPoint point, Channel channel, const std::string& name,
                                  int place, const std::function<void()>& report) {
   TextOutputFile* file = nullptr;
   console.recovery().Guard(

@@ -7,8 +7,6 @@
 namespace tputil {
 namespace {
 
-constexpr int kChannel = 4;
-
 void AskName(Console& console, std::string& name) {
   BlankPromptLine(console);
   console.Print("NAME OF IMAGE? ");
@@ -61,13 +59,13 @@ SaveOutcome SaveImage(Console& console, ImageEditor& editor, ImageBlock& block) 
                                    editor.previewTop + editor.imageHeight - 1, block)) {
     Raise(FailureCode::kInvalidArgument, places::kImageBlockCopy);
   }
-  TextOutputFile& file = console.files().OpenOutput(kChannel, editor.imageFileName, places::kImageSaveOpen);
+  TextOutputFile& file = console.files().OpenOutput(Channel::kImage, editor.imageFileName, places::kImageSaveOpen);
   auto write = [&](int value) { file.WriteRaw(std::to_string(value) + "\r\n"); };
   write(kImageFileWords);
   write(editor.imageWidth);
   write(editor.imageHeight);
   for (int word = 0; word < kImageFileWords; ++word) write(block[static_cast<std::size_t>(word)]);
-  console.files().Close(kChannel);
+  console.files().Close(Channel::kImage);
   ShowMenuLine(console);
   ClearBlockWords(block);
   return SaveOutcome::kSaved;
@@ -85,7 +83,7 @@ LoadOutcome LoadImage(Console& console, ImageEditor& editor, ImageBlock& block) 
     console.recovery().Guard(
         RecoveryPoint::kImageFiles,
         [&] {
-          console.files().OpenInput(kChannel, editor.imageFileName, places::kImageLoadOpen);
+          console.files().OpenInput(Channel::kImage, editor.imageFileName, places::kImageLoadOpen);
           opened = true;
         },
         [&](const Failure&) { console.Beep(); });
@@ -93,7 +91,7 @@ LoadOutcome LoadImage(Console& console, ImageEditor& editor, ImageBlock& block) 
   }
 
   console.recovery().Install(RecoveryPoint::kGeneral);
-  TextInputFile& file = console.files().Input(kChannel, places::kImageLoadRead);
+  TextInputFile& file = console.files().Input(Channel::kImage, places::kImageLoadRead);
   const int count = ReadNumber(file);
   const int width = ReadNumber(file);
   const int height = ReadNumber(file);
@@ -103,7 +101,7 @@ LoadOutcome LoadImage(Console& console, ImageEditor& editor, ImageBlock& block) 
     Raise(FailureCode::kInvalidArgument, places::kImageLoadSize);
   }
   for (int word = 0; word < count; ++word) block[static_cast<std::size_t>(word)] = ReadNumber(file);
-  console.files().Close(kChannel);
+  console.files().Close(Channel::kImage);
   editor.imageWidth = width;
   editor.imageHeight = height;
 

@@ -43,7 +43,7 @@ bool OpenReportFile(Console& console, ReportSettings& settings) {
   std::string name = console.ReadLine();
   if (!HasFolder(name)) name = console.settings().defaultPath + name;
   settings.outputFileName = name;
-  return CreateOutputFile(console, RecoveryPoint::kReportFile, 3, name, places::kReportFileOpen, [&] {
+  return CreateOutputFile(console, RecoveryPoint::kReportFile, Channel::kOutput, name, places::kReportFileOpen, [&] {
     console.Beep();
     console.PrintLine();
     console.PrintLine("****ERROR  COULD NOT OPEN FILE...");

@@ -93,8 +93,8 @@ void OpenDatabase(Console& console, ProgramState& state) {
   console.recovery().Guard(
       RecoveryPoint::kExistenceTest,
       [&] {
-        console.files().OpenInput(1, database.fileName, places::kExistenceTest);
-        console.files().Close(1);
+        console.files().OpenInput(Channel::kDatabase, database.fileName, places::kExistenceTest);
+        console.files().Close(Channel::kDatabase);
         exists = true;
       },
       [&](const Failure&) { database.isOpen = false; });
@@ -105,7 +105,7 @@ void OpenDatabase(Console& console, ProgramState& state) {
   }
   console.recovery().Remove();
 
-  BlockFile& file = console.files().OpenBlocks(1, database.fileName, places::kOpenDatabase);
+  BlockFile& file = console.files().OpenBlocks(Channel::kDatabase, database.fileName, places::kOpenDatabase);
   database.isOpen = true;
   console.Clear();
   console.SetColours(kReverse);
@@ -118,7 +118,7 @@ void OpenDatabase(Console& console, ProgramState& state) {
     ComputeFieldLayout(database, state.database.fields);
     return;
   }
-  console.files().Close(1);
+  console.files().Close(Channel::kDatabase);
   console.PrintLine();
   ReportNotFound(console, database);
 }

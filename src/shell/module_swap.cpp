@@ -14,11 +14,11 @@ namespace {
 // start to read a wrong name from; the failure goes on to whatever recovery
 // point was in force when the swap was chosen.
 void WriteHandOver(Console& console, const DatabaseState& database) {
-  TextOutputFile& file = console.files().OpenOutput(1, kHandOverFile, places::kHandOverCreate);
+  TextOutputFile& file = console.files().OpenOutput(Channel::kDatabase, kHandOverFile, places::kHandOverCreate);
   const std::string path = file.name();
   try {
     file.PutLine(database.fileName);
-    console.files().Close(1);
+    console.files().Close(Channel::kDatabase);
   } catch (const Failure&) {
     ::unlink(path.c_str());
     throw;

@@ -31,7 +31,7 @@ void TakeOverHandOver(Console& console, ProgramState& state) {
       RecoveryPoint::kHandOver,
       [&] {
         console.files().CloseAll();
-        TextInputFile& file = console.files().OpenInput(1, kHandOverFile, places::kHandOverOpen);
+        TextInputFile& file = console.files().OpenInput(Channel::kDatabase, kHandOverFile, places::kHandOverOpen);
         state.database.state.fileName = file.ReadLine(places::kHandOverRead);
         state.handOver = true;
         console.files().CloseAll();
@@ -58,7 +58,7 @@ void ShowTitleAndReadConfiguration(Console& console) {
       RecoveryPoint::kConfiguration,
       [&] {
         console.files().CloseAll();
-        TextInputFile& file = console.files().OpenInput(1, kConfigurationFile, places::kConfigurationOpen);
+        TextInputFile& file = console.files().OpenInput(Channel::kDatabase, kConfigurationFile, places::kConfigurationOpen);
         settings.defaultPath = file.ReadLine(places::kConfigurationPath);
         settings.graphicsMode = ToInteger16(NumericValue(file.ReadItem(places::kConfigurationMode)),
                                             places::kConfigurationMode);
