@@ -52,7 +52,7 @@ TextOutputFile* OpenDescriptionFile(Console& console, const std::string& default
   const std::string name = answer.empty() ? default_name : answer;
   // A printer or a disk that fails while the description is written is the
   // general handler's, whether or not the file opened.
-  return CreateOutputFile(console, RecoveryPoint::kFormatDescriptionFile, 2, name, places::kDescriptionFileOpen, [&] {
+  return CreateOutputFile(console, RecoveryPoint::kFormatDescriptionFile, Channel::kDescription, name, places::kDescriptionFileOpen, [&] {
     console.Beep();
     console.PrintLine("ERROR IN OPENING FILE NAMED " + name);
   });

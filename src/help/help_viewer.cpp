@@ -10,7 +10,6 @@
 namespace tputil {
 namespace {
 
-constexpr int kHelpChannel = 5;
 constexpr std::size_t kMaxEntryTitle = 70;
 constexpr int kPromptRow = 22;
 constexpr int kPagePromptRow = 24;
@@ -88,7 +87,7 @@ After PageSections(Console& console, TextInputFile& file) {
 void Browse(Console& console, const std::string& path) {
   for (;;) {
     console.Clear();
-    TextInputFile& file = console.files().OpenInput(kHelpChannel, path, places::kHelpOpen);
+    TextInputFile& file = console.files().OpenInput(Channel::kHelp, path, places::kHelpOpen);
     ShowTitle(console, file);
     for (std::string line = file.ReadLine(places::kHelpIndexLine); !IsMarker(line);
          line = file.ReadLine(places::kHelpIndexLine)) {
@@ -118,7 +117,6 @@ void Browse(Console& console, const std::string& path) {
 void ShowHelp(Console& console) { ShowHelp(console, HelpFileToRead()); }
 
 void ShowHelp(Console& console, const std::string& path) {
-  console.recovery().Install(RecoveryPoint::kHelpFile);
   console.recovery().Guard(
       RecoveryPoint::kHelpFile, [&] { Browse(console, path); },
       [&](const Failure&) {
@@ -128,7 +126,7 @@ void ShowHelp(Console& console, const std::string& path) {
         console.Beep();
         PressEnter(console);
       });
-  console.files().Close(kHelpChannel);
+  console.files().Close(Channel::kHelp);
   console.recovery().Install(RecoveryPoint::kGeneral);
 }
 

@@ -8,8 +8,6 @@
 namespace tputil {
 namespace {
 
-constexpr int kChannel = 4;
-
 void AskName(Console& console, std::string& name) {
   BlankPromptLine(console);
   console.Print("NAME OF IMAGE? ");
@@ -22,7 +20,6 @@ void ClearBlockWords(ImageBlock& block) { std::fill(block.begin() + 1, block.end
 // none is `message` after an empty line. The listing's recovery point
 // covers the listing alone.
 void ListImages(Console& console, const std::string& pattern, std::string_view message, int empty_lines) {
-  console.recovery().Install(RecoveryPoint::kImageFiles);
   console.recovery().Guard(
       RecoveryPoint::kImageFiles,
       [&] {
@@ -56,9 +53,9 @@ SaveOutcome SaveImage(Console& console, ImageEditor& editor, ImageBlock& block) 
                                    editor.previewTop + editor.imageHeight - 1, block)) {
     Raise(FailureCode::kInvalidArgument, places::kImageBlockCopy);
   }
-  TextOutputFile& file = console.files().OpenOutput(kChannel, editor.imageFileName, places::kImageSaveOpen);
+  TextOutputFile& file = console.files().OpenOutput(Channel::kImage, editor.imageFileName, places::kImageSaveOpen);
   WriteImageFile(file, {editor.imageWidth, editor.imageHeight, {block.begin(), block.begin() + kImageFileWords}});
-  console.files().Close(kChannel);
+  console.files().Close(Channel::kImage);
   ShowMenuLine(console);
   ClearBlockWords(block);
   return SaveOutcome::kSaved;
@@ -73,11 +70,10 @@ LoadOutcome LoadImage(Console& console, ImageEditor& editor, ImageBlock& block) 
     if (name.empty()) return LoadOutcome::kCancelled;
     editor.imageFileName = ImageFileName(name);
     bool opened = false;
-    console.recovery().Install(RecoveryPoint::kImageFiles);
     console.recovery().Guard(
         RecoveryPoint::kImageFiles,
         [&] {
-          console.files().OpenInput(kChannel, editor.imageFileName, places::kImageLoadOpen);
+          console.files().OpenInput(Channel::kImage, editor.imageFileName, places::kImageLoadOpen);
           opened = true;
         },
         [&](const Failure&) { console.Beep(); });
@@ -85,8 +81,8 @@ LoadOutcome LoadImage(Console& console, ImageEditor& editor, ImageBlock& block) 
   }
 
   console.recovery().Install(RecoveryPoint::kGeneral);
-  const ImageFile image = ReadImageFile(console.files().Input(kChannel, places::kImageLoadRead));
-  console.files().Close(kChannel);
+  const ImageFile image = ReadImageFile(console.files().Input(Channel::kImage, places::kImageLoadRead));
+  console.files().Close(Channel::kImage);
   std::copy(image.words.begin(), image.words.end(), block.begin());
   editor.imageWidth = image.width;
   editor.imageHeight = image.height;

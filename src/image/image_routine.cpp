@@ -36,7 +36,7 @@ class ImageMaker {
     }
     console_.ShowTextScreen();
     console_.Clear();
-    if (console_.files().IsOpen(4)) console_.files().Close(4);
+    if (console_.files().IsOpen(Channel::kImage)) console_.files().Close(Channel::kImage);
   }
 
  private:
@@ -192,7 +192,7 @@ void ImageRoutine(Console& console, ImageMakerState& state) {
     console.ReadLine();
     return;
   }
-  if (console.files().IsOpen(4)) console.files().Close(4);
+  if (console.files().IsOpen(Channel::kImage)) console.files().Close(Channel::kImage);
   state.editor.backgroundColour = 0;
   state.editor.paletteNumber = 0;
   state.editor.confirmTone = cues::kLowTone;

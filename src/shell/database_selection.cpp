@@ -28,7 +28,6 @@ void ReportNotFound(Console& console, DatabaseState& database) {
 
 void ListDatabaseFiles(Console& console) {
   const std::string pattern = console.settings().defaultPath + "*.DBF";
-  console.recovery().Install(RecoveryPoint::kFileListing);
   console.recovery().Guard(
       RecoveryPoint::kFileListing,
       [&] {
@@ -93,12 +92,11 @@ void SelectDatabase(Console& console, ProgramState& state) {
 void OpenDatabase(Console& console, ProgramState& state) {
   DatabaseState& database = state.database.state;
   bool exists = false;
-  console.recovery().Install(RecoveryPoint::kExistenceTest);
   console.recovery().Guard(
       RecoveryPoint::kExistenceTest,
       [&] {
-        console.files().OpenInput(1, database.fileName, places::kExistenceTest);
-        console.files().Close(1);
+        console.files().OpenInput(Channel::kDatabase, database.fileName, places::kExistenceTest);
+        console.files().Close(Channel::kDatabase);
         exists = true;
       },
       [&](const Failure&) { database.isOpen = false; });
@@ -109,7 +107,7 @@ void OpenDatabase(Console& console, ProgramState& state) {
   }
   console.recovery().Remove();
 
-  BlockFile& file = console.files().OpenBlocks(1, database.fileName, places::kOpenDatabase);
+  BlockFile& file = console.files().OpenBlocks(Channel::kDatabase, database.fileName, places::kOpenDatabase);
   database.isOpen = true;
   console.Clear();
   console.SetColours(kReverse);
@@ -122,7 +120,7 @@ void OpenDatabase(Console& console, ProgramState& state) {
     ComputeFieldLayout(database, state.database.fields);
     return;
   }
-  console.files().Close(1);
+  console.files().Close(Channel::kDatabase);
   console.PrintLine();
   ReportNotFound(console, database);
 }

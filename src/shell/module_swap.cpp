@@ -15,11 +15,11 @@ namespace {
 // start to read a wrong name from; the failure goes on to whatever recovery
 // point was in force when the swap was chosen.
 void WriteHandOver(Console& console, const DatabaseState& database) {
-  TextOutputFile& file = console.files().OpenOutput(1, kHandOverFile, places::kHandOverCreate);
+  TextOutputFile& file = console.files().OpenOutput(Channel::kDatabase, kHandOverFile, places::kHandOverCreate);
   const std::string path = file.name();
   try {
     file.PutLine(database.fileName);
-    console.files().Close(1);
+    console.files().Close(Channel::kDatabase);
   } catch (const Failure&) {
     ::unlink(path.c_str());
     throw;
@@ -48,7 +48,6 @@ void SwapToModule(Console& console, const DatabaseState& database, std::string_v
     console.PrintLine("Swapping to " + std::string(module) + " module...");
     console.files().CloseAll();
     if (database.isOpen) WriteHandOver(console, database);
-    console.recovery().Install(RecoveryPoint::kModuleSwap);
     bool try_again = false;
     console.recovery().Guard(
         RecoveryPoint::kModuleSwap, [&] { console.StartModule(module); },
