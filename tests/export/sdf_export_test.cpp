@@ -12,6 +12,7 @@
 #include "io/file_names.h"
 #include "dbf/table_reader.h"
 #include "support/dbf_builder.h"
+#include "support/hand_over.h"
 #include "support/program_run.h"
 #include "support/scripted_console.h"
 #include "support/temp_dir.h"
@@ -232,8 +233,7 @@ TEST(SdfExport, AFileThatCannotBeCreatedIsReportedAndNothingIsWritten) {
     dir.Write("notes.txt", "a plain file");
     DbfBuilder staff = Staff();
     staff.AddRecord({"Smith", "A1", "1234.50"});
-    staff.WriteTo(dir / "STAFF.DBF");
-    dir.Write("pass.ace", "STAFF.DBF\r\n");
+    testing::HandOverDatabase(dir, staff);
     std::filesystem::create_directory(dir.path() / "locked");
     std::filesystem::permissions(dir.path() / "locked", std::filesystem::perms::owner_read |
                                                             std::filesystem::perms::owner_exec);

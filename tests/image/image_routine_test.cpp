@@ -9,6 +9,7 @@
 #include "support/program_run.h"
 #include "support/scripted_console.h"
 #include "support/temp_dir.h"
+#include "support/text.h"
 
 namespace tputil {
 namespace {
@@ -328,8 +329,7 @@ TEST(ImageRoutine, TheScreenLogRecordsTheGraphicsScreen) {
 TEST(ImageRoutine, AFailedSaveIsReportedOnTheGraphicsScreenAndRestarts) {
   TempDir dir;
   const auto result = RunScript("\nC\n5\nN\n2\n2\nSNO\\SUCH\\PIC\n\n\nE\n");
-  std::size_t report = 0;
-  while (report < result.screens.size() && result.screens[report].find("ERROR DETECTED") == std::string::npos) ++report;
+  const std::size_t report = testing::FindScreen(result.screens, "ERROR DETECTED");
   ASSERT_LT(report, result.screens.size());
   EXPECT_EQ(result.screens[report].substr(0, 13), "=== graphics\n");
   EXPECT_NE(result.screens[report].find("PRESS ENTER"), std::string::npos);

@@ -6,12 +6,15 @@
 #include <algorithm>
 #include <string>
 
+#include "support/pane_walks.h"
 #include "support/temp_dir.h"
 #include "support/tmux_pane.h"
 
 namespace tputil {
 namespace {
 
+using testing::ReachMenuWithoutDatabase;
+using testing::StartProgram;
 using testing::TempDir;
 using testing::TmuxPane;
 
@@ -30,14 +33,8 @@ void DrawSaveListLoadAndEnd(int columns, int rows, int text_width) {
   if (!TmuxPane::Available()) GTEST_SKIP() << "tmux is not installed";
   TempDir dir;
   TmuxPane pane(dir.path().string(), columns, rows);
-  pane.Type(TPUTIL_BINARY "; echo exit=$?");
-  pane.Press("Enter");
-  ASSERT_TRUE(pane.WaitFor("Enter dBase III file to use")) << pane.Capture();
-  pane.Press("Enter");
-  ASSERT_TRUE(pane.WaitFor("Enter letter of choice:")) << pane.Capture();
-  pane.Type("C");
-  pane.Press("Enter");
-  ASSERT_TRUE(pane.WaitFor("Enter choice :")) << pane.Capture();
+  StartProgram(pane);
+  ASSERT_TRUE(ReachMenuWithoutDatabase(pane));
   pane.Type("5");
   pane.Press("Enter");
   ASSERT_TRUE(pane.WaitFor(Spaced("(O)ld or (E)nd:", text_width))) << pane.Capture();
@@ -91,14 +88,8 @@ TEST(ImageMakerTerminal, KeysWorkWhileTheTerminalIsTooSmall) {
   if (!TmuxPane::Available()) GTEST_SKIP() << "tmux is not installed";
   TempDir dir;
   TmuxPane pane(dir.path().string(), 80, 25);
-  pane.Type(TPUTIL_BINARY "; echo exit=$?");
-  pane.Press("Enter");
-  ASSERT_TRUE(pane.WaitFor("Enter dBase III file to use")) << pane.Capture();
-  pane.Press("Enter");
-  ASSERT_TRUE(pane.WaitFor("Enter letter of choice:")) << pane.Capture();
-  pane.Type("C");
-  pane.Press("Enter");
-  ASSERT_TRUE(pane.WaitFor("Enter choice :")) << pane.Capture();
+  StartProgram(pane);
+  ASSERT_TRUE(ReachMenuWithoutDatabase(pane));
   pane.Type("5");
   pane.Press("Enter");
   ASSERT_TRUE(pane.WaitFor(Spaced("(O)ld or (E)nd:", 2))) << pane.Capture();

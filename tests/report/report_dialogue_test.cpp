@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "report/report_fixture.h"
+#include "support/hand_over.h"
 #include "support/program_run.h"
 #include "support/scripted_console.h"
 #include "support/temp_dir.h"
@@ -161,8 +162,7 @@ TEST(ReportDialogue, TheConfirmationGivesTheTotalWidth) {
 // The screens the whole program waits on, from the main menu's choice 3.
 TEST(ReportDialogue, TheRecordChoiceAndFieldScreens) {
   TempDir dir;
-  Staff().WriteTo(dir / "STAFF.DBF");
-  dir.Write("pass.ace", "STAFF.DBF\r\n");
+  testing::HandOverDatabase(dir, Staff());
   const auto run = RunScript(std::string("3\n2\nOUT.TXT\n2\n2\nal*\n") + kEsc + "\n99\n");
   const auto screen_with = [&](const std::string& text) {
     for (const std::string& screen : run.screens) {
