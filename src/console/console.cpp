@@ -277,8 +277,6 @@ void Console::EndFeature() {
 void Console::Reset() {
   files_.Discard();
   printer_.Discard();
-  recovery_.Remove();
-  settings_ = ProgramSettings{};
   // Start-up sets up the text screen anew, also after a failure on the graphics screen.
   display_.set_graphics_showing(false);
 }

@@ -25,8 +25,8 @@ void ClearBlockWords(ImageBlock& block) { std::fill(block.begin() + 1, block.end
 // The listing of the files matching `pattern` and `empty_lines` after it;
 // none is `message` after an empty line. The listing's recovery point
 // covers the listing alone.
-void ListImages(Console& console, const std::string& pattern, std::string_view message, int empty_lines) {
-  console.recovery().Guard(
+void ListImages(Console& console, RecoveryPoints& recovery, const std::string& pattern, std::string_view message, int empty_lines) {
+  recovery.Guard(
       RecoveryPoint::kImageFiles,
       [&] {
         ListFiles(console, pattern, places::kImageListing);
@@ -36,7 +36,7 @@ void ListImages(Console& console, const std::string& pattern, std::string_view m
         console.PrintLine();
         console.PrintLine(message);
       });
-  console.recovery().Install(RecoveryPoint::kGeneral);
+  recovery.Install(RecoveryPoint::kGeneral);
 }
 
 }  // namespace
@@ -71,16 +71,16 @@ SaveOutcome SaveImage(Console& console, ImageEditor& editor, ImageBlock& block) 
   return SaveOutcome::kSaved;
 }
 
-LoadOutcome LoadImage(Console& console, ImageEditor& editor, ImageBlock& block) {
+LoadOutcome LoadImage(Console& console, RecoveryPoints& recovery, ImageEditor& editor, ImageBlock& block) {
   std::string name;
   for (;;) {
     console.Clear();
-    ListImages(console, "*.IMG", "NO IMAGE FILES FOUND", 3);
+    ListImages(console, recovery, "*.IMG", "NO IMAGE FILES FOUND", 3);
     AskName(console, name);
     if (name.empty()) return LoadOutcome::kCancelled;
     editor.imageFileName = ImageFileName(name);
     bool opened = false;
-    console.recovery().Guard(
+    recovery.Guard(
         RecoveryPoint::kImageFiles,
         [&] {
           console.files().OpenInput(Channel::kImage, editor.imageFileName, places::kImageLoadOpen);
@@ -90,7 +90,7 @@ LoadOutcome LoadImage(Console& console, ImageEditor& editor, ImageBlock& block) 
     if (opened) break;
   }
 
-  console.recovery().Install(RecoveryPoint::kGeneral);
+  recovery.Install(RecoveryPoint::kGeneral);
   TextInputFile& file = console.files().Input(Channel::kImage, places::kImageLoadRead);
   const int count = ReadNumber(file);
   const int width = ReadNumber(file);
@@ -126,9 +126,9 @@ LoadOutcome LoadImage(Console& console, ImageEditor& editor, ImageBlock& block) 
   return LoadOutcome::kLoaded;
 }
 
-void ListImageFiles(Console& console) {
+void ListImageFiles(Console& console, RecoveryPoints& recovery, const std::string& default_path) {
   console.Clear();
-  ListImages(console, console.settings().defaultPath + "*.IMG", "NO IMAGE FILES ", 0);
+  ListImages(console, recovery, default_path + "*.IMG", "NO IMAGE FILES ", 0);
   console.Locate(24, 1);
   console.Print("PRESS ENTER");
   console.ReadLine();

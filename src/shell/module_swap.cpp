@@ -26,10 +26,10 @@ void WriteHandOver(Console& console, const DatabaseState& database) {
 }
 
 // The dialogue after a failed start: true to try again.
-bool AskTryAgain(Console& console) {
+bool AskTryAgain(Console& console, RecoveryPoints& recovery) {
   console.Beep();
   console.files().CloseAll();
-  console.recovery().Install(RecoveryPoint::kGeneral);
+  recovery.Install(RecoveryPoint::kGeneral);
   console.PrintLine();
   console.PrintLine("There was an error encountered when attempting to swap modules.");
   console.PrintLine("The program requested may not be on disk. You may swap disks.");
@@ -41,16 +41,17 @@ bool AskTryAgain(Console& console) {
 
 }  // namespace
 
-void SwapToModule(Console& console, const DatabaseState& database, std::string_view module) {
+void SwapToModule(Console& console, RecoveryPoints& recovery, const DatabaseState& database,
+                  std::string_view module) {
   for (;;) {
     console.Clear();
     console.PrintLine("Swapping to " + std::string(module) + " module...");
     console.files().CloseAll();
     if (database.isOpen) WriteHandOver(console, database);
     bool try_again = false;
-    console.recovery().Guard(
+    recovery.Guard(
         RecoveryPoint::kModuleSwap, [&] { console.StartModule(module); },
-        [&](const Failure&) { try_again = AskTryAgain(console); });
+        [&](const Failure&) { try_again = AskTryAgain(console, recovery); });
     // The hand-over file stays on disk, so the restarted program opens the
     // same database again.
     if (!try_again) throw RestartProgram{};
