@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "io/ascii_text.h"
 #include "io/numbers.h"
 #include "help/help_file_location.h"
 #include "help/places.h"
@@ -76,7 +77,7 @@ After PageSections(Console& console, TextInputFile& file) {
       const PcKey key = console.WaitKey();
       if (IsExtended(key) || key.size() != 1) continue;
       if (key[0] == keys::kEnter) next = true;
-      if (key[0] == 'M' || key[0] == 'm') return After::kIndex;
+      if (AsciiUpper(key[0]) == 'M') return After::kIndex;
       if (key[0] == keys::kEscape) return After::kMenu;
     }
   }

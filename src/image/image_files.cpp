@@ -1,7 +1,8 @@
 #include "image/image_files.h"
 
+#include <algorithm>
+
 #include "console/file_listing.h"
-#include "io/numbers.h"
 #include "image/places.h"
 
 namespace tputil {
@@ -11,13 +12,6 @@ void AskName(Console& console, std::string& name) {
   BlankPromptLine(console);
   console.Print("NAME OF IMAGE? ");
   name = console.ReadValue();
-}
-
-// One whole number of an image file; something else there is refused.
-std::int16_t ReadNumber(TextInputFile& file) {
-  const std::string item = file.ReadItem(places::kImageLoadRead);
-  if (!IsNumber(item)) Raise(FailureCode::kTypeMismatch, places::kImageLoadRead);
-  return ToInteger16(NumericValue(item), places::kImageLoadRead);
 }
 
 void ClearBlockWords(ImageBlock& block) { std::fill(block.begin() + 1, block.end(), 0); }
@@ -60,11 +54,7 @@ SaveOutcome SaveImage(Console& console, ImageEditor& editor, ImageBlock& block) 
     Raise(FailureCode::kInvalidArgument, places::kImageBlockCopy);
   }
   TextOutputFile& file = console.files().OpenOutput(Channel::kImage, editor.imageFileName, places::kImageSaveOpen);
-  auto write = [&](int value) { file.WriteRaw(std::to_string(value) + "\r\n"); };
-  write(kImageFileWords);
-  write(editor.imageWidth);
-  write(editor.imageHeight);
-  for (int word = 0; word < kImageFileWords; ++word) write(block[static_cast<std::size_t>(word)]);
+  WriteImageFile(file, {editor.imageWidth, editor.imageHeight, {block.begin(), block.begin() + kImageFileWords}});
   console.files().Close(Channel::kImage);
   ShowMenuLine(console);
   ClearBlockWords(block);
@@ -91,19 +81,11 @@ LoadOutcome LoadImage(Console& console, RecoveryPoints& recovery, ImageEditor& e
   }
 
   recovery.Install(RecoveryPoint::kGeneral);
-  TextInputFile& file = console.files().Input(Channel::kImage, places::kImageLoadRead);
-  const int count = ReadNumber(file);
-  const int width = ReadNumber(file);
-  const int height = ReadNumber(file);
-  // The editor shows nothing else, and the block holds no more words.
-  if (count < 0 || count > kImageBlockWords || width < 2 || width > kMaxImageWidth || height < 2 ||
-      height > kMaxImageHeight) {
-    Raise(FailureCode::kInvalidArgument, places::kImageLoadSize);
-  }
-  for (int word = 0; word < count; ++word) block[static_cast<std::size_t>(word)] = ReadNumber(file);
+  const ImageFile image = ReadImageFile(console.files().Input(Channel::kImage, places::kImageLoadRead));
   console.files().Close(Channel::kImage);
-  editor.imageWidth = width;
-  editor.imageHeight = height;
+  std::copy(image.words.begin(), image.words.end(), block.begin());
+  editor.imageWidth = image.width;
+  editor.imageHeight = image.height;
 
   PlacePreview(editor);
   DrawEditorScreen(console, editor);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "io/ascii_text.h"
 #include "io/numbers.h"
 #include "console/value_reader.h"
 
@@ -11,13 +12,6 @@ namespace {
 constexpr int kHerculesMode = 3;
 
 enum class Step { kFirstQuestion, kSizeDialogue, kEditingEntry, kEditing, kLeave };
-
-std::string Capitals(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
 
 class ImageMaker {
  public:
@@ -51,7 +45,7 @@ class ImageMaker {
     console_.Locate(15, 1);
     console_.Print("Specify (N)ew image, (O)ld or (E)nd:");
     for (;;) {
-      const std::string answer = Capitals(console_.ReadLine());
+      const std::string answer = AsciiUpper(console_.ReadLine());
       if (answer == "O") return LoadImage(console_, recovery_, editor_, block_) == LoadOutcome::kLoaded ? Step::kEditingEntry
                                                                                              : Step::kFirstQuestion;
       if (answer == "E") return Step::kLeave;
@@ -167,7 +161,7 @@ class ImageMaker {
 
   Step EraseQuestion() {
     const std::string answer = Ask("ERASE IMAGE (y/N)");
-    if (answer == "Y" || answer == "y") {
+    if (IsLetterAnswer(answer, 'Y')) {
       ClearCells(editor_);
       console_.Clear();
       return Step::kSizeDialogue;
@@ -178,7 +172,7 @@ class ImageMaker {
 
   Step EndQuestion() {
     const std::string answer = Ask("End Image (y/N)");
-    if (answer == "Y" || answer == "y") return Step::kLeave;
+    if (IsLetterAnswer(answer, 'Y')) return Step::kLeave;
     RedrawFromCells(console_, editor_);
     ShowMenuLine(console_);
     return Step::kEditing;

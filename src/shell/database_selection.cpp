@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/file_listing.h"
+#include "io/ascii_text.h"
 #include "io/file_names.h"
 #include "dbf/table_reader.h"
 #include "shell/places.h"
@@ -78,11 +79,11 @@ void SelectDatabase(Console& console, ProgramState& state) {
     console.PrintLine();
     console.Print("Enter letter of choice:");
     const std::string letter = console.ReadLine();
-    if (letter == "C" || letter == "c") {
+    if (IsLetterAnswer(letter, 'C')) {
       CloseDatabase(database);
       return;
     }
-    if (letter == "E" || letter == "e") throw EndProgram{0};
+    if (IsLetterAnswer(letter, 'E')) throw EndProgram{0};
     console.Beep();
   }
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "io/ascii_text.h"
 #include "shell/places.h"
 
 namespace tputil {
@@ -36,7 +37,7 @@ bool AskTryAgain(Console& console, RecoveryPoints& recovery) {
   console.PrintLine();
   console.Print("Please choose (C)ancel request or (T)ry again :");
   const std::string answer = console.ReadLine();
-  return !answer.empty() && (answer[0] == 'T' || answer[0] == 't');
+  return StartsWithLetter(answer, 'T');
 }
 
 }  // namespace
