@@ -115,11 +115,11 @@ class Console {
   FileTable& files() { return files_; }
   Clock& clock() { return clock_; }
 
-  // Ends this program and runs module `module`'s program file from the
-  // current folder in its place: files closed, the printer job handed over,
-  // the terminal given back. Returns only by raising the failure of a module
-  // that cannot be started, with the console ready for use again.
-  void StartModule(std::string_view module);
+  // For a program about to start in this one's place: files closed, the
+  // printer job handed over, the last screen shown, the terminal given back.
+  // Should that program not start, the next use of the console takes the
+  // terminal again.
+  void HandBack();
 
   // A feature has returned to the menu: what its files hold goes to disk and
   // its printer job to the spooler; a failure of either is raised.

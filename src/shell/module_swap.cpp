@@ -5,6 +5,8 @@
 #include <string>
 
 #include "io/ascii_text.h"
+#include "io/module_start.h"
+#include "io/places.h"
 #include "shell/places.h"
 
 namespace tputil {
@@ -24,6 +26,16 @@ void WriteHandOver(Console& console, const DatabaseState& database) {
     ::unlink(path.c_str());
     throw;
   }
+}
+
+// Ends this program and runs module `module`'s program file from the current
+// folder in its place. Returns only by raising the failure of a module that
+// cannot be started, with the console ready for use again.
+void StartModule(Console& console, std::string_view module) {
+  const std::string program = ModuleProgram(module, places::kStartModule);
+  console.HandBack();
+  const int error = ReplaceProcess(program);
+  RaiseErrno(error, places::kStartModule, program);
 }
 
 // The dialogue after a failed start: true to try again.
@@ -51,7 +63,7 @@ void SwapToModule(Console& console, RecoveryPoints& recovery, const DatabaseStat
     if (database.isOpen) WriteHandOver(console, database);
     bool try_again = false;
     recovery.Guard(
-        RecoveryPoint::kModuleSwap, [&] { console.StartModule(module); },
+        RecoveryPoint::kModuleSwap, [&] { StartModule(console, module); },
         [&](const Failure&) { try_again = AskTryAgain(console, recovery); });
     // The hand-over file stays on disk, so the restarted program opens the
     // same database again.
