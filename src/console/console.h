@@ -108,7 +108,8 @@ class Console {
   void Refresh() { backend_.Show(display_, true); }
   const GraphicsScreen& graphics() const { return graphics_; }
 
-  ScreenModel& screen() { return screen_; }
+  // The text screen as it stands, to be looked at only: it changes through
+  // the calls above.
   const ScreenModel& screen() const { return screen_; }
   TextChannel& screen_channel() { return screen_channel_; }
   Printer& printer() { return printer_; }
