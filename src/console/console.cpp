@@ -5,9 +5,7 @@
 
 #include "io/ascii_text.h"
 #include "io/failure.h"
-#include "io/module_start.h"
 #include "console/places.h"
-#include "io/places.h"
 #include "console/sound_cue.h"
 
 namespace tputil {
@@ -255,15 +253,12 @@ void Console::EraseAndRetry() {
   Changed();
 }
 
-void Console::StartModule(std::string_view module) {
-  const std::string program = ModuleProgram(module, places::kStartModule);
+void Console::HandBack() {
   files_.CloseAll();
   printer_.EndJob();
-  // The last screen this program shows stands while the module loads.
+  // The last screen this program shows stands while the next one loads.
   backend_.Show(display_, true);
   backend_.HandBack();
-  const int error = ReplaceProcess(program);
-  RaiseErrno(error, places::kStartModule, program);
 }
 
 void Console::EndFeature() {
@@ -274,8 +269,6 @@ void Console::EndFeature() {
 void Console::Reset() {
   files_.Discard();
   printer_.Discard();
-  recovery_.Remove();
-  settings_ = ProgramSettings{};
   // Start-up sets up the text screen anew, also after a failure on the graphics screen.
   display_.set_graphics_showing(false);
 }

@@ -42,7 +42,7 @@ LayoutType AskLayoutType(Console& console) {
 
 // Opens the description file on channel 2; nullptr when it cannot be created,
 // after saying so.
-TextOutputFile* OpenDescriptionFile(Console& console, const std::string& default_name) {
+TextOutputFile* OpenDescriptionFile(Console& console, RecoveryPoints& recovery, const std::string& default_name) {
   console.PrintLine();
   console.Print("Enter file name for format description:");
   console.SetColours(kReverse);
@@ -52,7 +52,7 @@ TextOutputFile* OpenDescriptionFile(Console& console, const std::string& default
   const std::string name = answer.empty() ? default_name : answer;
   // A printer or a disk that fails while the description is written is the
   // general handler's, whether or not the file opened.
-  return CreateOutputFile(console, RecoveryPoint::kFormatDescriptionFile, Channel::kDescription, name, places::kDescriptionFileOpen, [&] {
+  return CreateOutputFile(console, recovery, RecoveryPoint::kFormatDescriptionFile, Channel::kDescription, name, places::kDescriptionFileOpen, [&] {
     console.Beep();
     console.PrintLine("ERROR IN OPENING FILE NAMED " + name);
   });
@@ -87,7 +87,7 @@ void PutTableLine(TextChannel& channel, const FieldEntry& field, std::string_vie
 
 }  // namespace
 
-void WriteFormatDescription(Console& console, const Database& database) {
+void WriteFormatDescription(Console& console, RecoveryPoints& recovery, const Database& database) {
   Destination destination = Destination::kSkip;
   LayoutType type = LayoutType::kDbase;
   TextOutputFile* file = nullptr;
@@ -96,7 +96,7 @@ void WriteFormatDescription(Console& console, const Database& database) {
     if (destination == Destination::kSkip) return;
     if (destination != Destination::kFile) break;
     type = AskLayoutType(console);
-    file = OpenDescriptionFile(console, database.state.baseName + LayoutExtension(type));
+    file = OpenDescriptionFile(console, recovery, database.state.baseName + LayoutExtension(type));
     if (file) break;
   }
 

@@ -24,7 +24,7 @@ void ShowRecordCounter(Console& console, std::int64_t number) {
 
 }  // namespace
 
-void ExportSdf(Console& console, Database& database) {
+void ExportSdf(Console& console, RecoveryPoints& recovery, Database& database) {
   const std::string default_name = database.state.baseName + ".TXT";
   console.Clear();
   console.SetColours(kNormal);
@@ -34,7 +34,7 @@ void ExportSdf(Console& console, Database& database) {
   console.Print("(" + default_name + "):");
   console.SetColours(kNormal);
   const std::string answer = console.ReadLine();
-  TextOutputFile* sdf = CreateOutputFile(console, RecoveryPoint::kSdfOutputFile, Channel::kOutput,
+  TextOutputFile* sdf = CreateOutputFile(console, recovery, RecoveryPoint::kSdfOutputFile, Channel::kOutput,
                                          answer.empty() ? default_name : answer, places::kSdfFileOpen, [&] {
                                            console.Beep();
                                            console.PrintLine("*****ERROR IN TRYING TO OPEN FILE");
@@ -42,7 +42,7 @@ void ExportSdf(Console& console, Database& database) {
                                          });
   if (!sdf) return;
   try {
-    WriteFormatDescription(console, database);
+    WriteFormatDescription(console, recovery, database);
     // The screen is only ever shown between console calls, so a counter
     // drawn after each buffer's worth of records looks as if drawn after
     // every record, and after a failure it shows the last record written.

@@ -32,7 +32,7 @@ int AskDestination(Console& console) {
 
 }  // namespace
 
-void DisplayStructure(Console& console, Database& database) {
+void DisplayStructure(Console& console, RecoveryPoints& recovery, Database& database) {
   console.Clear();
   console.SetColours(kNormal);
   for (std::string_view line : {"Display structure Procedure", "", "1) Display to screen", "2) Display to printer",
@@ -48,7 +48,7 @@ void DisplayStructure(Console& console, Database& database) {
     console.PrintLine();
     console.Print("Enter name of file to output structure:");
     const std::string name = console.ReadLine();
-    copy = CreateOutputFile(console, RecoveryPoint::kStructureListingFile, Channel::kOutput, name, places::kStructureFileOpen, [&] {
+    copy = CreateOutputFile(console, recovery, RecoveryPoint::kStructureListingFile, Channel::kOutput, name, places::kStructureFileOpen, [&] {
       console.Beep();
       console.PrintLine();
       console.PrintLine("*******ERROR IN OPENING FILE");
@@ -57,7 +57,7 @@ void DisplayStructure(Console& console, Database& database) {
     if (!copy) return;
   } else {
     // Failures while listing are the general handler's.
-    console.recovery().Install(RecoveryPoint::kGeneral);
+    recovery.Install(RecoveryPoint::kGeneral);
   }
   WriteStructureListing(&console.screen_channel(), copy, database);
   console.PrintLine();

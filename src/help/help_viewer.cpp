@@ -114,10 +114,10 @@ void Browse(Console& console, const std::string& path) {
 
 }  // namespace
 
-void ShowHelp(Console& console) { ShowHelp(console, HelpFileToRead()); }
+void ShowHelp(Console& console, RecoveryPoints& recovery) { ShowHelp(console, recovery, HelpFileToRead()); }
 
-void ShowHelp(Console& console, const std::string& path) {
-  console.recovery().Guard(
+void ShowHelp(Console& console, RecoveryPoints& recovery, const std::string& path) {
+  recovery.Guard(
       RecoveryPoint::kHelpFile, [&] { Browse(console, path); },
       [&](const Failure&) {
         console.Clear();
@@ -127,7 +127,7 @@ void ShowHelp(Console& console, const std::string& path) {
         PressEnter(console);
       });
   console.files().Close(Channel::kHelp);
-  console.recovery().Install(RecoveryPoint::kGeneral);
+  recovery.Install(RecoveryPoint::kGeneral);
 }
 
 }  // namespace tputil

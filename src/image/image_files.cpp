@@ -19,8 +19,8 @@ void ClearBlockWords(ImageBlock& block) { std::fill(block.begin() + 1, block.end
 // The listing of the files matching `pattern` and `empty_lines` after it;
 // none is `message` after an empty line. The listing's recovery point
 // covers the listing alone.
-void ListImages(Console& console, const std::string& pattern, std::string_view message, int empty_lines) {
-  console.recovery().Guard(
+void ListImages(Console& console, RecoveryPoints& recovery, const std::string& pattern, std::string_view message, int empty_lines) {
+  recovery.Guard(
       RecoveryPoint::kImageFiles,
       [&] {
         ListFiles(console, pattern, places::kImageListing);
@@ -30,7 +30,7 @@ void ListImages(Console& console, const std::string& pattern, std::string_view m
         console.PrintLine();
         console.PrintLine(message);
       });
-  console.recovery().Install(RecoveryPoint::kGeneral);
+  recovery.Install(RecoveryPoint::kGeneral);
 }
 
 }  // namespace
@@ -61,16 +61,16 @@ SaveOutcome SaveImage(Console& console, ImageEditor& editor, ImageBlock& block) 
   return SaveOutcome::kSaved;
 }
 
-LoadOutcome LoadImage(Console& console, ImageEditor& editor, ImageBlock& block) {
+LoadOutcome LoadImage(Console& console, RecoveryPoints& recovery, ImageEditor& editor, ImageBlock& block) {
   std::string name;
   for (;;) {
     console.Clear();
-    ListImages(console, "*.IMG", "NO IMAGE FILES FOUND", 3);
+    ListImages(console, recovery, "*.IMG", "NO IMAGE FILES FOUND", 3);
     AskName(console, name);
     if (name.empty()) return LoadOutcome::kCancelled;
     editor.imageFileName = ImageFileName(name);
     bool opened = false;
-    console.recovery().Guard(
+    recovery.Guard(
         RecoveryPoint::kImageFiles,
         [&] {
           console.files().OpenInput(Channel::kImage, editor.imageFileName, places::kImageLoadOpen);
@@ -80,7 +80,7 @@ LoadOutcome LoadImage(Console& console, ImageEditor& editor, ImageBlock& block) 
     if (opened) break;
   }
 
-  console.recovery().Install(RecoveryPoint::kGeneral);
+  recovery.Install(RecoveryPoint::kGeneral);
   const ImageFile image = ReadImageFile(console.files().Input(Channel::kImage, places::kImageLoadRead));
   console.files().Close(Channel::kImage);
   std::copy(image.words.begin(), image.words.end(), block.begin());
@@ -108,9 +108,9 @@ LoadOutcome LoadImage(Console& console, ImageEditor& editor, ImageBlock& block) 
   return LoadOutcome::kLoaded;
 }
 
-void ListImageFiles(Console& console) {
+void ListImageFiles(Console& console, RecoveryPoints& recovery, const std::string& default_path) {
   console.Clear();
-  ListImages(console, console.settings().defaultPath + "*.IMG", "NO IMAGE FILES ", 0);
+  ListImages(console, recovery, default_path + "*.IMG", "NO IMAGE FILES ", 0);
   console.Locate(kPromptRow, 1);
   console.Print("PRESS ENTER");
   console.ReadLine();

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/recovery.h"
 #include "image/image_editor.h"
 #include "image/image_file_format.h"
 
@@ -23,7 +24,9 @@ enum class SaveOutcome { kSaved, kCancelled };
 enum class LoadOutcome { kLoaded, kCancelled };
 
 SaveOutcome SaveImage(Console& console, ImageEditor& editor, ImageBlock& block);
-LoadOutcome LoadImage(Console& console, ImageEditor& editor, ImageBlock& block);
-void ListImageFiles(Console& console);
+LoadOutcome LoadImage(Console& console, RecoveryPoints& recovery, ImageEditor& editor, ImageBlock& block);
+// The image files in the folder `default_path` names (written with its
+// trailing "\\"; empty for the current folder).
+void ListImageFiles(Console& console, RecoveryPoints& recovery, const std::string& default_path);
 
 }  // namespace tputil

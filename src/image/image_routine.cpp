@@ -16,7 +16,8 @@ enum class Step { kFirstQuestion, kSizeDialogue, kEditingEntry, kEditing, kLeave
 
 class ImageMaker {
  public:
-  ImageMaker(Console& console, ImageMakerState& state) : console_(console), editor_(state.editor), block_(state.block) {}
+  ImageMaker(Console& console, RecoveryPoints& recovery, const ProgramSettings& settings, ImageMakerState& state)
+      : console_(console), recovery_(recovery), settings_(settings), editor_(state.editor), block_(state.block) {}
 
   void Run() {
     Step step = Step::kFirstQuestion;
@@ -46,7 +47,7 @@ class ImageMaker {
     console_.Print("Specify (N)ew image, (O)ld or (E)nd:");
     for (;;) {
       const std::string answer = AsciiUpper(console_.ReadLine());
-      if (answer == "O") return LoadImage(console_, editor_, block_) == LoadOutcome::kLoaded ? Step::kEditingEntry
+      if (answer == "O") return LoadImage(console_, recovery_, editor_, block_) == LoadOutcome::kLoaded ? Step::kEditingEntry
                                                                                              : Step::kFirstQuestion;
       if (answer == "E") return Step::kLeave;
       if (answer == "N") return Step::kSizeDialogue;
@@ -89,7 +90,7 @@ class ImageMaker {
         case 'e': return EndQuestion();
         case 'D':
         case 'd':
-          ListImageFiles(console_);
+          ListImageFiles(console_, recovery_, settings_.defaultPath);
           RedrawFromCells(console_, editor_);
           return Step::kEditingEntry;
         case 'S':
@@ -97,7 +98,7 @@ class ImageMaker {
           return SaveImage(console_, editor_, block_) == SaveOutcome::kSaved ? Step::kEditing : Step::kEditingEntry;
         case 'G':
         case 'g':
-          return LoadImage(console_, editor_, block_) == LoadOutcome::kLoaded ? Step::kEditingEntry
+          return LoadImage(console_, recovery_, editor_, block_) == LoadOutcome::kLoaded ? Step::kEditingEntry
                                                                               : Step::kFirstQuestion;
         default:
           // Digits paint their colour; every other character paints 0.
@@ -179,14 +180,17 @@ class ImageMaker {
   }
 
   Console& console_;
+  RecoveryPoints& recovery_;
+  const ProgramSettings& settings_;
   ImageEditor& editor_;
   ImageBlock& block_;
 };
 
 }  // namespace
 
-void ImageRoutine(Console& console, ImageMakerState& state) {
-  if (console.settings().graphicsMode == kHerculesMode) {
+void ImageRoutine(Console& console, RecoveryPoints& recovery, const ProgramSettings& settings,
+                  ImageMakerState& state) {
+  if (settings.graphicsMode == kHerculesMode) {
     console.Clear();
     console.Print("IMAGE MAKER NOT SUPPORTED IN HERCULES MODE. PRESS ENTER:");
     console.ReadLine();
@@ -196,8 +200,8 @@ void ImageRoutine(Console& console, ImageMakerState& state) {
   state.editor.backgroundColour = 0;
   state.editor.paletteNumber = 0;
   state.editor.confirmTone = cues::kLowTone;
-  console.recovery().Install(RecoveryPoint::kGeneral);
-  ImageMaker(console, state).Run();
+  recovery.Install(RecoveryPoint::kGeneral);
+  ImageMaker(console, recovery, settings, state).Run();
 }
 
 }  // namespace tputil

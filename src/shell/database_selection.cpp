@@ -26,9 +26,9 @@ void ReportNotFound(Console& console, DatabaseState& database) {
   CloseDatabase(database);
 }
 
-void ListDatabaseFiles(Console& console) {
-  const std::string pattern = console.settings().defaultPath + "*.DBF";
-  console.recovery().Guard(
+void ListDatabaseFiles(Console& console, ProgramState& state) {
+  const std::string pattern = state.settings.defaultPath + "*.DBF";
+  state.recovery.Guard(
       RecoveryPoint::kFileListing,
       [&] {
         console.PrintLine();
@@ -43,7 +43,7 @@ void ListDatabaseFiles(Console& console) {
         console.PrintLine("No .DBF files were found on this directory...");
         console.PrintLine();
       });
-  console.recovery().Install(RecoveryPoint::kGeneral);
+  state.recovery.Install(RecoveryPoint::kGeneral);
 }
 
 }  // namespace
@@ -53,13 +53,13 @@ void SelectDatabase(Console& console, ProgramState& state) {
   console.files().CloseAll();
   database.isOpen = false;
   console.Clear();
-  console.recovery().Install(RecoveryPoint::kGeneral);
+  state.recovery.Install(RecoveryPoint::kGeneral);
   console.SetColours(kReverse);
   console.Print("REPORT:Print, Examine database");
   console.TabTo(67);
   console.Print("TALLYPAD 1.2a");
   console.SetColours(kNormal);
-  ListDatabaseFiles(console);
+  ListDatabaseFiles(console, state);
 
   for (;;) {
     console.PrintLine();
@@ -68,7 +68,7 @@ void SelectDatabase(Console& console, ProgramState& state) {
     if (!answer.empty()) {
       state.typedAnswer = answer;
       database.fileName = answer + ".dbf";
-      if (!HasFolder(database.fileName)) database.fileName = console.settings().defaultPath + database.fileName;
+      if (!HasFolder(database.fileName)) database.fileName = state.settings.defaultPath + database.fileName;
       database.baseName = BaseName(database.fileName);
       OpenDatabase(console, state);
       return;
@@ -92,7 +92,7 @@ void SelectDatabase(Console& console, ProgramState& state) {
 void OpenDatabase(Console& console, ProgramState& state) {
   DatabaseState& database = state.database.state;
   bool exists = false;
-  console.recovery().Guard(
+  state.recovery.Guard(
       RecoveryPoint::kExistenceTest,
       [&] {
         console.files().OpenInput(Channel::kDatabase, database.fileName, places::kExistenceTest);
@@ -101,11 +101,11 @@ void OpenDatabase(Console& console, ProgramState& state) {
       },
       [&](const Failure&) { database.isOpen = false; });
   if (!exists) {
-    console.recovery().Remove();
+    state.recovery.Remove();
     ReportNotFound(console, database);
     return;
   }
-  console.recovery().Remove();
+  state.recovery.Remove();
 
   BlockFile& file = console.files().OpenBlocks(Channel::kDatabase, database.fileName, places::kOpenDatabase);
   database.isOpen = true;

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "io/ascii_text.h"
+#include "io/module_start.h"
+#include "io/places.h"
 #include "shell/places.h"
 
 namespace tputil {
@@ -26,11 +28,21 @@ void WriteHandOver(Console& console, const DatabaseState& database) {
   }
 }
 
+// Ends this program and runs module `module`'s program file from the current
+// folder in its place. Returns only by raising the failure of a module that
+// cannot be started, with the console ready for use again.
+void StartModule(Console& console, std::string_view module) {
+  const std::string program = ModuleProgram(module, places::kStartModule);
+  console.HandBack();
+  const int error = ReplaceProcess(program);
+  RaiseErrno(error, places::kStartModule, program);
+}
+
 // The dialogue after a failed start: true to try again.
-bool AskTryAgain(Console& console) {
+bool AskTryAgain(Console& console, RecoveryPoints& recovery) {
   console.Beep();
   console.files().CloseAll();
-  console.recovery().Install(RecoveryPoint::kGeneral);
+  recovery.Install(RecoveryPoint::kGeneral);
   console.PrintLine();
   console.PrintLine("There was an error encountered when attempting to swap modules.");
   console.PrintLine("The program requested may not be on disk. You may swap disks.");
@@ -42,16 +54,17 @@ bool AskTryAgain(Console& console) {
 
 }  // namespace
 
-void SwapToModule(Console& console, const DatabaseState& database, std::string_view module) {
+void SwapToModule(Console& console, RecoveryPoints& recovery, const DatabaseState& database,
+                  std::string_view module) {
   for (;;) {
     console.Clear();
     console.PrintLine("Swapping to " + std::string(module) + " module...");
     console.files().CloseAll();
     if (database.isOpen) WriteHandOver(console, database);
     bool try_again = false;
-    console.recovery().Guard(
-        RecoveryPoint::kModuleSwap, [&] { console.StartModule(module); },
-        [&](const Failure&) { try_again = AskTryAgain(console); });
+    recovery.Guard(
+        RecoveryPoint::kModuleSwap, [&] { StartModule(console, module); },
+        [&](const Failure&) { try_again = AskTryAgain(console, recovery); });
     // The hand-over file stays on disk, so the restarted program opens the
     // same database again.
     if (!try_again) throw RestartProgram{};

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/recovery.h"
 #include "dbf/database.h"
 
 namespace tputil {
@@ -15,6 +16,7 @@ inline constexpr const char* kHandOverFile = "pass.ace";
 
 // Never returns: either module `module` runs in place of this program, or
 // the user cancels after a failed start and the program restarts.
-[[noreturn]] void SwapToModule(Console& console, const DatabaseState& database, std::string_view module);
+[[noreturn]] void SwapToModule(Console& console, RecoveryPoints& recovery, const DatabaseState& database,
+                              std::string_view module);
 
 }  // namespace tputil

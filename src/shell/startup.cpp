@@ -23,7 +23,7 @@ void PrintCentred(Console& console, int row, std::string_view text) {
 // A name left by a sibling module. A file with no line in it is neither
 // used nor deleted; a file that cannot be deleted still hands its name over.
 void TakeOverHandOver(Console& console, ProgramState& state) {
-  console.recovery().Guard(
+  state.recovery.Guard(
       RecoveryPoint::kHandOver,
       [&] {
         console.files().CloseAll();
@@ -38,7 +38,7 @@ void TakeOverHandOver(Console& console, ProgramState& state) {
 
 }  // namespace
 
-void ShowTitleAndReadConfiguration(Console& console) {
+void ShowTitleAndReadConfiguration(Console& console, ProgramState& state) {
   console.Clear();
   console.SetColours(kBright);
   PrintCentred(console, 12, "TALLYPAD 1.30");
@@ -48,9 +48,9 @@ void ShowTitleAndReadConfiguration(Console& console) {
   // A message for a handed-over name that cannot be opened starts below.
   console.PrintLine();
 
-  ProgramSettings& settings = console.settings();
+  ProgramSettings& settings = state.settings;
   settings.defaultPath = "";
-  console.recovery().Guard(
+  state.recovery.Guard(
       RecoveryPoint::kConfiguration,
       [&] {
         console.files().CloseAll();
@@ -72,7 +72,7 @@ void ShowTitleAndReadConfiguration(Console& console) {
 
   if (settings.graphicsMode <= 0) settings.graphicsMode = 1;
   console.files().CloseAll();
-  console.recovery().Install(RecoveryPoint::kGeneral);
+  state.recovery.Install(RecoveryPoint::kGeneral);
   console.PlayCue(cues::kTitleShown);
   console.SetColours(kNormal);
 }
@@ -84,10 +84,10 @@ void StartUp(Console& console, ProgramState& state, const std::string& named) {
     state.database.state.fileName = named;
     state.handOver = true;
   }
-  console.recovery().Install(RecoveryPoint::kGeneral);
+  state.recovery.Install(RecoveryPoint::kGeneral);
   DatabaseState& database = state.database.state;
   if (state.handOver) database.baseName = BaseName(database.fileName);
-  ShowTitleAndReadConfiguration(console);
+  ShowTitleAndReadConfiguration(console, state);
   if (state.handOver) {
     state.handOver = false;
     state.typedAnswer.clear();

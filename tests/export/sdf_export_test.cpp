@@ -58,7 +58,7 @@ TEST(SdfExport, WritesEveryRecordAsStoredWithoutItsFlag) {
   staff.AddRawRecord(" " + odd_bytes + "    0.00");
   Database database = Open(run.console, staff, "STAFF.DBF");
   run.backend.Type("\n\n");
-  ExportSdf(run.console, database);
+  ExportSdf(run.console, run.recovery, database);
 
   EXPECT_EQ(run.Row(10), "Enter name of output file:(STAFF.TXT):");
   EXPECT_EQ(run.Row(12), "Output format description to (S)creen, (P)rinter (F)ile [Enter to skip]:");
@@ -70,7 +70,7 @@ TEST(SdfExport, WritesEveryRecordAsStoredWithoutItsFlag) {
   EXPECT_FALSE(run.console.files().IsOpen(Channel::kDescription));
   EXPECT_FALSE(run.console.files().IsOpen(Channel::kOutput));
   EXPECT_EQ(run.backend.bells(), 0);
-  EXPECT_EQ(run.console.recovery().current(), RecoveryPoint::kGeneral);
+  EXPECT_EQ(run.recovery.current(), RecoveryPoint::kGeneral);
 }
 
 TEST(SdfExport, NamesTheFileAfterTheDatabaseOrAsTyped) {
@@ -87,7 +87,7 @@ TEST(SdfExport, NamesTheFileAfterTheDatabaseOrAsTyped) {
     sales.AddRecord({"North", "N", "1.00"});
     Database database = Open(run.console, sales, "C:\\DATA\\SALES.DBF");
     run.backend.Type(std::string(c.answer) + "\n\n");
-    ExportSdf(run.console, database);
+    ExportSdf(run.console, run.recovery, database);
     EXPECT_EQ(run.Row(10), "Enter name of output file:(C:\\DATA\\SALES.TXT):" + std::string(c.answer));
     EXPECT_EQ(dir.Read(c.created), "North     N      1.00\r\n");
   }
@@ -100,7 +100,7 @@ TEST(SdfExport, WritesTheDescriptionBeforeTheRecords) {
   staff.AddRecord({"Smith", "A1", "1234.50"});
   Database database = Open(run.console, staff, "STAFF.DBF");
   run.backend.Type("\nf\ns\n\n");
-  ExportSdf(run.console, database);
+  ExportSdf(run.console, run.recovery, database);
   EXPECT_EQ(dir.Read("STAFF.SAS"),
             "NAME         $  1 - 10  \r\n"
             "CODE         $  11 - 13  \r\n"
@@ -119,7 +119,7 @@ TEST(SdfExport, TheDescriptionIsNeverWrittenOverTheFilesHeldOpen) {
   staff.AddRecord({"Smith", "A1", "1234.50"});
   Database database = Open(run.console, staff, "STAFF.DBF");
   run.backend.Type("OUT.TXT\nf\nd\nout.txt\nf\nd\nSTAFF.DBF\n\n");
-  ExportSdf(run.console, database);
+  ExportSdf(run.console, run.recovery, database);
   for (const char* name : {"out.txt", "STAFF.DBF"}) {
     EXPECT_NE(run.Screen().find("ERROR IN OPENING FILE NAMED " + std::string(name) + "\n\n"), std::string::npos);
   }
@@ -133,7 +133,7 @@ TEST(SdfExport, AnEmptyDatabaseGivesAnEmptyFileAndNoCounter) {
   ScriptedConsole run;
   Database database = Open(run.console, Staff(), "STAFF.DBF");
   run.backend.Type("\n\n");
-  ExportSdf(run.console, database);
+  ExportSdf(run.console, run.recovery, database);
   ASSERT_TRUE(dir.Exists("STAFF.TXT"));
   EXPECT_EQ(std::filesystem::file_size(dir.path() / "STAFF.TXT"), 0u);
   EXPECT_EQ(run.Row(24), "");
@@ -146,7 +146,7 @@ TEST(SdfExport, TheCounterShowsTheLastRecordWritten) {
   for (int i = 0; i < 1001; ++i) staff.AddRecord({"Smith", "A1", std::to_string(i)});
   Database database = Open(run.console, staff, "STAFF.DBF");
   run.backend.Type("\n\n");
-  ExportSdf(run.console, database);
+  ExportSdf(run.console, run.recovery, database);
   EXPECT_EQ(run.console.screen().RowBytes(24), "Output record  1001 " + std::string(60, ' '));
   EXPECT_EQ(run.console.screen().column(), 25);
   EXPECT_EQ(std::filesystem::file_size(dir.path() / "STAFF.TXT"), 1001u * 23u);
@@ -162,7 +162,7 @@ TEST(SdfExport, WhatWasWrittenBeforeAFailureIsOnDiskAtTheReport) {
   Database database = Open(run.console, staff, "STAFF.DBF");
   run.backend.Type("\n\n");
   try {
-    ExportSdf(run.console, database);
+    ExportSdf(run.console, run.recovery, database);
     ADD_FAILURE() << "the broken record was read";
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.kind(), FailureCode::kInputPastEnd);
@@ -200,7 +200,7 @@ TEST(SdfExport, LargeFilesAreWrittenAsStoredUpToWhereTheyBreakOff) {
     Database database = Open(run.console, big, "BIG.DBF");
     run.backend.Type("\n\n");
     try {
-      ExportSdf(run.console, database);
+      ExportSdf(run.console, run.recovery, database);
       ADD_FAILURE() << "the broken record was read";
     } catch (const Failure& failure) {
       EXPECT_EQ(failure.kind(), FailureCode::kInputPastEnd);

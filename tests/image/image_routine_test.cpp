@@ -21,7 +21,7 @@ using testing::TempDir;
 // The image maker run on a script of keys; what is left when the script
 // runs out (or the image maker returns) is looked at.
 struct ImageRun {
-  explicit ImageRun(int graphics_mode = 1) { run.console.settings().graphicsMode = graphics_mode; }
+  explicit ImageRun(int graphics_mode = 1) { run.settings.graphicsMode = graphics_mode; }
 
   void Type(std::string_view text) { run.backend.Type(text); }
   void Press(int scan_code, int times = 1) {
@@ -30,7 +30,7 @@ struct ImageRun {
   // Runs until the image maker returns (true) or the keys are used up.
   bool Run() {
     try {
-      ImageRoutine(run.console, state);
+      ImageRoutine(run.console, run.recovery, run.settings, state);
       return true;
     } catch (const InputEnded&) {
       return false;

@@ -42,7 +42,7 @@ struct Dialogue {
   // Runs the dialogue on `keys` ("\n" Enter); whatever stays open is written out.
   void Run(const std::string& keys) {
     run.backend.Type(keys);
-    PrintReport(run.console, database);
+    PrintReport(run.console, run.recovery, run.settings, database);
     run.console.EndFeature();
   }
   bool Shows(const std::string& text) const { return run.Screen().find(text) != std::string::npos; }
@@ -54,7 +54,7 @@ struct Dialogue {
 
 TEST(ReportDialogue, TheDestinationScreen) {
   Dialogue dialogue;
-  dialogue.run.console.settings().defaultPath = "C:\\DATA\\";
+  dialogue.run.settings.defaultPath = "C:\\DATA\\";
   dialogue.Run("3\n");
   EXPECT_EQ(dialogue.run.Row(1), "");
   EXPECT_EQ(dialogue.run.Row(2), "Database STAFF.DBF contains  3  records.");
@@ -63,7 +63,7 @@ TEST(ReportDialogue, TheDestinationScreen) {
   EXPECT_EQ(dialogue.run.Row(7), "2)File");
   EXPECT_EQ(dialogue.run.Row(8), "3)End this procedure");
   EXPECT_EQ(dialogue.run.Row(9), "Choose:3");
-  EXPECT_EQ(dialogue.run.console.recovery().current(), RecoveryPoint::kGeneral);
+  EXPECT_EQ(dialogue.run.recovery.current(), RecoveryPoint::kGeneral);
 }
 
 TEST(ReportDialogue, AnyOtherDestinationDrawsTheScreenAgain) {
@@ -89,7 +89,7 @@ TEST(ReportDialogue, TheFileIsNamedAsTypedOrUnderTheDefaultPath) {
     SCOPED_TRACE(c.answer);
     Dialogue dialogue;
     for (const char* folder : {"C:/DATA", "SUB"}) std::filesystem::create_directories(dialogue.dir / folder);
-    dialogue.run.console.settings().defaultPath = "C:\\DATA\\";
+    dialogue.run.settings.defaultPath = "C:\\DATA\\";
     dialogue.Run("2.5\n" + std::string(c.answer) + "\n3\n");
     // Ended at the record choice: the file stays behind, empty.
     ASSERT_TRUE(dialogue.dir.Exists(c.created));
@@ -107,7 +107,7 @@ TEST(ReportDialogue, AFileThatCannotBeCreatedIsReportedAndTheMenuFollows) {
     EXPECT_EQ(dialogue.run.backend.bells(), 1);
     EXPECT_EQ(dialogue.run.clock.slept(), std::chrono::milliseconds(4000));
     ASSERT_EQ(dialogue.run.clock.paused_screens().size(), 1u);
-    EXPECT_EQ(dialogue.run.console.recovery().current(), RecoveryPoint::kGeneral);
+    EXPECT_EQ(dialogue.run.recovery.current(), RecoveryPoint::kGeneral);
     EXPECT_EQ(dialogue.dir.Read("STAFF.DBF"), Staff().Build());
   }
 }
@@ -202,7 +202,7 @@ TEST(ReportDialogue, TheAnswersAfterTheFieldsAndTheReportTheyGive) {
                                       " 3     Allen         10.00 ", "\f"}));
   // The file stays open on its channel, written out.
   EXPECT_TRUE(dialogue.run.console.files().IsOpen(Channel::kOutput));
-  EXPECT_EQ(dialogue.run.console.recovery().current(), RecoveryPoint::kGeneral);
+  EXPECT_EQ(dialogue.run.recovery.current(), RecoveryPoint::kGeneral);
 }
 
 TEST(ReportDialogue, WidthAndPageLengthAnswers) {
@@ -236,7 +236,7 @@ TEST(ReportDialogue, EscAtAnyKeyedQuestionGoesBackToTheMenu) {
     EXPECT_FALSE(dialogue.Shows("Press Esc to end printing"));
     ASSERT_TRUE(dialogue.dir.Exists("OUT.TXT"));
     EXPECT_EQ(dialogue.dir.Read("OUT.TXT"), "");
-    EXPECT_EQ(dialogue.run.console.recovery().current(), RecoveryPoint::kGeneral);
+    EXPECT_EQ(dialogue.run.recovery.current(), RecoveryPoint::kGeneral);
   }
 }
 
@@ -261,7 +261,7 @@ TEST(ReportDialogue, AFailedAnswerRestartsAPrinterReportButReachesTheGeneralRepo
       ADD_FAILURE() << "no failure";
     } catch (const Failure& failure) {
       EXPECT_EQ(failure.kind(), c.failure);
-      EXPECT_EQ(file.run.console.recovery().current(), RecoveryPoint::kGeneral);
+      EXPECT_EQ(file.run.recovery.current(), RecoveryPoint::kGeneral);
     }
   }
 }
