@@ -77,7 +77,7 @@ void BM_ExportSdf(benchmark::State& bench) {
   Database db;
   db.state.fileName = database.string();
   db.state.baseName = db.state.fileName.substr(0, db.state.fileName.find('.'));
-  if (!LoadTable(console.files().OpenBlocks(1, db.state.fileName, 0), db.state, db.fields)) {
+  if (!LoadTable(console.files().OpenBlocks(Channel::kDatabase, db.state.fileName, 0), db.state, db.fields)) {
     bench.SkipWithError("sample database refused");
     return;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "io/ascii_text.h"
 #include "io/failure.h"
 #include "io/module_start.h"
 #include "console/places.h"
@@ -190,11 +191,7 @@ std::string Console::ReadLineOn(Grid& grid, int rows, int columns, bool wraps) {
 }
 
 std::string Console::ReadValue() {
-  std::string text = ReadLine();
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  const auto last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
+  return std::string(TrimBlanks(ReadLine()));
 }
 
 std::optional<PcKey> Console::PollKey() {

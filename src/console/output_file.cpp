@@ -2,10 +2,9 @@
 
 namespace tputil {
 
-TextOutputFile* CreateOutputFile(Console& console, RecoveryPoint point, int channel, const std::string& name,
+TextOutputFile* CreateOutputFile(Console& console, RecoveryPoint point, Channel channel, const std::string& name,
                                  int place, const std::function<void()>& report) {
   TextOutputFile* file = nullptr;
-  console.recovery().Install(point);
   console.recovery().Guard(
       point, [&] { file = &console.files().OpenOutput(channel, name, place); }, [&](const Failure&) { report(); });
   console.recovery().Install(RecoveryPoint::kGeneral);

@@ -31,7 +31,7 @@ void ExportSdf(Console& console, Database& database) {
   console.Print("(" + default_name + "):");
   console.SetColours(kNormal);
   const std::string answer = console.ReadLine();
-  TextOutputFile* sdf = CreateOutputFile(console, RecoveryPoint::kSdfOutputFile, 3,
+  TextOutputFile* sdf = CreateOutputFile(console, RecoveryPoint::kSdfOutputFile, Channel::kOutput,
                                          answer.empty() ? default_name : answer, places::kSdfFileOpen, [&] {
                                            console.Beep();
                                            console.PrintLine("*****ERROR IN TRYING TO OPEN FILE");
@@ -46,25 +46,16 @@ void ExportSdf(Console& console, Database& database) {
     // The first counter is drawn at once: the frames are paced, and an SDF
     // file slow to take its lines (a pipe) could hold the next one up.
     bool drawn = false;
-    WriteSdfRecords(console.files().Blocks(1, places::kSdfDatabaseChannel), database, *sdf,
+    WriteSdfRecords(console.files().Blocks(Channel::kDatabase, places::kSdfDatabaseChannel), database, *sdf,
                     [&](std::int64_t written) {
                       ShowRecordCounter(console, written);
                       if (!drawn) console.Refresh();
                       drawn = true;
                     });
-    console.files().Close(2);
-    console.files().Close(3);
+    console.files().Close(Channel::kDescription);
+    console.files().Close(Channel::kOutput);
   } catch (const Failure&) {
-    // The general handler waits for Enter before the restart closes the
-    // files: what was written so far goes to disk now, so that it survives
-    // the program being stopped there.
-    for (int channel : {2, 3}) {
-      try {
-        if (console.files().IsOpen(channel)) console.files().Output(channel, places::kExportFilesFlush).Flush();
-      } catch (const Failure&) {
-      }
-    }
-    throw;
+    console.files().FlushOutputsThenRethrow();
   }
 }
 

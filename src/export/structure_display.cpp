@@ -43,11 +43,11 @@ void DisplayStructure(Console& console, Database& database) {
   TextChannel* copy = nullptr;
   if (destination == kPrinter) copy = &console.printer();
   if (destination == kFile) {
-    console.files().Close(3);
+    console.files().Close(Channel::kOutput);
     console.PrintLine();
     console.Print("Enter name of file to output structure:");
     const std::string name = console.ReadLine();
-    copy = CreateOutputFile(console, RecoveryPoint::kStructureListingFile, 3, name, places::kStructureFileOpen, [&] {
+    copy = CreateOutputFile(console, RecoveryPoint::kStructureListingFile, Channel::kOutput, name, places::kStructureFileOpen, [&] {
       console.Beep();
       console.PrintLine();
       console.PrintLine("*******ERROR IN OPENING FILE");

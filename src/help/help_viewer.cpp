@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "io/ascii_text.h"
 #include "io/numbers.h"
 #include "help/help_file_location.h"
 #include "help/places.h"
@@ -10,7 +11,6 @@
 namespace tputil {
 namespace {
 
-constexpr int kHelpChannel = 5;
 constexpr std::size_t kMaxEntryTitle = 70;
 constexpr int kPromptRow = 22;
 constexpr int kPagePromptRow = 24;
@@ -77,7 +77,7 @@ After PageSections(Console& console, TextInputFile& file) {
       const PcKey key = console.WaitKey();
       if (IsExtended(key) || key.size() != 1) continue;
       if (key[0] == keys::kEnter) next = true;
-      if (key[0] == 'M' || key[0] == 'm') return After::kIndex;
+      if (AsciiUpper(key[0]) == 'M') return After::kIndex;
       if (key[0] == keys::kEscape) return After::kMenu;
     }
   }
@@ -88,7 +88,7 @@ After PageSections(Console& console, TextInputFile& file) {
 void Browse(Console& console, const std::string& path) {
   for (;;) {
     console.Clear();
-    TextInputFile& file = console.files().OpenInput(kHelpChannel, path, places::kHelpOpen);
+    TextInputFile& file = console.files().OpenInput(Channel::kHelp, path, places::kHelpOpen);
     ShowTitle(console, file);
     for (std::string line = file.ReadLine(places::kHelpIndexLine); !IsMarker(line);
          line = file.ReadLine(places::kHelpIndexLine)) {
@@ -118,7 +118,6 @@ void Browse(Console& console, const std::string& path) {
 void ShowHelp(Console& console) { ShowHelp(console, HelpFileToRead()); }
 
 void ShowHelp(Console& console, const std::string& path) {
-  console.recovery().Install(RecoveryPoint::kHelpFile);
   console.recovery().Guard(
       RecoveryPoint::kHelpFile, [&] { Browse(console, path); },
       [&](const Failure&) {
@@ -128,7 +127,7 @@ void ShowHelp(Console& console, const std::string& path) {
         console.Beep();
         PressEnter(console);
       });
-  console.files().Close(kHelpChannel);
+  console.files().Close(Channel::kHelp);
   console.recovery().Install(RecoveryPoint::kGeneral);
 }
 

@@ -10,11 +10,9 @@
 #include <string>
 
 #include "console/console.h"
+#include "image/image_file_format.h"
 
 namespace tputil {
-
-inline constexpr int kMaxImageWidth = 40;
-inline constexpr int kMaxImageHeight = 30;
 
 // Colour numbers by column and row, always 40 by 30; only the top-left
 // imageWidth by imageHeight part belongs to the image.

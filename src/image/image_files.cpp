@@ -1,25 +1,17 @@
 #include "image/image_files.h"
 
+#include <algorithm>
+
 #include "console/file_listing.h"
-#include "io/numbers.h"
 #include "image/places.h"
 
 namespace tputil {
 namespace {
 
-constexpr int kChannel = 4;
-
 void AskName(Console& console, std::string& name) {
   BlankPromptLine(console);
   console.Print("NAME OF IMAGE? ");
   name = console.ReadValue();
-}
-
-// One whole number of an image file; something else there is refused.
-std::int16_t ReadNumber(TextInputFile& file) {
-  const std::string item = file.ReadItem(places::kImageLoadRead);
-  if (!IsNumber(item)) Raise(FailureCode::kTypeMismatch, places::kImageLoadRead);
-  return ToInteger16(NumericValue(item), places::kImageLoadRead);
 }
 
 void ClearBlockWords(ImageBlock& block) { std::fill(block.begin() + 1, block.end(), 0); }
@@ -28,7 +20,6 @@ void ClearBlockWords(ImageBlock& block) { std::fill(block.begin() + 1, block.end
 // none is `message` after an empty line. The listing's recovery point
 // covers the listing alone.
 void ListImages(Console& console, const std::string& pattern, std::string_view message, int empty_lines) {
-  console.recovery().Install(RecoveryPoint::kImageFiles);
   console.recovery().Guard(
       RecoveryPoint::kImageFiles,
       [&] {
@@ -62,13 +53,9 @@ SaveOutcome SaveImage(Console& console, ImageEditor& editor, ImageBlock& block) 
                                    editor.previewTop + editor.imageHeight - 1, block)) {
     Raise(FailureCode::kInvalidArgument, places::kImageBlockCopy);
   }
-  TextOutputFile& file = console.files().OpenOutput(kChannel, editor.imageFileName, places::kImageSaveOpen);
-  auto write = [&](int value) { file.WriteRaw(std::to_string(value) + "\r\n"); };
-  write(kImageFileWords);
-  write(editor.imageWidth);
-  write(editor.imageHeight);
-  for (int word = 0; word < kImageFileWords; ++word) write(block[static_cast<std::size_t>(word)]);
-  console.files().Close(kChannel);
+  TextOutputFile& file = console.files().OpenOutput(Channel::kImage, editor.imageFileName, places::kImageSaveOpen);
+  WriteImageFile(file, {editor.imageWidth, editor.imageHeight, {block.begin(), block.begin() + kImageFileWords}});
+  console.files().Close(Channel::kImage);
   ShowMenuLine(console);
   ClearBlockWords(block);
   return SaveOutcome::kSaved;
@@ -83,11 +70,10 @@ LoadOutcome LoadImage(Console& console, ImageEditor& editor, ImageBlock& block) 
     if (name.empty()) return LoadOutcome::kCancelled;
     editor.imageFileName = ImageFileName(name);
     bool opened = false;
-    console.recovery().Install(RecoveryPoint::kImageFiles);
     console.recovery().Guard(
         RecoveryPoint::kImageFiles,
         [&] {
-          console.files().OpenInput(kChannel, editor.imageFileName, places::kImageLoadOpen);
+          console.files().OpenInput(Channel::kImage, editor.imageFileName, places::kImageLoadOpen);
           opened = true;
         },
         [&](const Failure&) { console.Beep(); });
@@ -95,19 +81,11 @@ LoadOutcome LoadImage(Console& console, ImageEditor& editor, ImageBlock& block) 
   }
 
   console.recovery().Install(RecoveryPoint::kGeneral);
-  TextInputFile& file = console.files().Input(kChannel, places::kImageLoadRead);
-  const int count = ReadNumber(file);
-  const int width = ReadNumber(file);
-  const int height = ReadNumber(file);
-  // The editor shows nothing else, and the block holds no more words.
-  if (count < 0 || count > kImageBlockWords || width < 2 || width > kMaxImageWidth || height < 2 ||
-      height > kMaxImageHeight) {
-    Raise(FailureCode::kInvalidArgument, places::kImageLoadSize);
-  }
-  for (int word = 0; word < count; ++word) block[static_cast<std::size_t>(word)] = ReadNumber(file);
-  console.files().Close(kChannel);
-  editor.imageWidth = width;
-  editor.imageHeight = height;
+  const ImageFile image = ReadImageFile(console.files().Input(Channel::kImage, places::kImageLoadRead));
+  console.files().Close(Channel::kImage);
+  std::copy(image.words.begin(), image.words.end(), block.begin());
+  editor.imageWidth = image.width;
+  editor.imageHeight = image.height;
 
   PlacePreview(editor);
   DrawEditorScreen(console, editor);

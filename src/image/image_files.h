@@ -1,8 +1,6 @@
-// Image files (.IMG): 155 lines of CR LF text, each one whole number: the
-// block word count (152), the image's width and height, then the 152 words
-// of the block copy of the actual-size picture. Saved from the screen, not
-// from the cells; loaded by drawing the block and reading the cells back
-// from the screen.
+// The image maker's file dialogues: an image is saved from the screen, not
+// from the cells, and loaded by drawing its block copy and reading the cells
+// back from the screen.
 #pragma once
 
 #include <array>
@@ -12,11 +10,10 @@
 
 #include "console/console.h"
 #include "image/image_editor.h"
+#include "image/image_file_format.h"
 
 namespace tputil {
 
-inline constexpr int kImageBlockWords = 153;
-inline constexpr int kImageFileWords = 152;
 using ImageBlock = std::array<std::int16_t, kImageBlockWords>;
 
 // The name followed by ".IMG" when it has no "."; otherwise as typed.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "io/ascii_text.h"
 #include "io/numbers.h"
 #include "console/value_reader.h"
 
@@ -11,13 +12,6 @@ namespace {
 constexpr int kHerculesMode = 3;
 
 enum class Step { kFirstQuestion, kSizeDialogue, kEditingEntry, kEditing, kLeave };
-
-std::string Capitals(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
 
 class ImageMaker {
  public:
@@ -41,7 +35,7 @@ class ImageMaker {
     }
     console_.ShowTextScreen();
     console_.Clear();
-    if (console_.files().IsOpen(4)) console_.files().Close(4);
+    if (console_.files().IsOpen(Channel::kImage)) console_.files().Close(Channel::kImage);
   }
 
  private:
@@ -50,7 +44,7 @@ class ImageMaker {
     console_.Locate(15, 1);
     console_.Print("Specify (N)ew image, (O)ld or (E)nd:");
     for (;;) {
-      const std::string answer = Capitals(console_.ReadLine());
+      const std::string answer = AsciiUpper(console_.ReadLine());
       if (answer == "O") return LoadImage(console_, editor_, block_) == LoadOutcome::kLoaded ? Step::kEditingEntry
                                                                                              : Step::kFirstQuestion;
       if (answer == "E") return Step::kLeave;
@@ -166,7 +160,7 @@ class ImageMaker {
 
   Step EraseQuestion() {
     const std::string answer = Ask("ERASE IMAGE (y/N)");
-    if (answer == "Y" || answer == "y") {
+    if (IsLetterAnswer(answer, 'Y')) {
       ClearCells(editor_);
       console_.Clear();
       return Step::kSizeDialogue;
@@ -177,7 +171,7 @@ class ImageMaker {
 
   Step EndQuestion() {
     const std::string answer = Ask("End Image (y/N)");
-    if (answer == "Y" || answer == "y") return Step::kLeave;
+    if (IsLetterAnswer(answer, 'Y')) return Step::kLeave;
     RedrawFromCells(console_, editor_);
     ShowMenuLine(console_);
     return Step::kEditing;
@@ -197,7 +191,7 @@ void ImageRoutine(Console& console, ImageMakerState& state) {
     console.ReadLine();
     return;
   }
-  if (console.files().IsOpen(4)) console.files().Close(4);
+  if (console.files().IsOpen(Channel::kImage)) console.files().Close(Channel::kImage);
   state.editor.backgroundColour = 0;
   state.editor.paletteNumber = 0;
   state.editor.confirmTone = "mfo1a16";

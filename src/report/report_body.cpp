@@ -36,7 +36,7 @@ class ReportWriter {
         settings_(settings),
         criterion_(criterion),
         file_(settings.destination == ReportSettings::kFile
-                  ? &console.files().Output(3, places::kReportFileChannel)
+                  ? &console.files().Output(Channel::kOutput, places::kReportFileChannel)
                   : nullptr),
         out_(file_ ? static_cast<TextChannel&>(*file_) : console.printer()),
         recordNumberWidth_(settings.withRecordNumber ? RecordNumberWidth(database.state.recordCount) : 0),
@@ -71,7 +71,6 @@ class ReportWriter {
   // unless asked for), the empty line, the title line and the headings.
   void PrintPageTop() {
     RecoveryPoints& recovery = console_.recovery();
-    recovery.Install(RecoveryPoint::kPageTop);
     recovery.Guard(
         RecoveryPoint::kPageTop,
         [&] {
@@ -204,7 +203,7 @@ class ReportWriter {
   // as the last one read.
   bool PrintRecords() {
     const DatabaseState& state = database_.state;
-    BlockFile& table = console_.files().Blocks(1, places::kReportDatabaseChannel);
+    BlockFile& table = console_.files().Blocks(Channel::kDatabase, places::kReportDatabaseChannel);
     CurrentRecord& record = database_.record;
     matching_ = criterion_.matchKind != MatchKind::kNone;
     if (matching_) {

@@ -43,7 +43,7 @@ bool OpenReportFile(Console& console, ReportSettings& settings) {
   std::string name = console.ReadLine();
   if (!HasFolder(name)) name = console.settings().defaultPath + name;
   settings.outputFileName = name;
-  return CreateOutputFile(console, RecoveryPoint::kReportFile, 3, name, places::kReportFileOpen, [&] {
+  return CreateOutputFile(console, RecoveryPoint::kReportFile, Channel::kOutput, name, places::kReportFileOpen, [&] {
     console.Beep();
     console.PrintLine();
     console.PrintLine("****ERROR  COULD NOT OPEN FILE...");
@@ -179,18 +179,11 @@ void PrintReport(Console& console, Database& database) {
   try {
     for (bool again = true; again;) {
       again = false;
-      recovery.Install(RecoveryPoint::kRestartReport);
       recovery.Guard(
           RecoveryPoint::kRestartReport, [&] { RunReport(console, database); }, [&](const Failure&) { again = true; });
     }
   } catch (const Failure&) {
-    // The general handler waits for Enter before the restart closes the
-    // file: what the report wrote goes to disk now.
-    try {
-      if (console.files().IsOpen(3)) console.files().Output(3, places::kReportFileChannel).Flush();
-    } catch (const Failure&) {
-    }
-    throw;
+    console.files().FlushOutputsThenRethrow();
   }
   recovery.Install(RecoveryPoint::kGeneral);
 }

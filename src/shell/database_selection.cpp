@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/file_listing.h"
+#include "io/ascii_text.h"
 #include "io/file_names.h"
 #include "dbf/table_reader.h"
 #include "shell/places.h"
@@ -26,7 +27,6 @@ void ReportNotFound(Console& console, DatabaseState& database) {
 
 void ListDatabaseFiles(Console& console) {
   const std::string pattern = console.settings().defaultPath + "*.DBF";
-  console.recovery().Install(RecoveryPoint::kFileListing);
   console.recovery().Guard(
       RecoveryPoint::kFileListing,
       [&] {
@@ -79,11 +79,11 @@ void SelectDatabase(Console& console, ProgramState& state) {
     console.PrintLine();
     console.Print("Enter letter of choice:");
     const std::string letter = console.ReadLine();
-    if (letter == "C" || letter == "c") {
+    if (IsLetterAnswer(letter, 'C')) {
       CloseDatabase(database);
       return;
     }
-    if (letter == "E" || letter == "e") throw EndProgram{0};
+    if (IsLetterAnswer(letter, 'E')) throw EndProgram{0};
     console.Beep();
   }
 }
@@ -91,12 +91,11 @@ void SelectDatabase(Console& console, ProgramState& state) {
 void OpenDatabase(Console& console, ProgramState& state) {
   DatabaseState& database = state.database.state;
   bool exists = false;
-  console.recovery().Install(RecoveryPoint::kExistenceTest);
   console.recovery().Guard(
       RecoveryPoint::kExistenceTest,
       [&] {
-        console.files().OpenInput(1, database.fileName, places::kExistenceTest);
-        console.files().Close(1);
+        console.files().OpenInput(Channel::kDatabase, database.fileName, places::kExistenceTest);
+        console.files().Close(Channel::kDatabase);
         exists = true;
       },
       [&](const Failure&) { database.isOpen = false; });
@@ -107,7 +106,7 @@ void OpenDatabase(Console& console, ProgramState& state) {
   }
   console.recovery().Remove();
 
-  BlockFile& file = console.files().OpenBlocks(1, database.fileName, places::kOpenDatabase);
+  BlockFile& file = console.files().OpenBlocks(Channel::kDatabase, database.fileName, places::kOpenDatabase);
   database.isOpen = true;
   console.Clear();
   console.SetColours(kReverse);
@@ -120,7 +119,7 @@ void OpenDatabase(Console& console, ProgramState& state) {
     ComputeFieldLayout(database, state.database.fields);
     return;
   }
-  console.files().Close(1);
+  console.files().Close(Channel::kDatabase);
   console.PrintLine();
   ReportNotFound(console, database);
 }

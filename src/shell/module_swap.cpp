@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "io/ascii_text.h"
 #include "shell/places.h"
 
 namespace tputil {
@@ -14,11 +15,11 @@ namespace {
 // start to read a wrong name from; the failure goes on to whatever recovery
 // point was in force when the swap was chosen.
 void WriteHandOver(Console& console, const DatabaseState& database) {
-  TextOutputFile& file = console.files().OpenOutput(1, kHandOverFile, places::kHandOverCreate);
+  TextOutputFile& file = console.files().OpenOutput(Channel::kDatabase, kHandOverFile, places::kHandOverCreate);
   const std::string path = file.name();
   try {
     file.PutLine(database.fileName);
-    console.files().Close(1);
+    console.files().Close(Channel::kDatabase);
   } catch (const Failure&) {
     ::unlink(path.c_str());
     throw;
@@ -36,7 +37,7 @@ bool AskTryAgain(Console& console) {
   console.PrintLine();
   console.Print("Please choose (C)ancel request or (T)ry again :");
   const std::string answer = console.ReadLine();
-  return !answer.empty() && (answer[0] == 'T' || answer[0] == 't');
+  return StartsWithLetter(answer, 'T');
 }
 
 }  // namespace
@@ -47,7 +48,6 @@ void SwapToModule(Console& console, const DatabaseState& database, std::string_v
     console.PrintLine("Swapping to " + std::string(module) + " module...");
     console.files().CloseAll();
     if (database.isOpen) WriteHandOver(console, database);
-    console.recovery().Install(RecoveryPoint::kModuleSwap);
     bool try_again = false;
     console.recovery().Guard(
         RecoveryPoint::kModuleSwap, [&] { console.StartModule(module); },

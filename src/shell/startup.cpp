@@ -27,12 +27,11 @@ void PrintCentred(Console& console, int row, std::string_view text) {
 // A name left by a sibling module. A file with no line in it is neither
 // used nor deleted; a file that cannot be deleted still hands its name over.
 void TakeOverHandOver(Console& console, ProgramState& state) {
-  console.recovery().Install(RecoveryPoint::kHandOver);
   console.recovery().Guard(
       RecoveryPoint::kHandOver,
       [&] {
         console.files().CloseAll();
-        TextInputFile& file = console.files().OpenInput(1, kHandOverFile, places::kHandOverOpen);
+        TextInputFile& file = console.files().OpenInput(Channel::kDatabase, kHandOverFile, places::kHandOverOpen);
         state.database.state.fileName = file.ReadLine(places::kHandOverRead);
         state.handOver = true;
         console.files().CloseAll();
@@ -55,12 +54,11 @@ void ShowTitleAndReadConfiguration(Console& console) {
 
   ProgramSettings& settings = console.settings();
   settings.defaultPath = "";
-  console.recovery().Install(RecoveryPoint::kConfiguration);
   console.recovery().Guard(
       RecoveryPoint::kConfiguration,
       [&] {
         console.files().CloseAll();
-        TextInputFile& file = console.files().OpenInput(1, kConfigurationFile, places::kConfigurationOpen);
+        TextInputFile& file = console.files().OpenInput(Channel::kDatabase, kConfigurationFile, places::kConfigurationOpen);
         settings.defaultPath = file.ReadLine(places::kConfigurationPath);
         settings.graphicsMode = ToInteger16(NumericValue(file.ReadItem(places::kConfigurationMode)),
                                             places::kConfigurationMode);

@@ -50,7 +50,7 @@ TEST(FormatDescription, ShowsTheTableOnTheScreen) {
   EXPECT_EQ(run.Row(9), "");
   EXPECT_EQ(run.Row(10), "");
   EXPECT_EQ(run.console.screen().row(), 11);
-  EXPECT_FALSE(run.console.files().IsOpen(2));
+  EXPECT_FALSE(run.console.files().IsOpen(Channel::kDescription));
 }
 
 TEST(FormatDescription, CopiesTheTableToThePrinterWithItsOwnSpacing) {
@@ -82,8 +82,8 @@ TEST(FormatDescription, WritesASasTypeFileUnderTheDefaultName) {
   EXPECT_EQ(run.Row(6), "Enter file name for format description:(C:\\DATA\\SALES.SAS):");
   // The table is shown for a file as well.
   EXPECT_EQ(run.Row(8), kScreenHeading);
-  ASSERT_TRUE(run.console.files().IsOpen(2));
-  run.console.files().Close(2);
+  ASSERT_TRUE(run.console.files().IsOpen(Channel::kDescription));
+  run.console.files().Close(Channel::kDescription);
   EXPECT_EQ(dir.Read("C:/DATA/SALES.SAS"),
             "NAME         $  1 - 10  \r\n"
             "CODE         $  11 - 13  \r\n"
@@ -101,7 +101,7 @@ TEST(FormatDescription, AnyOtherFormatTypeGivesADbaseTypeFile) {
     run.backend.Type("F\n" + std::string(answer) + "\n\n");
     WriteFormatDescription(run.console, sales);
     EXPECT_EQ(run.Row(6), "Enter file name for format description:(C:\\DATA\\SALES.FMT):");
-    run.console.files().Close(2);
+    run.console.files().Close(Channel::kDescription);
     // Every type carries its decimal count.
     EXPECT_EQ(dir.Read("C:/DATA/SALES.FMT"),
               "NAME         C  10   0 \r\n"
@@ -117,7 +117,7 @@ TEST(FormatDescription, UsesATypedNameAsTyped) {
   Database sales = Sales();
   run.backend.Type("f\nd\nlayout\n");
   WriteFormatDescription(run.console, sales);
-  run.console.files().Close(2);
+  run.console.files().Close(Channel::kDescription);
   EXPECT_EQ(dir.Read("layout").substr(0, 25), "NAME         C  10   0 \r\n");
 }
 
@@ -165,7 +165,7 @@ TEST(FormatDescription, AFileThatCannotBeCreatedGoesBackToTheDestinationQuestion
   EXPECT_EQ(run.Row(8), "");
   EXPECT_EQ(run.Row(9), "Output format description to (S)creen, (P)rinter (F)ile [Enter to skip]:");
   EXPECT_EQ(run.backend.bells(), 1);
-  EXPECT_FALSE(run.console.files().IsOpen(2));
+  EXPECT_FALSE(run.console.files().IsOpen(Channel::kDescription));
   EXPECT_EQ(run.console.recovery().current(), RecoveryPoint::kGeneral);
 }
 

@@ -41,7 +41,7 @@ Database Open(Console& console, const DbfBuilder& builder, const std::string& na
   Database database;
   database.state.fileName = name;
   database.state.baseName = BaseName(name);
-  EXPECT_TRUE(LoadTable(console.files().OpenBlocks(1, name, 0), database.state, database.fields));
+  EXPECT_TRUE(LoadTable(console.files().OpenBlocks(Channel::kDatabase, name, 0), database.state, database.fields));
   database.state.isOpen = true;
   ComputeFieldLayout(database.state, database.fields);
   return database;
@@ -66,8 +66,8 @@ TEST(SdfExport, WritesEveryRecordAsStoredWithoutItsFlag) {
             "Smith     A1  1234.50\r\n"
             "Jones     B2   -12.00\r\n" +
                 odd_bytes + "    0.00\r\n");
-  EXPECT_FALSE(run.console.files().IsOpen(2));
-  EXPECT_FALSE(run.console.files().IsOpen(3));
+  EXPECT_FALSE(run.console.files().IsOpen(Channel::kDescription));
+  EXPECT_FALSE(run.console.files().IsOpen(Channel::kOutput));
   EXPECT_EQ(run.backend.bells(), 0);
   EXPECT_EQ(run.console.recovery().current(), RecoveryPoint::kGeneral);
 }
@@ -108,7 +108,7 @@ TEST(SdfExport, WritesTheDescriptionBeforeTheRecords) {
   // The table stays on the screen below the questions; only row 24 changes.
   EXPECT_EQ(run.Row(18), "Name          Type   Width   Begin  End   Decimals");
   EXPECT_EQ(run.Row(24), "Output record  1");
-  EXPECT_FALSE(run.console.files().IsOpen(2));
+  EXPECT_FALSE(run.console.files().IsOpen(Channel::kDescription));
 }
 
 TEST(SdfExport, TheDescriptionIsNeverWrittenOverTheFilesHeldOpen) {
@@ -167,7 +167,7 @@ TEST(SdfExport, WhatWasWrittenBeforeAFailureIsOnDiskAtTheReport) {
     EXPECT_EQ(failure.kind(), FailureCode::kInputPastEnd);
   }
   // The general handler now waits for Enter, the file still open on channel 3.
-  EXPECT_TRUE(run.console.files().IsOpen(3));
+  EXPECT_TRUE(run.console.files().IsOpen(Channel::kOutput));
   EXPECT_EQ(dir.Read("STAFF.TXT"), "Smith     A1     1.00\r\nJones     A1     1.00\r\n");
   EXPECT_EQ(run.Row(24), "Output record  2");
 }

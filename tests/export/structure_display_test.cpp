@@ -73,7 +73,7 @@ TEST(StructureDisplay, CopiesTheListingToAFileThatStaysOpen) {
   // Back at the menu everything shown is on disk, and channel 3 still holds the file.
   run.console.EndFeature();
   EXPECT_EQ(dir.Read("list.txt"), kStaffCopy);
-  EXPECT_TRUE(run.console.files().IsOpen(3));
+  EXPECT_TRUE(run.console.files().IsOpen(Channel::kOutput));
 }
 
 TEST(StructureDisplay, CopiesTheListingToThePrinter) {
@@ -142,7 +142,7 @@ TEST(StructureDisplay, AFileThatCannotBeOpenedListsNothing) {
     SCOPED_TRACE(name);
     ScriptedConsole run;
     Database staff = StaffDatabase();
-    run.console.files().OpenBlocks(1, staff.state.fileName, 0);
+    run.console.files().OpenBlocks(Channel::kDatabase, staff.state.fileName, 0);
     run.backend.Type("3\n" + std::string(name) + "\n");
     DisplayStructure(run.console, staff);
     EXPECT_EQ(run.Row(10), "");
@@ -150,7 +150,7 @@ TEST(StructureDisplay, AFileThatCannotBeOpenedListsNothing) {
     EXPECT_EQ(run.Row(12), "");
     EXPECT_EQ(run.backend.bells(), 1);
     EXPECT_EQ(run.clock.slept(), std::chrono::milliseconds(4000));
-    EXPECT_FALSE(run.console.files().IsOpen(3));
+    EXPECT_FALSE(run.console.files().IsOpen(Channel::kOutput));
     EXPECT_EQ(run.console.recovery().current(), RecoveryPoint::kGeneral);
   }
   EXPECT_EQ(dir.Read("DATA/STAFF.DBF"), "the database");

@@ -52,7 +52,7 @@ HelpRun Browse(const std::string& file, const std::string& keys) {
     ShowHelp(scripted.console);
     run.bells = scripted.backend.bells();
     run.after = scripted.console.recovery().current();
-    run.fileOpen = scripted.console.files().IsOpen(5);
+    run.fileOpen = scripted.console.files().IsOpen(Channel::kHelp);
   }
   run.screens = testing::ParseScreenLog(dir.Read("screens"));
   return run;

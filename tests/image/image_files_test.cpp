@@ -57,7 +57,7 @@ TEST(ImageFiles, SavesTheTwoByTwoExample) {
   EXPECT_EQ(block[2], 0);
   EXPECT_EQ(editor.cursorColumn, 1);
   EXPECT_EQ(run.console.graphics().Pixel(editor.previewLeft, editor.previewTop), 1);
-  EXPECT_FALSE(run.console.files().IsOpen(4));
+  EXPECT_FALSE(run.console.files().IsOpen(Channel::kImage));
   std::string menu = run.console.graphics().TextRowBytes(24);
   EXPECT_EQ(menu.erase(menu.find_last_not_of(' ') + 1), "F1/2-Col (D)ir (G)et (S)ave (N)ew (E)nd");
 }
@@ -90,7 +90,7 @@ TEST(ImageFiles, ALargestImageRoundTripsCellForCell) {
     }
   }
   EXPECT_EQ(block[1], 0);
-  EXPECT_FALSE(run.console.files().IsOpen(4));
+  EXPECT_FALSE(run.console.files().IsOpen(Channel::kImage));
   EXPECT_EQ(run.console.recovery().current(), RecoveryPoint::kGeneral);
 }
 

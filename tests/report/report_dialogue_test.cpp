@@ -201,7 +201,7 @@ TEST(ReportDialogue, TheAnswersAfterTheFieldsAndTheReportTheyGive) {
             (std::vector<std::string>{"", title + "06-15-2026 page:1", "", " 1     Smith       1234.50 ",
                                       " 3     Allen         10.00 ", "\f"}));
   // The file stays open on its channel, written out.
-  EXPECT_TRUE(dialogue.run.console.files().IsOpen(3));
+  EXPECT_TRUE(dialogue.run.console.files().IsOpen(Channel::kOutput));
   EXPECT_EQ(dialogue.run.console.recovery().current(), RecoveryPoint::kGeneral);
 }
 
