@@ -112,9 +112,10 @@ void TerminalBackend::Draw() {
   if (too_small_) return;
   const Frame next = Capture();
   const std::vector<CellRun> runs = ChangedRuns(last_, next);
+  const bool cursor_was_shown = last_.cursorVisible;
   last_ = next;
   if (last_.graphics) {
-    WriteRaw(HalfBlockBytes(runs, last_, direct_) + CursorBytes(last_));
+    WriteRaw(HalfBlockBytes(runs, last_, direct_) + CursorBytes(last_, cursor_was_shown));
   } else {
     DrawRuns(runs, last_);
     PlaceCursor();
