@@ -126,7 +126,7 @@ TEST(BatchExport, ReaderProgramsGoBesideTheSdfFile) {
     EXPECT_TRUE(dir.Exists(file)) << file;
   }
   // Each opens the SDF file from its own folder.
-  EXPECT_NE(dir.Read("out/staff.sps").find("FILE='staff.txt'"), std::string::npos);
+  EXPECT_NE(dir.Read("out/staff.sps").find("/NAME='staff.txt'"), std::string::npos);
   EXPECT_NE(dir.Read("out/staff.R").find("\"staff.txt\""), std::string::npos);
 }
 
