@@ -68,8 +68,8 @@ int main(int argc, char** argv) {
   tputil::ProgramOutcome outcome;
   if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
     try {
-      tputil::TerminalBackend backend;
       tputil::SystemClock clock(/*skip_pauses=*/false);
+      tputil::TerminalBackend backend(clock);
       outcome = Run(backend, clock, options, line.database);
     } catch (const std::runtime_error& error) {
       std::fprintf(stderr, "tputil: %s\n", error.what());

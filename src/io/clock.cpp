@@ -1,13 +1,21 @@
 #include "io/clock.h"
 
+#include <time.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <thread>
 
 namespace tputil {
 
+// The terminal asks the time after every print, millions of times in an
+// export: the coarse clock is read without a system call, and its few
+// milliseconds of grain are fine for pacing frames and waiting for keys.
 Clock::Milliseconds SystemClock::Now() {
-  return std::chrono::duration_cast<Milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return Milliseconds{static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000};
 }
 
 void SystemClock::Sleep(Milliseconds length) {
