@@ -157,26 +157,34 @@ void TerminalBackend::PlaceCursor() {
   wmove(stdscr, last_.cursorRow - 1, last_.cursorColumn - 1);
 }
 
-void TerminalBackend::ReadInput(Clock::Milliseconds wait) {
+bool TerminalBackend::ReadByte(Clock::Milliseconds wait) {
   pollfd input{STDIN_FILENO, POLLIN, 0};
   const int ready = ::poll(&input, 1, static_cast<int>(wait.count()));
-  if (ready == 0 || (ready < 0 && errno == EINTR)) return;
-  char bytes[256];
-  const ssize_t got = ready < 0 ? -1 : ::read(STDIN_FILENO, bytes, sizeof bytes);
-  if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  if (ready == 0 || (ready < 0 && errno == EINTR)) return false;
+  char byte = 0;
+  const ssize_t got = ready < 0 ? -1 : ::read(STDIN_FILENO, &byte, 1);
+  if (got < 0 && (errno == EINTR || errno == EAGAIN)) return false;
   // Nothing to read from a terminal that said it had something: a hang-up,
   // or input that has ended, after which every read returns at once with
   // nothing. The second ends the program as the first does.
   if (got <= 0) throw SignalArrived{SIGHUP};
-  decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(got)), clock_.Now());
+  decoder_.Feed(std::string_view(&byte, 1), clock_.Now());
+  return true;
 }
 
-std::optional<PcKey> TerminalBackend::NextKey() {
-  while (auto key = decoder_.Next(clock_.Now())) {
-    if (too_small_ && !(shown_ != nullptr && shown_->graphics_showing())) continue;
-    return key;
+// A byte at a time, and only until the bytes make a key: what is typed
+// ahead stays with the terminal for a program started in this one's place.
+std::optional<PcKey> TerminalBackend::ReadKey(Clock::Milliseconds wait) {
+  for (;;) {
+    while (auto key = decoder_.Next(clock_.Now())) {
+      if (!too_small_ || (shown_ != nullptr && shown_->graphics_showing())) return key;
+    }
+    // The start of a sequence waits no longer than the rest of it may take.
+    Clock::Milliseconds slice = wait;
+    const std::optional<Clock::Milliseconds> deadline = decoder_.Deadline();
+    if (deadline) slice = std::clamp(*deadline - clock_.Now(), Clock::Milliseconds{0}, wait);
+    if (!ReadByte(slice) && !(deadline && slice < wait)) return std::nullopt;
   }
-  return std::nullopt;
 }
 
 std::optional<PcKey> TerminalBackend::PollKey() {
@@ -184,18 +192,13 @@ std::optional<PcKey> TerminalBackend::PollKey() {
   const Clock::Milliseconds now = clock_.Now();
   if (now - last_poll_ < kPollInterval) return std::nullopt;
   last_poll_ = now;
-  ReadInput(Clock::Milliseconds{0});
-  return NextKey();
+  return ReadKey(Clock::Milliseconds{0});
 }
 
 PcKey TerminalBackend::WaitKey() {
   for (;;) {
     TakeSignals();
-    if (auto key = NextKey()) return *key;
-    // The start of a sequence waits no longer than the rest of it may take.
-    Clock::Milliseconds wait = kWaitSlice;
-    if (const auto deadline = decoder_.Deadline()) wait = std::clamp(*deadline - clock_.Now(), Clock::Milliseconds{0}, wait);
-    ReadInput(wait);
+    if (auto key = ReadKey(kWaitSlice)) return *key;
   }
 }
 

@@ -42,14 +42,15 @@ class TerminalBackend : public ConsoleBackend {
   void DrawRuns(const std::vector<CellRun>& runs, const Frame& frame);
   void WriteRaw(const std::string& bytes);
   void PlaceCursor();
-  // Reads what the terminal has sent, waiting at most `wait` for it. A
-  // terminal that has gone raises SignalArrived as a hang-up does.
-  void ReadInput(Clock::Milliseconds wait);
-  // The next key read. Keys typed on the text screen while the terminal is
-  // too small are dropped: nobody sees what they would do. The image maker
-  // takes them: its keys draw into the picture, which shows once the
-  // terminal has grown.
-  std::optional<PcKey> NextKey();
+  // Reads a byte the terminal sent, waiting at most `wait` for it; false
+  // when none came. A terminal that has gone raises SignalArrived as a
+  // hang-up does.
+  bool ReadByte(Clock::Milliseconds wait);
+  // The next key, waiting at most about `wait` for it. Keys typed on the
+  // text screen while the terminal is too small are dropped: nobody sees
+  // what they would do. The image maker takes them: its keys draw into the
+  // picture, which shows once the terminal has grown.
+  std::optional<PcKey> ReadKey(Clock::Milliseconds wait);
 
   Clock& clock_;
   KeyDecoder decoder_{KeyDecoder::Source::kTerminal};

@@ -46,11 +46,16 @@ bool TmuxPane::Available() {
   return std::system("tmux -V >/dev/null 2>&1") == 0;
 }
 
-TmuxPane::TmuxPane(const std::string& directory, int columns, int rows) {
+std::string TmuxPane::DefaultTerm() {
+  const char* term = std::getenv("TPUTIL_TEST_TERM");
+  return term != nullptr && *term != '\0' ? term : "tmux-256color";
+}
+
+TmuxPane::TmuxPane(const std::string& directory, int columns, int rows, const std::string& term) {
   static std::atomic<int> count{0};
   socket_ = "tputil-test-" + std::to_string(::getpid()) + "-" + std::to_string(count++);
   Tmux({"-f", "/dev/null", "new-session", "-d", "-x", std::to_string(columns), "-y", std::to_string(rows), "-c",
-        directory, "HISTFILE=/dev/null bash --norc --noprofile -i"});
+        directory, "TERM=" + term + " HISTFILE=/dev/null bash --norc --noprofile -i"});
   // Keeps the window at the size asked for, not the size of a client.
   Tmux({"set-option", "-g", "window-size", "manual"});
 }

@@ -14,7 +14,11 @@ class TmuxPane {
  public:
   static bool Available();
 
-  TmuxPane(const std::string& directory, int columns, int rows);
+  // The terminal type the pane's programs are told: TPUTIL_TEST_TERM when
+  // set, else tmux's own.
+  static std::string DefaultTerm();
+
+  TmuxPane(const std::string& directory, int columns, int rows, const std::string& term = DefaultTerm());
   ~TmuxPane();
   TmuxPane(const TmuxPane&) = delete;
   TmuxPane& operator=(const TmuxPane&) = delete;
