@@ -1,6 +1,7 @@
 #include "console/key_decoder.h"
 
 #include "io/cp437.h"
+#include "io/utf8.h"
 
 namespace tputil {
 namespace {
@@ -220,21 +221,22 @@ KeyDecoder::Parsed KeyDecoder::ParseSequence(std::size_t at) const {
 }
 
 KeyDecoder::Parsed KeyDecoder::ParseUtf8(std::size_t at, bool complete) const {
-  const unsigned char lead = pending_[at];
-  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-  const Parsed as_byte{Parsed::kKey, 1, CharacterKey(static_cast<char>(lead))};
-  if (length == 1) return as_byte;
-  char32_t code = lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    if (at + i >= pending_.size()) return complete ? as_byte : Parsed{};
-    const unsigned char next = pending_[at + i];
-    // Not UTF-8: the byte itself, taken as a byte of the PC character set.
-    if ((next & 0xC0) != 0x80) return as_byte;
-    code = (code << 6) | (next & 0x3F);
+  // At most the four bytes of the longest sequence are looked at.
+  char front[4];
+  std::size_t count = 0;
+  for (; count < sizeof front && at + count < pending_.size(); ++count) {
+    front[count] = static_cast<char>(pending_[at + count]);
   }
-  // A character the PC cannot show types nothing.
-  if (auto byte = Cp437FromUnicode(code)) return {Parsed::kKey, length, CharacterKey(static_cast<char>(*byte))};
-  return {Parsed::kNothing, length, {}};
+  const Utf8Character character = DecodeUtf8Character(std::string_view(front, count));
+  if (character.kind == Utf8Character::Kind::kIncomplete && !complete) return {};
+  if (character.kind == Utf8Character::Kind::kWhole) {
+    if (auto byte = Cp437FromUnicode(character.code)) {
+      return {Parsed::kKey, character.length, CharacterKey(static_cast<char>(*byte))};
+    }
+    return {Parsed::kNothing, character.length, {}};  // a character the PC cannot show types nothing
+  }
+  // Not UTF-8: the byte itself, taken as a byte of the PC character set.
+  return {Parsed::kKey, 1, CharacterKey(static_cast<char>(pending_[at]))};
 }
 
 }  // namespace tputil
