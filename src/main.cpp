@@ -50,7 +50,10 @@ int main(int argc, char** argv) {
     case tputil::CommandLine::Mode::kStructure:
       // Batch work writes files and standard error only; SIGPIPE at its
       // default lets a listing piped into `head` end quietly.
-      return tputil::RunBatch(line);
+      {
+        tputil::SystemClock clock;
+        return tputil::RunBatch(line, clock);
+      }
     case tputil::CommandLine::Mode::kMenu:
       break;
   }

@@ -22,17 +22,23 @@ void SystemClock::Sleep(Milliseconds length) {
   if (!skip_pauses_ && length.count() > 0) std::this_thread::sleep_for(length);
 }
 
-std::string SystemClock::Today() {
+CalendarDate SystemClock::Today() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
   ::localtime_r(&now, &local);
-  return FormatDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+  return CalendarDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
-std::string FormatDate(int year, int month, int day) {
-  // Room for any int in each part, so no value can truncate the text.
+// Room for any int in each part, so no value can truncate the text.
+std::string FormatDate(const CalendarDate& date) {
   char text[40];
-  std::snprintf(text, sizeof text, "%02d-%02d-%04d", month, day, year);
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d", date.month, date.day, date.year);
+  return text;
+}
+
+std::string FormatIsoDate(const CalendarDate& date) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
   return text;
 }
 
