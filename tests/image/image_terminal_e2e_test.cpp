@@ -201,6 +201,56 @@ TEST(ImageMakerTerminal, CursorAndFunctionKeysUnderEitherTerminalType) {
   }
 }
 
+// Every form terminals send Home, End, Page Up, Page Down and the arrows in,
+// sent as bytes, moves where the key does whichever terminal type the
+// program is told: a walk that paints after each of them paints what the
+// same walk does with tmux's arrows alone. Each form, were it ignored, would
+// leave a different picture.
+TEST(ImageMakerTerminal, EveryFormOfTheCursorKeysUnderEitherTerminalType) {
+  if (!TmuxPane::Available()) GTEST_SKIP() << "tmux is not installed";
+  const std::string menu = "F1/2-Col (D)ir (G)et (S)ave (N)ew (E)nd";
+  // Escape sequences are sent as bytes, the colours typed.
+  const std::vector<std::string> forms = {
+      "\x1b[F", "1", "\x1b[H", "\x1b[B", "2", "\x1bOF", "\x1bOB", "3", "\x1bOH", "\x1b[C", "\x1bOC", "3",
+      "\x1b[4~", "\x1b[B", "2", "\x1b[1~", "\x1b[C", "\x1bOB", "1", "\x1b[8~", "\x1b[D", "3", "\x1b[7~",
+      "\x1b[6~", "1", "\x1bOC", "\x1b[5~", "2"};
+  const std::vector<std::string> arrows = {
+      "Right", "Right", "Right", "1",    "Left", "Left", "Left",  "Down",  "2",    "Right", "Right", "Right",
+      "Down",  "3",     "Left",  "Left", "Left", "Up",   "Up",    "Right", "Right", "3",    "Right", "Down",
+      "2",     "Left",  "Left",  "Left", "Up",   "Right", "Down", "1",     "Right", "Right", "Left", "3",
+      "Left",  "Left",  "Up",    "Down", "Down", "1",    "Right", "Up",    "Up",    "2"};
+  for (const char* term : {"xterm-256color", "tmux-256color"}) {
+    SCOPED_TRACE(term);
+    TempDir dir;
+    TmuxPane pane(dir.path().string(), 80, 25, term);
+    StartProgram(pane);
+    ASSERT_TRUE(ReachMenuWithoutDatabase(pane));
+    Keys(pane, {"5", "Enter"});
+    ASSERT_TRUE(pane.WaitFor("(O)ld or (E)nd:")) << pane.Capture();
+    Keys(pane, {"N", "Enter", "4", "Enter", "3", "Enter"});
+    ASSERT_TRUE(pane.WaitFor(menu)) << pane.Capture();
+    for (const std::string& form : forms) {
+      if (form[0] == '\x1b') {
+        pane.Send(form);
+      } else {
+        pane.Type(form);
+      }
+    }
+    SaveAs(pane, "FORMS", menu);
+    Keys(pane, {"N", "y", "Enter"});
+    ASSERT_TRUE(pane.WaitFor("Specify width")) << pane.Capture();
+    Keys(pane, {"4", "Enter", "3", "Enter"});
+    ASSERT_TRUE(pane.WaitFor(menu)) << pane.Capture();
+    Keys(pane, arrows);
+    SaveAs(pane, "ARROWS", menu);
+    Keys(pane, {"E", "y", "Enter"});
+    ASSERT_TRUE(pane.WaitFor("Enter choice :")) << pane.Capture();
+    Keys(pane, {"9", "9", "Enter"});
+    ASSERT_TRUE(pane.WaitFor("exit=0")) << pane.Capture();
+    EXPECT_EQ(dir.Read("FORMS.IMG"), dir.Read("ARROWS.IMG"));
+  }
+}
+
 TEST(ImageMakerTerminal, At80By25) { DrawSaveListLoadAndEnd(80, 25); }
 
 TEST(ImageMakerTerminal, At160By50) { DrawSaveListLoadAndEnd(160, 50); }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
@@ -73,6 +74,16 @@ std::string TmuxPane::Tmux(std::vector<std::string> arguments) {
 void TmuxPane::Type(const std::string& text) { Tmux({"send-keys", "-l", text}); }
 
 void TmuxPane::Press(const std::string& key) { Tmux({"send-keys", key}); }
+
+void TmuxPane::Send(const std::string& bytes) {
+  std::vector<std::string> arguments{"send-keys", "-H"};
+  for (unsigned char byte : bytes) {
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02x", byte);
+    arguments.push_back(hex);
+  }
+  Tmux(arguments);
+}
 
 void TmuxPane::Resize(int columns, int rows) {
   Tmux({"resize-window", "-x", std::to_string(columns), "-y", std::to_string(rows)});

@@ -27,6 +27,9 @@ class TmuxPane {
   void Type(const std::string& text);
   // Keys by tmux's names: "Enter", "Escape", "C-z".
   void Press(const std::string& key);
+  // `bytes` as they stand, in one write to the pane: a key's escape sequence
+  // in a form tmux itself would not send.
+  void Send(const std::string& bytes);
   void Resize(int columns, int rows);
   // The terminal goes away: tmux and the pane are killed.
   void Close();
