@@ -85,7 +85,7 @@ TEST(Printer, ASpoolerThatRefusesTheJobIsADeviceFault) {
 // after `patience` looks at the wait.
 class InterruptedWait : public PrinterWaitWatcher {
  public:
-  explicit InterruptedWait(int patience = 1) : patience_(patience) {}
+  explicit InterruptedWait(int patience) : patience_(patience) {}
   void StillWaiting(std::chrono::milliseconds waited) override {
     waits.push_back(waited);
     if (static_cast<int>(waits.size()) == patience_) throw SignalArrived{SIGINT};
@@ -98,22 +98,9 @@ class InterruptedWait : public PrinterWaitWatcher {
   int patience_;
 };
 
+// The wait is timed by the program's clock, whose every look here moves it
+// on 200 ms.
 TEST(Printer, AWaitForASlowSpoolerCanBeGivenUp) {
-  ManualClock clock;
-  Printer printer("|sleep 2", clock);
-  InterruptedWait watcher;
-  printer.WatchWaits(&watcher);
-  printer.PutLine("job");
-  EXPECT_THROW(printer.EndJob(), SignalArrived);
-  EXPECT_EQ(watcher.waits.size(), 1u);
-  EXPECT_EQ(watcher.overs, 1);
-  // The job is the spooler's now: ending the program waits for it no more.
-  printer.EndJob();
-  EXPECT_EQ(watcher.waits.size(), 1u);
-}
-
-// How long the wait has lasted is the program's clock's to say.
-TEST(Printer, AWaitIsTimedByTheProgramsClock) {
   ManualClock clock;
   clock.set_step(std::chrono::milliseconds(200));
   Printer printer("|sleep 2", clock);
@@ -123,6 +110,10 @@ TEST(Printer, AWaitIsTimedByTheProgramsClock) {
   EXPECT_THROW(printer.EndJob(), SignalArrived);
   using std::chrono::milliseconds;
   EXPECT_EQ(watcher.waits, (std::vector<milliseconds>{milliseconds(200), milliseconds(400), milliseconds(600)}));
+  EXPECT_EQ(watcher.overs, 1);
+  // The job is the spooler's now: ending the program waits for it no more.
+  printer.EndJob();
+  EXPECT_EQ(watcher.waits.size(), 3u);
 }
 
 }  // namespace
