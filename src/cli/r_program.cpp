@@ -32,28 +32,27 @@ std::string Vector(const std::vector<std::string>& items) {
 // after it; each field of a block is a matrix of bytes, a column a record.
 constexpr const char* kReadRecords = R"(  nul <- as.raw(0)
   blank <- charToRaw(" ")
-  # 0 for the bytes of a plain number, 1 for an exponent's e or E, 2 for
-  # the bytes no number has.
-  number_byte <- rep(2L, 256)
-  number_byte[as.integer(charToRaw("0123456789 +-.")) + 1L] <- 0L
-  number_byte[as.integer(charToRaw("eE")) + 1L] <- 1L
-  # A field's values as strings of its bytes, NULs dropped: an R string
-  # cannot hold them.
+  # A field's values as strings of its bytes, without the NULs (an R
+  # string cannot hold them): each record's bytes ended by a NUL, read back.
   strings <- function(b) {
-    lengths <- rep(nrow(b), ncol(b))
-    zero <- b == nul
-    if (any(zero)) {
-      lengths <- lengths - colSums(zero)
-      b <- b[!zero]
-    }
-    all <- rawToChar(as.vector(b))
-    Encoding(all) <- "bytes"
-    ends <- cumsum(lengths)
-    substring(all, ends - lengths + 1L, ends)
+    ended <- rbind(b, nul)
+    if (any(b == nul)) ended <- ended[rbind(b != nul, TRUE)]
+    readBin(as.vector(ended), "character", ncol(b))
   }
+  # Each distinct value turned once: fields repeat their values.
+  each_distinct <- function(x, turn) {
+    distinct <- unique(x)
+    turn(distinct)[match(x, distinct)]
+  }
+  number_pattern <- "^ *[+-]?([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][+-]?[0-9]+)? *$"
   read <- list(
     text = function(b) {
-      sub(" +$", "", iconv(strings(b), code_page, "UTF-8", sub = "\uFFFD"), perl = TRUE)
+      # Text of ASCII bytes only reads the same in every code page.
+      ascii <- !any(b > as.raw(127))
+      each_distinct(strings(b), function(x) {
+        if (!ascii) x <- iconv(x, code_page, "UTF-8", sub = "\uFFFD")
+        sub(" +$", "", x, perl = TRUE)
+      })
     },
     number = function(b) {
       # NULs that only blanks and NULs follow are padding; any other NUL
@@ -68,25 +67,26 @@ constexpr const char* kReadRecords = R"(  nul <- as.raw(0)
         }
         b[b == nul] <- blank
       }
-      kind <- matrix(number_byte[as.integer(b) + 1L], nrow(b))
-      x <- strings(b)
-      x[bad | colSums(kind == 2L) > 0] <- NA
-      # as.numeric takes "1e" and "1e+" as 1; an exponent needs its digits.
-      exponent <- which(colSums(kind == 1L) > 0)
-      pattern <- "^ *[+-]?([0-9]+[.]?[0-9]*|[.][0-9]+)[eE][+-]?[0-9]+ *$"
-      x[exponent[!grepl(pattern, x[exponent], perl = TRUE)]] <- NA
-      x <- suppressWarnings(as.numeric(x))
-      x[!is.finite(x)] <- NA
+      # as.numeric alone would also take "1e", "0x1A" and "Inf".
+      x <- each_distinct(strings(b), function(x) {
+        value <- rep(NA_real_, length(x))
+        number <- grepl(number_pattern, x, perl = TRUE)
+        value[number] <- as.numeric(x[number])
+        value[!is.finite(value)] <- NA
+        value
+      })
+      x[bad] <- NA
       x
     },
     date = function(b) {
-      x <- strings(b)
-      x[!grepl("^[0-9]{8}$", x, perl = TRUE)] <- NA
-      x <- as.Date(x, format = "%Y%m%d")
-      # The days before the calendar of today's dates began are taken as
-      # missing, as in the other packages.
-      x[x < as.Date("1583-01-01")] <- NA
-      x
+      each_distinct(strings(b), function(x) {
+        x[!grepl("^[0-9]{8}$", x, perl = TRUE)] <- NA
+        x <- as.Date(x, format = "%Y%m%d")
+        # The days before the calendar of today's dates began are taken as
+        # missing, as in the other packages.
+        x[x < as.Date("1583-01-01")] <- NA
+        x
+      })
     },
     logical = function(b) {
       x <- rep(NA, ncol(b))
