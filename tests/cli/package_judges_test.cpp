@@ -18,7 +18,6 @@
 
 #include "cli/code_page.h"
 #include "cli/reader_program.h"
-#include "cli/real_selection.h"
 #include "cli/variable_names.h"
 #include "dbf/table_reader.h"
 #include "support/command_run.h"
@@ -258,8 +257,8 @@ void WriteDirty(const fs::path& path) {
   dirty.WriteTo(path.string());
 }
 
-// The databases the judges read: the demo ones, the oddities and the chosen
-// real files, and some read with a code page named on the command line.
+// The databases the judges read: the demo ones, the oddities and every real
+// file the tests hold, and some read with a code page named on the command line.
 std::vector<Judged> JudgedDatabases(const fs::path& folder) {
   testing::WriteDemoDatabases(folder);
   WriteOddities(folder / "ODD.DBF");
@@ -269,7 +268,7 @@ std::vector<Judged> JudgedDatabases(const fs::path& folder) {
   for (const std::string& name : testing::DemoDatabaseNames()) {
     if (name != "SALES.DBF") databases.push_back({folder / name, ""});
   }
-  for (const fs::path& real : testing::RealDatabases(testing::RealSelection())) {
+  for (const fs::path& real : testing::AllRealDatabases()) {
     fs::copy_file(real, folder / real.filename());
     databases.push_back({folder / real.filename(), ""});
   }
