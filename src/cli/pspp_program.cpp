@@ -31,35 +31,34 @@ std::string WithoutDigits(const std::string& text) {
 // The scratch variable a number or date is read into as text.
 std::string Scratch(std::size_t field) { return "#F" + std::to_string(field + 1); }
 
-// Reads each of `texts` into the number of the same place in `numbers`:
-// blanks and NULs that end the text are dropped (PSPP cannot write a NUL in
-// its syntax, so its byte value is asked for), and what remains must be a
-// decimal number ([+-] digits [. digits] [E [+-] digits], a digit in the
-// first part), else the number is missing.
+// Reads each of `texts` into the number of the same place in `numbers`.
+// RECODE's CONVERT reads a number without a warning when it cannot. A text
+// it refuses is read again without the NULs and blanks that end it (PSPP
+// cannot write a NUL in its syntax, so each byte's value is asked for).
+// CONVERT also takes more than [+-] digits [. digits] [E [+-] digits] (an
+// exponent after D, after a sign alone or after a control byte); what is
+// left of a number taken once its digits are out says whether it is one.
 std::string ReadNumbers(const std::string& texts, const std::string& numbers) {
+  const std::string width = std::to_string(kWidestNumber);
   std::string text;
-  text += "STRING #T #M #X #R (A" + std::to_string(kWidestNumber) + ").\n";
+  text += "RECODE " + texts + "\n  (CONVERT) INTO " + numbers + ".\n";
+  text += "STRING #T #R (A" + width + ").\n";
   text += "DO REPEAT S = " + texts + "\n  / V = " + numbers + ".\n";
+  text += "COMPUTE #T = LTRIM(S).\n";
+  text += "DO IF MISSING(V) AND S <> ''.\n";
   text += "COMPUTE #END = LENGTH(RTRIM(S)).\n";
-  text += "LOOP IF #END > 0 AND NUMBER(SUBSTR(S, #END, 1), PIB1) = 0.\n";
+  // A loop with an index, which SET MXLOOPS does not cut short.
+  text += "LOOP #I = 1 TO " + width + " IF #END > 0 AND NUMBER(SUBSTR(S, #END, 1), PIB1) = 0.\n";
   text += "COMPUTE #END = LENGTH(RTRIM(SUBSTR(S, 1, #END - 1))).\n";
   text += "END LOOP.\n";
   text += "COMPUTE #T = LTRIM(SUBSTR(S, 1, #END)).\n";
-  text += "COMPUTE #E = INDEX(UPCASE(#T), 'E').\n";
-  text += "COMPUTE #M = #T.\n";
-  text += "COMPUTE #X = '0'.\n";
-  text += "DO IF #E > 0.\n";
-  text += "COMPUTE #M = SUBSTR(#T, 1, #E - 1).\n";
-  text += "COMPUTE #X = SUBSTR(#T, #E + 1).\n";
+  text += "RECODE #T (CONVERT) INTO V.\n";
   text += "END IF.\n";
-  text += "IF SUBSTR(#M, 1, 1) = '+' OR SUBSTR(#M, 1, 1) = '-' #M = SUBSTR(#M, 2).\n";
-  text += "IF SUBSTR(#X, 1, 1) = '+' OR SUBSTR(#X, 1, 1) = '-' #X = SUBSTR(#X, 2).\n";
-  text += "COMPUTE #R = " + WithoutDigits("#M") + ".\n";
-  text += "COMPUTE #OK = LENGTH(RTRIM(#M)) > LENGTH(RTRIM(#R)) AND INDEX(RTRIM(#M), ' ') = 0 AND"
-          " (#R = '' OR #R = '.').\n";
-  text += "COMPUTE #R = " + WithoutDigits("#X") + ".\n";
-  text += "COMPUTE #OK = #OK AND LENGTH(RTRIM(#X)) > 0 AND INDEX(RTRIM(#X), ' ') = 0 AND #R = ''.\n";
-  text += "IF #OK V = NUMBER(#T, F" + std::to_string(kWidestNumber) + ".0).\n";
+  text += "DO IF NOT MISSING(V).\n";
+  text += "COMPUTE #R = UPCASE(" + WithoutDigits("RTRIM(#T)") + ").\n";
+  text += "IF ANY(SUBSTR(#R, 1, 1), '+', '-') AND SUBSTR(#R, 1, 1) = SUBSTR(#T, 1, 1) #R = SUBSTR(#R, 2).\n";
+  text += "IF NOT ANY(#R, '', '.', 'E', '.E', 'E+', 'E-', '.E+', '.E-') V = $SYSMIS.\n";
+  text += "END IF.\n";
   text += "END REPEAT.\n";
   return text;
 }

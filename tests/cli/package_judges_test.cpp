@@ -249,6 +249,8 @@ void WriteDirty(const fs::path& path) {
   dirty.AddRecord({"crlf\r\nhere", "3e2", "19000228", "n"});
   dirty.AddRecord({"nul\0cut"s, "4", "15830101", "\0"s});
   dirty.AddRecord({"unit\x1fsep", "1e", "19910231", "x"});
+  // Exponents of other forms than E, and a number past a double.
+  for (const char* number : {"1+5", "1.5D3", "-1.5e-2", "1e999", "+.5"}) dirty.AddRecord({"forms", number, "", ""});
   for (int i = 0; i < 60; ++i) {
     dirty.AddRecord({"pad", "12\0\0\0\0\0\0"s, "00000000", "F"});
     dirty.AddRecord({"stars", "********", "19901301", "Y"});
