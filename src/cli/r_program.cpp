@@ -35,6 +35,7 @@ constexpr const char* kReadRecords = R"(  nul <- as.raw(0)
   # A field's values as strings of its bytes, without the NULs (an R
   # string cannot hold them): each record's bytes ended by a NUL, read back.
   strings <- function(b) {
+    if (ncol(b) == 0) return(character(0))
     ended <- rbind(b, nul)
     if (any(b == nul)) ended <- ended[rbind(b != nul, TRUE)]
     readBin(as.vector(ended), "character", ncol(b))

@@ -265,7 +265,11 @@ std::vector<Judged> JudgedDatabases(const fs::path& folder) {
   testing::WriteDemoDatabases(folder);
   WriteOddities(folder / "ODD.DBF");
   WriteDirty(folder / "DIRTY.DBF");
-  std::vector<Judged> databases{{folder / "ODD.DBF", ""}, {folder / "DIRTY.DBF", ""}};
+  testing::DbfBuilder empty;
+  empty.AddField("NAME", 'C', 5);
+  empty.AddField("DAY", 'D', 8);
+  empty.WriteTo((folder / "EMPTY.DBF").string());
+  std::vector<Judged> databases{{folder / "ODD.DBF", ""}, {folder / "DIRTY.DBF", ""}, {folder / "EMPTY.DBF", ""}};
   // SALES, of 300,000 records, would take the packages most of a minute.
   for (const std::string& name : testing::DemoDatabaseNames()) {
     if (name != "SALES.DBF") databases.push_back({folder / name, ""});
@@ -403,6 +407,7 @@ TEST(PackageJudges, RReadsEveryValueOfTheDatabase) {
               "close(out)\n");
     const auto run = testing::RunCommand({"Rscript", "judge.R"}, {}, {{"LC_ALL", "C.UTF-8"}});
     ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors.find("Warning"), std::string::npos) << run.errors;
     std::istringstream shape(dir.Read("shape.txt"));
     std::int64_t rows = -1;
     std::size_t columns = 0;
