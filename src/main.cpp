@@ -68,7 +68,9 @@ int main(int argc, char** argv) {
   tputil::ProgramOutcome outcome;
   if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
     try {
-      tputil::TerminalBackend backend;
+      // TPUTIL_GRAPHICS=cells draws the image maker in character cells even
+      // where the terminal shows pictures.
+      tputil::TerminalBackend backend(Environment("TPUTIL_GRAPHICS") == "cells");
       tputil::SystemClock clock(/*skip_pauses=*/false);
       outcome = Run(backend, clock, options, line.database);
     } catch (const std::runtime_error& error) {

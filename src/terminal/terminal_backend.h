@@ -1,9 +1,10 @@
 // The console on a real terminal: the screen shown drawn at the terminal's
 // top-left, only the cells changed since the last frame, at most about 30
 // frames a second unless a wait for the user follows; keys read as PC keys.
-// The text screen goes through curses; the graphics screen, as half blocks
-// at the largest scale the terminal holds, is written as escape sequences
-// of its own (see half_block_output.h).
+// The text screen goes through curses; the graphics screen is written as
+// escape sequences of its own: pixel for pixel where the terminal shows
+// pictures (see pixel_renderer.h), otherwise as half blocks at the largest
+// scale the terminal holds (see terminal_output.h).
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,8 @@
 
 #include "console/console_backend.h"
 #include "console/frame_diff.h"
+#include "terminal/graphics_probe.h"
+#include "terminal/pixel_renderer.h"
 #include "terminal/terminal_output.h"
 #include "terminal/terminal_colours.h"
 #include "terminal/terminal_session.h"
@@ -19,8 +22,10 @@ namespace tputil {
 
 class TerminalBackend : public ConsoleBackend {
  public:
-  // Throws std::runtime_error when the terminal cannot be driven.
-  TerminalBackend();
+  // Throws std::runtime_error when the terminal cannot be driven. With
+  // `cells_only` the graphics screen is drawn in character cells even on a
+  // terminal that shows pictures.
+  explicit TerminalBackend(bool cells_only = false);
 
   std::optional<PcKey> PollKey() override;
   PcKey WaitKey() override;
@@ -39,6 +44,10 @@ class TerminalBackend : public ConsoleBackend {
   void DrawRuns(const std::vector<CellRun>& runs, const Frame& frame);
   void WriteRaw(const std::string& bytes);
   void PlaceCursor();
+  // Whether the graphics screen goes out in the terminal's pixels at its
+  // present size: a renderer for them, or none. The terminal is asked what
+  // it shows the first time only.
+  std::optional<PixelRenderer> PixelsForSize();
   // What curses read, as a PC key. A resize is taken care of here. Keys
   // typed on the text screen while the terminal is too small are dropped:
   // nobody sees what they would do. The image maker takes them: its keys
@@ -48,6 +57,9 @@ class TerminalBackend : public ConsoleBackend {
   bool FollowedAtOnce();
 
   TerminalSession session_;
+  bool cells_only_ = false;
+  std::optional<ProbeReplies> probed_;
+  std::optional<PixelRenderer> pixels_;
   ColourDepth depth_ = ColourDepth::kMonochrome;
   DirectColour direct_ = DirectColour::k16;
   const Display* shown_ = nullptr;
