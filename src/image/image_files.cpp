@@ -104,9 +104,10 @@ LoadOutcome LoadImage(Console& console, RecoveryPoints& recovery, ImageEditor& e
   }
   ClearBlockWords(block);
   ClearCells(editor);
+  // As in a full redraw, the cells are drawn in less than a frame's time:
+  // the terminal gets the loaded picture as one frame.
   console.Locate(kPromptRow, 1);
   console.Print("Just a moment...");
-  console.Refresh();
   const GraphicsScreen& screen = console.graphics();
   for (int row = 0; row < editor.imageHeight; ++row) {
     for (int column = 0; column < editor.imageWidth; ++column) {
