@@ -157,16 +157,28 @@ std::string KittyImage(const PixelFrame& frame, int scale) {
 }
 
 std::string KittyPatch(const PixelFrame& frame, int scale, PixelRect rect) {
-  // Frame 1 is the image itself; X=1 replaces its pixels rather than blending.
-  std::string keys = "a=f,i=1,r=1,X=1,f=24,q=2,x=";
-  AppendNumber(keys, rect.left);
-  keys += ",y=";
-  AppendNumber(keys, rect.top);
-  keys += ",s=";
-  AppendNumber(keys, rect.width);
-  keys += ",v=";
-  AppendNumber(keys, rect.height);
-  return KittyCommand(keys, RgbBytes(frame, scale, rect));
+  // Frame 1 is the image itself; X=1 replaces its pixels rather than
+  // blending. Data for a frame is not taken in chunks everywhere, so a
+  // larger rectangle goes in strips that fit in one.
+  constexpr int kPixelsPerChunk = static_cast<int>(kKittyChunk / 4 * 3 / 3);
+  std::string out;
+  for (int left = rect.left; left < rect.left + rect.width; left += kPixelsPerChunk) {
+    const int width = std::min(kPixelsPerChunk, rect.left + rect.width - left);
+    const int strip = std::max(1, kPixelsPerChunk / width);
+    for (int top = rect.top; top < rect.top + rect.height; top += strip) {
+      const PixelRect piece{left, top, width, std::min(strip, rect.top + rect.height - top)};
+      std::string keys = "a=f,i=1,r=1,X=1,f=24,q=2,x=";
+      AppendNumber(keys, piece.left);
+      keys += ",y=";
+      AppendNumber(keys, piece.top);
+      keys += ",s=";
+      AppendNumber(keys, piece.width);
+      keys += ",v=";
+      AppendNumber(keys, piece.height);
+      out += KittyCommand(keys, RgbBytes(frame, scale, piece));
+    }
+  }
+  return out;
 }
 
 std::string KittyDeleteAll() { return "\x1b_Ga=d,d=A,q=2\x1b\\"; }

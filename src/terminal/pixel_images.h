@@ -29,7 +29,7 @@ std::string SixelImage(const PixelFrame& frame, int scale, PixelRect rect);
 
 // The whole frame as image 1, shown at the terminal's cursor, which stays.
 std::string KittyImage(const PixelFrame& frame, int scale);
-// `rect` of image 1 overwritten from the frame.
+// `rect` of image 1 overwritten from the frame, in strips of one chunk each.
 std::string KittyPatch(const PixelFrame& frame, int scale, PixelRect rect);
 // Every image the program showed taken away.
 std::string KittyDeleteAll();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "console/display.h"
@@ -121,16 +122,7 @@ TEST(SixelImage, PaintsEveryPixelOfItsRectangleOnceInItsColourAndNothingElse) {
   }
 }
 
-// The base64 data of the image protocol's chunks, decoded.
-std::string KittyData(const std::string& bytes, std::string* keys) {
-  std::string encoded;
-  for (std::size_t at = bytes.find("\x1b_G"); at != std::string::npos; at = bytes.find("\x1b_G", at + 1)) {
-    const std::size_t semicolon = bytes.find(';', at);
-    const std::size_t end = bytes.find("\x1b\\", at);
-    if (semicolon > end) continue;  // a command without data
-    if (keys->empty()) *keys = bytes.substr(at + 3, semicolon - at - 3);
-    encoded += bytes.substr(semicolon + 1, end - semicolon - 1);
-  }
+std::string DecodeBase64(const std::string& encoded) {
   static const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string data;
   unsigned value = 0;
@@ -147,25 +139,70 @@ std::string KittyData(const std::string& bytes, std::string* keys) {
   return data;
 }
 
-TEST(KittyImage, APatchCarriesTheRectanglesPixelsAtItsPlaceInChunks) {
-  const PixelFrame frame = Scattered();
-  std::string keys;
-  const std::string data = KittyData(KittyPatch(frame, 2, {10, 4, 5, 3}), &keys);
-  EXPECT_EQ(keys, "a=f,i=1,r=1,X=1,f=24,q=2,x=10,y=4,s=5,v=3,m=0");
-  ASSERT_EQ(data.size(), 5u * 3 * 3);
-  for (int dy = 0; dy < 3; ++dy) {
-    for (int dx = 0; dx < 5; ++dx) {
-      const Rgb rgb = RgbOf(frame.at((10 + dx) / 2, (4 + dy) / 2));
-      const std::size_t at = static_cast<std::size_t>((dy * 5 + dx) * 3);
-      EXPECT_EQ((Rgb{static_cast<std::uint8_t>(data[at]), static_cast<std::uint8_t>(data[at + 1]),
-                     static_cast<std::uint8_t>(data[at + 2])}),
-                rgb);
+// One command of the image protocol: its keys, and its data over all its chunks.
+struct KittyCommandRead {
+  std::map<std::string, std::string> keys;
+  std::string data;
+  int chunks = 0;
+  int Key(const std::string& name) const { return std::stoi(keys.at(name)); }
+};
+
+std::vector<KittyCommandRead> ReadKitty(const std::string& bytes) {
+  std::vector<KittyCommandRead> commands;
+  std::string encoded;
+  bool more = false;  // the last command goes on in the next chunk
+  for (std::size_t at = bytes.find("\x1b_G"); at != std::string::npos; at = bytes.find("\x1b_G", at + 1)) {
+    const std::size_t end = bytes.find("\x1b\\", at);
+    const std::size_t semicolon = std::min(bytes.find(';', at), end);
+    std::map<std::string, std::string> keys;
+    std::istringstream list(bytes.substr(at + 3, semicolon - at - 3));
+    for (std::string item; std::getline(list, item, ',');) keys[item.substr(0, item.find('='))] = item.substr(item.find('=') + 1);
+    if (!more) commands.push_back({});
+    for (const auto& [name, value] : keys) commands.back().keys[name] = value;
+    ++commands.back().chunks;
+    if (semicolon < end) encoded += bytes.substr(semicolon + 1, end - semicolon - 1);
+    more = keys.count("m") != 0 && keys.at("m") == "1";
+    if (!more) {
+      commands.back().data = DecodeBase64(encoded);
+      encoded.clear();
     }
   }
-  keys.clear();
-  const std::string whole = KittyImage(frame, 3);
-  EXPECT_EQ(KittyData(whole, &keys).size(), 960u * 600 * 3);
-  EXPECT_EQ(keys, "a=T,i=1,f=24,C=1,q=2,s=960,v=600,m=1");
+  return commands;
+}
+
+TEST(KittyImage, PatchesCarryTheRectanglesPixelsInStripsOfOneChunk) {
+  const PixelFrame frame = Scattered();
+  for (const PixelRect rect : {PixelRect{10, 4, 5, 3}, PixelRect{0, 0, 1280, 800}, PixelRect{33, 7, 100, 41}}) {
+    long pixels = 0;
+    for (const KittyCommandRead& patch : ReadKitty(KittyPatch(frame, 4, rect))) {
+      EXPECT_EQ(patch.chunks, 1);
+      EXPECT_EQ(patch.keys.at("a"), "f");
+      EXPECT_EQ(patch.keys.at("r"), "1");
+      EXPECT_EQ(patch.keys.at("X"), "1");
+      const int left = patch.Key("x"), top = patch.Key("y"), width = patch.Key("s"), height = patch.Key("v");
+      ASSERT_EQ(patch.data.size(), static_cast<std::size_t>(width * height * 3));
+      EXPECT_TRUE(left >= rect.left && top >= rect.top && left + width <= rect.left + rect.width &&
+                  top + height <= rect.top + rect.height);
+      pixels += width * height;
+      for (int dy = 0; dy < height; ++dy) {
+        for (int dx = 0; dx < width; ++dx) {
+          const Rgb rgb = RgbOf(frame.at((left + dx) / 4, (top + dy) / 4));
+          const std::size_t at = static_cast<std::size_t>((dy * width + dx) * 3);
+          ASSERT_EQ((Rgb{static_cast<std::uint8_t>(patch.data[at]), static_cast<std::uint8_t>(patch.data[at + 1]),
+                         static_cast<std::uint8_t>(patch.data[at + 2])}),
+                    rgb);
+        }
+      }
+    }
+    EXPECT_EQ(pixels, static_cast<long>(rect.width) * rect.height);
+  }
+  const std::vector<KittyCommandRead> whole = ReadKitty(KittyImage(frame, 3));
+  ASSERT_EQ(whole.size(), 2u);
+  EXPECT_EQ(whole[0].keys.at("a"), "d");  // the image shown before goes
+  EXPECT_EQ(whole[1].keys.at("a"), "T");
+  EXPECT_EQ(whole[1].Key("s"), 960);
+  EXPECT_EQ(whole[1].Key("v"), 600);
+  EXPECT_EQ(whole[1].data.size(), 960u * 600 * 3);
 }
 
 TEST(GraphicsProbe, ReadsWhatTerminalsAnswer) {
