@@ -1,5 +1,6 @@
 #include "support/x_terminal.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,7 +17,8 @@
 namespace tputil::testing {
 namespace {
 
-pid_t Start(const std::vector<std::string>& arguments, const std::string& display, int output_fd = -1) {
+pid_t Start(const std::vector<std::string>& arguments, const std::string& display, int output_fd = -1,
+            const std::vector<std::pair<std::string, std::string>>& environment = {}) {
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
@@ -27,7 +29,11 @@ pid_t Start(const std::vector<std::string>& arguments, const std::string& displa
       ::dup2(output_fd, 3);
       if (output_fd != 3) ::close(output_fd);
     }
+    // What the server and the terminals say of fonts and sound is no test's business.
+    const int quiet = ::open("/dev/null", O_WRONLY);
+    if (quiet >= 0) ::dup2(quiet, STDERR_FILENO);
     if (!display.empty()) ::setenv("DISPLAY", display.c_str(), 1);
+    for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
     ::execvp(argv[0], argv.data());
     ::_exit(127);
   }
@@ -42,14 +48,14 @@ void Stop(pid_t process) {
 
 }  // namespace
 
-bool XTerminal::Available() {
-  for (const char* program : {"Xvfb", "xterm", "xdotool", "xwd", "convert"}) {
+bool XTerminal::Available(Kind kind) {
+  for (const char* program : {"Xvfb", kind == Kind::kKitty ? "kitty" : "xterm", "xdotool", "xwd", "convert"}) {
     if (!ProgramInstalled(program)) return false;
   }
   return true;
 }
 
-XTerminal::XTerminal(const std::string& command, int columns, int rows) {
+XTerminal::XTerminal(const std::string& command, int columns, int rows, Kind kind) {
   // The server picks a free display and writes its number to fd 3.
   int pipe_fds[2];
   if (::pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
@@ -61,13 +67,22 @@ XTerminal::XTerminal(const std::string& command, int columns, int rows) {
   ::close(pipe_fds[0]);
   if (number.empty()) return;
   display_ = ":" + number;
-  xterm_ = Start({"xterm", "-ti", "vt340", "-fn", "fixed", "-geometry",
-                  std::to_string(columns) + "x" + std::to_string(rows) + "+0+0", "-xrm", "XTerm*maxGraphicSize: 2000x2000",
-                  "-e", "sh", "-c", command},
-                 display_);
+  if (kind == Kind::kKitty) {
+    // kitty draws with OpenGL, which the virtual server has in software.
+    xterm_ = Start({"kitty", "--config", "NONE", "-o", "initial_window_width=" + std::to_string(columns) + "c", "-o",
+                    "initial_window_height=" + std::to_string(rows) + "c", "-o", "remember_window_size=no", "sh", "-c",
+                    command},
+                   display_, -1, {{"LIBGL_ALWAYS_SOFTWARE", "1"}});
+  } else {
+    xterm_ = Start({"xterm", "-ti", "vt340", "-fn", "fixed", "-geometry",
+                    std::to_string(columns) + "x" + std::to_string(rows) + "+0+0", "-xrm",
+                    "XTerm*maxGraphicSize: 2000x2000", "-e", "sh", "-c", command},
+                   display_);
+  }
   // Keys typed through the server go to the window under the pointer.
+  const std::string window_class = kind == Kind::kKitty ? "kitty" : "xterm";
   for (int attempt = 0; attempt < 100; ++attempt) {
-    if (RunCommand({"xdotool", "search", "--sync", "--class", "xterm"}, "", {{"DISPLAY", display_}}).status == 0) break;
+    if (RunCommand({"xdotool", "search", "--sync", "--class", window_class}, "", {{"DISPLAY", display_}}).status == 0) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   RunCommand({"xdotool", "mousemove", "100", "100"}, "", {{"DISPLAY", display_}});

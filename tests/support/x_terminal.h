@@ -1,6 +1,7 @@
-// A real xterm on a virtual X display of its own, for runs where the pixels
-// matter: keys go in through the X server as typed, and the screen comes
-// back as a screenshot.
+// A real terminal on a virtual X display of its own, for runs where the
+// pixels matter: xterm as a VT340, which shows sixel images, or kitty, which
+// speaks its own image protocol. Keys go in through the X server as typed,
+// and the screen comes back as a screenshot.
 #pragma once
 
 #include <sys/types.h>
@@ -20,12 +21,14 @@ struct Screenshot {
 
 class XTerminal {
  public:
-  // Whether the X server, xterm, xdotool, xwd and ImageMagick are installed.
-  static bool Available();
+  enum class Kind { kXterm, kKitty };
 
-  // xterm as a VT340 (sixel images) of `columns` by `rows` in the fixed
-  // 6x13 font, running `command` with sh -c.
-  XTerminal(const std::string& command, int columns, int rows);
+  // Whether the X server, the terminal, xdotool, xwd and ImageMagick are installed.
+  static bool Available(Kind kind = Kind::kXterm);
+
+  // The terminal of `columns` by `rows` cells (xterm in the fixed 6x13
+  // font) running `command` with sh -c.
+  XTerminal(const std::string& command, int columns, int rows, Kind kind = Kind::kXterm);
   ~XTerminal();
   XTerminal(const XTerminal&) = delete;
   XTerminal& operator=(const XTerminal&) = delete;

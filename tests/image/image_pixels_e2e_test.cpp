@@ -1,7 +1,8 @@
-// The image maker in a real xterm that shows sixel images, keys typed
-// through the X server: a screenshot holds the screen log's 320x200
-// picture pixel for pixel, at the largest whole scale the window holds, in
-// the colours of the chosen background and palette.
+// The image maker in real terminals that show pictures, keys typed through
+// the X server: a screenshot holds the screen log's 320x200 picture pixel
+// for pixel, at the largest whole scale the window holds, in the colours of
+// the chosen background and palette. xterm shows sixel images; kitty, where
+// installed, its own protocol.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -67,10 +68,21 @@ int ScaleShown(const Screenshot& shot, const std::vector<std::string>& picture, 
   return 0;
 }
 
-class ImageMakerInXterm : public ::testing::Test {
+class ImageMakerInPixels : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!XTerminal::Available()) GTEST_SKIP() << "Xvfb, xterm, xdotool, xwd or ImageMagick is not installed";
+  }
+
+  // The scale at which a screenshot first holds the log's last picture,
+  // within a few seconds; 0 when none does.
+  int WaitForPicture() {
+    for (int attempt = 0; attempt < 40; ++attempt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      picture_ = LastPicture(testing::ReadAll(dir_ / "screen.log"));
+      if (const int scale = ScaleShown(term_->Shoot(), picture_, 1, 1)) return scale;
+    }
+    return 0;
   }
 
   bool WaitForLog(const std::string& text) {
@@ -83,10 +95,10 @@ class ImageMakerInXterm : public ::testing::Test {
 
   // The program in xterm, on to a new 40 by 30 image with a few cells of
   // every colour painted, then F1 and F2 once each.
-  void PaintInXterm(const std::string& environment) {
+  void PaintInTerminal(const std::string& environment, XTerminal::Kind kind = XTerminal::Kind::kXterm) {
     term_ = std::make_unique<XTerminal>("cd '" + dir_.path().string() + "' && TPUTIL_SCREEN_LOG=screen.log " +
                                             environment + " exec " TPUTIL_BINARY,
-                                        120, 40);
+                                        120, 40, kind);
     ASSERT_TRUE(term_->started());
     ASSERT_TRUE(WaitForLog("Enter dBase III file to use"));
     term_->Type("", true);
@@ -104,28 +116,31 @@ class ImageMakerInXterm : public ::testing::Test {
 
   TempDir dir_;
   std::unique_ptr<XTerminal> term_;
+  std::vector<std::string> picture_;
 };
 
-TEST_F(ImageMakerInXterm, AScreenshotHoldsTheScreenLogsPicturePixelForPixel) {
-  PaintInXterm("");
+TEST_F(ImageMakerInPixels, XtermShowsThePicturePixelForPixelAsSixelImages) {
+  PaintInTerminal("");
   if (HasFatalFailure()) return;
   // The window is 720 by 520 pixels: scale 2 fits, 3 does not.
-  int scale = 0;
-  std::vector<std::string> picture;
-  for (int attempt = 0; attempt < 40 && scale == 0; ++attempt) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    picture = LastPicture(testing::ReadAll(dir_ / "screen.log"));
-    scale = ScaleShown(term_->Shoot(), picture, 1, 1);
-  }
-  EXPECT_EQ(scale, 2);
+  EXPECT_EQ(WaitForPicture(), 2);
+  const std::vector<std::string>& picture = picture_;
   ASSERT_EQ(picture.size(), 200u);
   // The painted cells are in it: the top row's first three, in colours 1,
   // 2 and 3 between grid lines of colour 3.
   EXPECT_EQ(picture[3].substr(2, 17), "11111322222333333") << picture[3];
 }
 
-TEST_F(ImageMakerInXterm, WithCellsAskedForTheSameTerminalShowsCharacterCells) {
-  PaintInXterm("TPUTIL_GRAPHICS=cells");
+TEST_F(ImageMakerInPixels, KittyShowsThePicturePixelForPixelWithItsOwnProtocol) {
+  if (!XTerminal::Available(XTerminal::Kind::kKitty)) GTEST_SKIP() << "kitty is not installed";
+  PaintInTerminal("", XTerminal::Kind::kKitty);
+  if (HasFatalFailure()) return;
+  // 120 by 40 cells of a font larger than xterm's: scale 2 at least.
+  EXPECT_GE(WaitForPicture(), 2);
+}
+
+TEST_F(ImageMakerInPixels, WithCellsAskedForTheSameTerminalShowsCharacterCells) {
+  PaintInTerminal("TPUTIL_GRAPHICS=cells");
   if (HasFatalFailure()) return;
   std::this_thread::sleep_for(std::chrono::seconds(2));
   EXPECT_EQ(ScaleShown(term_->Shoot(), LastPicture(testing::ReadAll(dir_ / "screen.log")), 1, 1), 0);
