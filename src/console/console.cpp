@@ -15,6 +15,7 @@ Console::Console(ConsoleBackend& backend, Clock& clock, const ConsoleOptions& op
     : backend_(backend), clock_(clock), printer_(options.printerTarget) {
   if (!options.screenLogPath.empty()) screen_log_ = std::make_unique<ScreenLog>(options.screenLogPath);
   printer_.WatchWaits(&printer_wait_);
+  printer_.KeepOff(&files_);
 }
 
 void Console::PrinterWaitNotice::StillWaiting(std::chrono::milliseconds waited) {

@@ -1,5 +1,6 @@
 #include "io/file_table.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,6 +30,17 @@ TextOutputFile& FileTable::OpenOutput(int channel, const std::string& name, int 
 
 bool FileTable::IsOpen(int channel) const {
   return channel >= 1 && channel <= kChannels && !std::holds_alternative<std::monostate>(slots_[channel]);
+}
+
+bool FileTable::Holds(dev_t device, ino_t inode) const {
+  for (int channel = 1; channel <= kChannels; ++channel) {
+    struct stat info;
+    if (IsOpen(channel) && ::stat(ResolvePath(names_[channel]).c_str(), &info) == 0 && info.st_dev == device &&
+        info.st_ino == inode) {
+      return true;
+    }
+  }
+  return false;
 }
 
 void FileTable::Close(int channel) {

@@ -6,6 +6,8 @@
 // would cut that file to nothing.
 #pragma once
 
+#include <sys/types.h>
+
 #include <memory>
 #include <string>
 #include <variant>
@@ -36,6 +38,9 @@ class FileTable {
   TextOutputFile& Output(int channel, int place) { return Get<TextOutputFile>(channel, place); }
   BlockFile& Blocks(int channel, int place) { return Get<BlockFile>(channel, place); }
   bool IsOpen(int channel) const;
+  // Whether a channel holds the file with this device and inode number,
+  // whatever the name it was opened by.
+  bool Holds(dev_t device, ino_t inode) const;
 
   // Completes and closes the channel; a failure of the last writes is raised.
   void Close(int channel);

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 
 #include "io/failure.h"
 #include "io/file_names.h"
+#include "io/file_table.h"
 #include "io/places.h"
 #include "io/control_flow.h"
 
@@ -107,8 +109,21 @@ void Printer::Start() {
   const bool command = target_.empty() || target_[0] == '|';
   if (!command) {
     const std::string path = ResolveSystemPath(target_);
-    fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    struct stat info;
+    if (::stat(path.c_str(), &info) == 0 && HeldOpen(info)) Raise(FailureCode::kDeviceUnavailable, places::kPrinterStart);
+    // A FIFO nobody reads refuses a non-blocking open with ENXIO, where a
+    // blocking one would wait for a reader that never comes.
+    fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     if (fd_ < 0) Raise(FailureCode::kDeviceUnavailable, places::kPrinterStart);
+    // The name may have been changed to lead to a held file in the meantime.
+    if (::fstat(fd_, &info) != 0 || HeldOpen(info)) {
+      ::close(fd_);
+      fd_ = -1;
+      Raise(FailureCode::kDeviceUnavailable, places::kPrinterStart);
+    }
+    // Writes to a FIFO wait in slices, as for a spooler; a device keeps the
+    // blocking writes its driver's time-outs are made for.
+    if (!S_ISFIFO(info.st_mode)) ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
     return;
   }
   std::vector<std::string> words = target_.empty() ? std::vector<std::string>{"lp"} : SplitWords(target_.substr(1));
@@ -151,6 +166,10 @@ void Printer::Start() {
   ::fcntl(pipe_fds[1], F_SETFL, O_NONBLOCK);
   fd_ = pipe_fds[1];
   child_ = pid;
+}
+
+bool Printer::HeldOpen(const struct stat& file) const {
+  return kept_off_ != nullptr && kept_off_->Holds(file.st_dev, file.st_ino);
 }
 
 void Printer::Send(std::string_view bytes) {

@@ -5,6 +5,7 @@
 // device) or "|command args" for another spooler command, run without a shell.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -27,6 +28,8 @@ class PrinterWaitWatcher {
   virtual void WaitOver() = 0;
 };
 
+class FileTable;
+
 class Printer : public TextChannel {
  public:
   static constexpr char kFormFeed = 12;
@@ -47,6 +50,9 @@ class Printer : public TextChannel {
   void Discard();
 
   void WatchWaits(PrinterWaitWatcher* watcher) { watcher_ = watcher; }
+  // A printer file that is one of these files, under any name or link, is
+  // a printer that cannot be opened: printing would append to the database.
+  void KeepOff(const FileTable* files) { kept_off_ = files; }
 
  protected:
   int width() const override { return width_; }
@@ -55,6 +61,7 @@ class Printer : public TextChannel {
 
  private:
   void Start();
+  bool HeldOpen(const struct stat& file) const;
   void Send(std::string_view bytes);
   void Flush();
   // Waits until `done()` holds, a slice at a time, telling the watcher.
@@ -65,6 +72,7 @@ class Printer : public TextChannel {
 
   std::string target_;
   PrinterWaitWatcher* watcher_ = nullptr;
+  const FileTable* kept_off_ = nullptr;
   int width_ = 80;
   int fd_ = -1;
   pid_t child_ = -1;
