@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "io/file_names.h"
 #include "shell/places.h"
 
 namespace tputil {
@@ -39,18 +40,30 @@ bool AskTryAgain(Console& console) {
   return !answer.empty() && (answer[0] == 'T' || answer[0] == 't');
 }
 
+// The hand-over file is one line, read up to its first line end or Ctrl+Z:
+// a name holding one of them would reach the sibling cut short, naming
+// another file.
+bool FitsHandOver(const std::string& name) { return name.find_first_of("\r\n\x1a") == std::string::npos; }
+
 }  // namespace
 
 void SwapToModule(Console& console, const DatabaseState& database, std::string_view module) {
+  const bool fits = !database.isOpen || FitsHandOver(database.fileName);
   for (;;) {
     console.Clear();
     console.PrintLine("Swapping to " + std::string(module) + " module...");
     console.files().CloseAll();
-    if (database.isOpen) WriteHandOver(console, database);
+    if (database.isOpen && fits) WriteHandOver(console, database);
+    // Nor may an older hand-over file name a database for the sibling.
+    if (!fits) ::unlink(ResolvePath(kHandOverFile).c_str());
     console.recovery().Install(RecoveryPoint::kModuleSwap);
     bool try_again = false;
     console.recovery().Guard(
-        RecoveryPoint::kModuleSwap, [&] { console.StartModule(module); },
+        RecoveryPoint::kModuleSwap,
+        [&] {
+          if (!fits) Raise(FailureCode::kBadFileName, places::kHandOverName);
+          console.StartModule(module);
+        },
         [&](const Failure&) { try_again = AskTryAgain(console); });
     // The hand-over file stays on disk, so the restarted program opens the
     // same database again.

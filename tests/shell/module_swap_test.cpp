@@ -8,6 +8,7 @@
 
 #include "shell/module_swap.h"
 #include "support/binary_run.h"
+#include "support/command_run.h"
 #include "support/dbf_builder.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
@@ -137,6 +138,27 @@ TEST(ModuleSwap, AHandOverFileThatCannotBeWrittenGoesToTheRecoveryPointInForce) 
   EXPECT_EQ(run.outcome.report.rfind("tputil: ", 0), 0u);
   EXPECT_NE(run.outcome.report.find("at place 340"), std::string::npos) << run.outcome.report;
   EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "pass.ace"));
+}
+
+TEST(ModuleSwap, ANameTheHandOverFileCannotCarryIsNotHandedOver) {
+  // Read back, the hand-over would name "nl", another database; the Ctrl+Z
+  // byte ends the file as a line end does.
+  for (const std::string& name : {std::string("nl\nx.dbf"), std::string("nl\rx.dbf"), std::string("nl\x1ax.dbf")}) {
+    TempDir dir;
+    WriteTable(dir, name);
+    WriteTable(dir, "nl");
+    dir.Write("pass.ace", "nl\r\n");
+    WriteProgram(dir, "murko", "#!/bin/sh\ntouch started\n", true);
+    const std::string log = dir / "screens.log";
+    const auto run = testing::RunCommand({TPUTIL_BINARY, name}, "91\nc\n", {{"TPUTIL_SCREEN_LOG", log}});
+    const auto screens = testing::ParseScreenLog(dir.Read("screens.log"));
+    EXPECT_FALSE(dir.Exists("started"));
+    ASSERT_EQ(screens.size(), 3u);
+    EXPECT_TRUE(Shows(screens[1], "There was an error encountered when attempting to swap modules."));
+    // Cancelled, the restart asks for a database.
+    EXPECT_TRUE(Shows(screens[2], "Enter dBase III file to use"));
+    EXPECT_EQ(run.status, 3);
+  }
 }
 
 // A sibling that records what it was handed and hands back a database of
