@@ -8,6 +8,7 @@
 
 #include "shell/module_swap.h"
 #include "support/binary_run.h"
+#include "support/binary_session.h"
 #include "support/command_run.h"
 #include "support/dbf_builder.h"
 #include "support/program_run.h"
@@ -203,6 +204,24 @@ TEST(ModuleSwap, HandsOverToASiblingThatHandsBack) {
     EXPECT_TRUE(Shows(last, "FIELDS= 2"));
     EXPECT_TRUE(Shows(last, "Enter choice :"));
   }
+}
+
+TEST(ModuleSwap, KeysPipedToTheProgramReachTheSiblingsOwnStart) {
+  TempDir dir;
+  WriteTable(dir, "STAFF.DBF");
+  DbfBuilder other;
+  other.AddField("CITY", 'C', 12);
+  other.WriteTo(dir / "OTHER.DBF");
+  WriteProgram(dir, "murko", kSibling, true);
+  const std::vector<std::pair<std::string, std::string>> environment = {{"TPUTIL_UNDER_TEST", TPUTIL_BINARY}};
+  testing::BinarySession session(environment);
+  // All at once, before the program has read any of them.
+  session.Type("staff\n91\n99\n");
+  const auto run = session.Finish();
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(dir.Read("received"), "staff.dbf\r\n");
+  ASSERT_FALSE(run.screens.empty());
+  EXPECT_EQ(run.screens.back().substr(0, 9), "OTHER.DBF");
 }
 
 }  // namespace
