@@ -14,12 +14,13 @@ namespace tputil {
 
 FileTable::~FileTable() { Discard(); }
 
-FileTable::Slot& FileTable::At(int channel, int place) {
-  if (channel < 1 || channel > kChannels) Raise(FailureCode::kBadFileNumber, place);
-  return slots_[channel];
+FileTable::Slot& FileTable::At(Channel channel, int place) {
+  const int index = static_cast<int>(channel);
+  if (index < 1 || index > kChannels) Raise(FailureCode::kBadFileNumber, place);
+  return slots_[index];
 }
 
-TextOutputFile& FileTable::OpenOutput(int channel, const std::string& name, int place) {
+TextOutputFile& FileTable::OpenOutput(Channel channel, const std::string& name, int place) {
   At(channel, place);
   Close(channel);
   for (int other = 1; other <= kChannels; ++other) {
@@ -28,14 +29,15 @@ TextOutputFile& FileTable::OpenOutput(int channel, const std::string& name, int 
   return Open<TextOutputFile>(channel, name, place);
 }
 
-bool FileTable::IsOpen(int channel) const {
-  return channel >= 1 && channel <= kChannels && !std::holds_alternative<std::monostate>(slots_[channel]);
+bool FileTable::IsOpen(Channel channel) const {
+  const int index = static_cast<int>(channel);
+  return index >= 1 && index <= kChannels && IsOpen(index);
 }
 
 bool FileTable::Holds(dev_t device, ino_t inode) const {
-  for (int channel = 1; channel <= kChannels; ++channel) {
+  for (int index = 1; index <= kChannels; ++index) {
     struct stat info;
-    if (IsOpen(channel) && ::stat(ResolvePath(names_[channel]).c_str(), &info) == 0 && info.st_dev == device &&
+    if (IsOpen(index) && ::stat(ResolvePath(names_[index]).c_str(), &info) == 0 && info.st_dev == device &&
         info.st_ino == inode) {
       return true;
     }
@@ -43,11 +45,15 @@ bool FileTable::Holds(dev_t device, ino_t inode) const {
   return false;
 }
 
-void FileTable::Close(int channel) {
-  Slot& slot = At(channel, places::kBadChannel);
-  Slot closing = std::move(slot);
-  slot = std::monostate{};
-  names_[channel].clear();
+void FileTable::Close(Channel channel) {
+  At(channel, places::kBadChannel);
+  Close(static_cast<int>(channel));
+}
+
+void FileTable::Close(int index) {
+  Slot closing = std::move(slots_[index]);
+  slots_[index] = std::monostate{};
+  names_[index].clear();
   if (auto* output = std::get_if<std::unique_ptr<TextOutputFile>>(&closing)) (*output)->Close();
 }
 
@@ -76,6 +82,18 @@ void FileTable::FlushAll() {
   for (int channel = 1; channel <= kChannels; ++channel) {
     if (auto* output = std::get_if<std::unique_ptr<TextOutputFile>>(&slots_[channel])) (*output)->Flush();
   }
+}
+
+void FileTable::FlushOutputsThenRethrow() {
+  for (int channel = 1; channel <= kChannels; ++channel) {
+    auto* output = std::get_if<std::unique_ptr<TextOutputFile>>(&slots_[channel]);
+    if (!output) continue;
+    try {
+      (*output)->Flush();
+    } catch (const Failure&) {
+    }
+  }
+  throw;
 }
 
 void FileTable::Delete(const std::string& name, int place) {

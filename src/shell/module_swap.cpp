@@ -4,7 +4,10 @@
 
 #include <string>
 
+#include "io/ascii_text.h"
 #include "io/file_names.h"
+#include "io/module_start.h"
+#include "io/places.h"
 #include "shell/places.h"
 
 namespace tputil {
@@ -15,29 +18,39 @@ namespace {
 // start to read a wrong name from; the failure goes on to whatever recovery
 // point was in force when the swap was chosen.
 void WriteHandOver(Console& console, const DatabaseState& database) {
-  TextOutputFile& file = console.files().OpenOutput(1, kHandOverFile, places::kHandOverCreate);
+  TextOutputFile& file = console.files().OpenOutput(Channel::kDatabase, kHandOverFile, places::kHandOverCreate);
   const std::string path = file.name();
   try {
     file.PutLine(database.fileName);
-    console.files().Close(1);
+    console.files().Close(Channel::kDatabase);
   } catch (const Failure&) {
     ::unlink(path.c_str());
     throw;
   }
 }
 
+// Ends this program and runs module `module`'s program file from the current
+// folder in its place. Returns only by raising the failure of a module that
+// cannot be started, with the console ready for use again.
+void StartModule(Console& console, std::string_view module) {
+  const std::string program = ModuleProgram(module, places::kStartModule);
+  console.HandBack();
+  const int error = ReplaceProcess(program);
+  RaiseErrno(error, places::kStartModule, program);
+}
+
 // The dialogue after a failed start: true to try again.
-bool AskTryAgain(Console& console) {
+bool AskTryAgain(Console& console, RecoveryPoints& recovery) {
   console.Beep();
   console.files().CloseAll();
-  console.recovery().Install(RecoveryPoint::kGeneral);
+  recovery.Install(RecoveryPoint::kGeneral);
   console.PrintLine();
   console.PrintLine("There was an error encountered when attempting to swap modules.");
   console.PrintLine("The program requested may not be on disk. You may swap disks.");
   console.PrintLine();
   console.Print("Please choose (C)ancel request or (T)ry again :");
   const std::string answer = console.ReadLine();
-  return !answer.empty() && (answer[0] == 'T' || answer[0] == 't');
+  return StartsWithLetter(answer, 'T');
 }
 
 // The hand-over file is one line, read up to its first line end or Ctrl+Z:
@@ -47,7 +60,8 @@ bool FitsHandOver(const std::string& name) { return name.find_first_of("\r\n\x1a
 
 }  // namespace
 
-void SwapToModule(Console& console, const DatabaseState& database, std::string_view module) {
+void SwapToModule(Console& console, RecoveryPoints& recovery, const DatabaseState& database,
+                  std::string_view module) {
   const bool fits = !database.isOpen || FitsHandOver(database.fileName);
   for (;;) {
     console.Clear();
@@ -56,15 +70,14 @@ void SwapToModule(Console& console, const DatabaseState& database, std::string_v
     if (database.isOpen && fits) WriteHandOver(console, database);
     // Nor may an older hand-over file name a database for the sibling.
     if (!fits) ::unlink(ResolvePath(kHandOverFile).c_str());
-    console.recovery().Install(RecoveryPoint::kModuleSwap);
     bool try_again = false;
-    console.recovery().Guard(
+    recovery.Guard(
         RecoveryPoint::kModuleSwap,
         [&] {
           if (!fits) Raise(FailureCode::kBadFileName, places::kHandOverName);
-          console.StartModule(module);
+          StartModule(console, module);
         },
-        [&](const Failure&) { try_again = AskTryAgain(console); });
+        [&](const Failure&) { try_again = AskTryAgain(console, recovery); });
     // The hand-over file stays on disk, so the restarted program opens the
     // same database again.
     if (!try_again) throw RestartProgram{};
