@@ -69,15 +69,15 @@ std::vector<std::string> SplitWords(std::string_view text) {
 Printer::Printer(std::string target) : target_(std::move(target)) {}
 
 template <typename Done>
-void Printer::WaitUntil(Done done) {
+void Printer::WaitUntil(Done done, int place) {
   const auto start = std::chrono::steady_clock::now();
   bool waited = false;
   try {
     while (!done()) {
       waited = true;
-      if (watcher_) {
-        watcher_->StillWaiting(
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start));
+      if (watcher_ && !watcher_->StillWaiting(std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now() - start))) {
+        Raise(FailureCode::kDeviceTimeout, place);
       }
     }
   } catch (...) {
@@ -91,8 +91,24 @@ void Printer::WaitUntil(Done done) {
 void Printer::Abandon() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  child_ = -1;
   buffer_.clear();
+  if (child_ <= 0) return;
+  // The spooler leads a process group of its own; a spooler deaf to the
+  // request to end is stopped for good after a moment.
+  constexpr int kGraceSlices = 10;
+  ::kill(-child_, SIGTERM);
+  for (int slice = 0; slice < kGraceSlices; ++slice) {
+    // Not reaped yet: while the spooler is unreaped its group's number
+    // cannot pass to another process.
+    siginfo_t ended{};
+    if (::waitid(P_PID, static_cast<id_t>(child_), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 || ended.si_pid != 0) break;
+    ::poll(nullptr, 0, kWaitSliceMs);
+  }
+  // What the spooler started may outlive it in its group.
+  ::kill(-child_, SIGKILL);
+  while (::waitpid(child_, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  child_ = -1;
 }
 
 Printer::~Printer() { Discard(); }
@@ -185,10 +201,12 @@ void Printer::Flush() {
     ssize_t wrote = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
     if (wrote < 0 && errno == EINTR) continue;
     if (wrote < 0 && errno == EAGAIN) {
-      WaitUntil([&] {
-        pollfd output{fd_, POLLOUT, 0};
-        return ::poll(&output, 1, kWaitSliceMs) != 0;
-      });
+      WaitUntil(
+          [&] {
+            pollfd output{fd_, POLLOUT, 0};
+            return ::poll(&output, 1, kWaitSliceMs) != 0;
+          },
+          places::kPrinterWrite);
       continue;
     }
     if (wrote < 0 && errno == ETIMEDOUT) {
@@ -217,17 +235,20 @@ void Printer::EndJob() {
   } catch (const Failure& f) {
     failure = f;
   }
-  if (::close(fd_) != 0 && !failure) failure = Failure(FailureCode::kDeviceFault, places::kPrinterEnd);
+  // A wait given up has closed the job already.
+  if (fd_ >= 0 && ::close(fd_) != 0 && !failure) failure = Failure(FailureCode::kDeviceFault, places::kPrinterEnd);
   fd_ = -1;
   if (child_ > 0) {
     int status = 0;
     bool ended = false;
-    WaitUntil([&] {
-      const pid_t got = ::waitpid(child_, &status, WNOHANG);
-      ended = got == child_ || (got < 0 && errno != EINTR);
-      if (!ended) ::poll(nullptr, 0, kWaitSliceMs);
-      return ended;
-    });
+    WaitUntil(
+        [&] {
+          const pid_t got = ::waitpid(child_, &status, WNOHANG);
+          ended = got == child_ || (got < 0 && errno != EINTR);
+          if (!ended) ::poll(nullptr, 0, kWaitSliceMs);
+          return ended;
+        },
+        places::kPrinterEnd);
     child_ = -1;
     if (!failure && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
       failure = Failure(FailureCode::kDeviceFault, places::kPrinterEnd);

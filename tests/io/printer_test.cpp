@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <thread>
 
 #include <csignal>
@@ -74,29 +77,63 @@ TEST(Printer, ASpoolerThatRefusesTheJobIsADeviceFault) {
   EXPECT_EQ(JobFailure(printer), static_cast<int>(FailureCode::kDeviceFault));
 }
 
-// Stands for a program whose user presses Ctrl+C while the spooler is slow.
-class InterruptedWait : public PrinterWaitWatcher {
+// Stands for the user at a wait for a slow spooler: Esc gives the wait up,
+// Ctrl+C arrives as a signal.
+class GivenUpWait : public PrinterWaitWatcher {
  public:
-  void StillWaiting(std::chrono::milliseconds) override {
+  explicit GivenUpWait(bool by_signal) : by_signal_(by_signal) {}
+  bool StillWaiting(std::chrono::milliseconds) override {
     ++waits;
-    throw SignalArrived{SIGINT};
+    if (by_signal_) throw SignalArrived{SIGINT};
+    return false;
   }
   void WaitOver() override { ++overs; }
   int waits = 0;
   int overs = 0;
+
+ private:
+  bool by_signal_;
 };
 
-TEST(Printer, AWaitForASlowSpoolerCanBeGivenUp) {
-  Printer printer("|sleep 2");
-  InterruptedWait watcher;
-  printer.WatchWaits(&watcher);
-  printer.PutLine("job");
-  EXPECT_THROW(printer.EndJob(), SignalArrived);
-  EXPECT_EQ(watcher.waits, 1);
-  EXPECT_EQ(watcher.overs, 1);
-  // The job is the spooler's now: ending the program waits for it no more.
-  printer.EndJob();
-  EXPECT_EQ(watcher.waits, 1);
+// Whether process `id` has gone: ended, or ended and not yet reaped.
+bool Gone(pid_t id) {
+  std::ifstream stat("/proc/" + std::to_string(id) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  return line.substr(line.rfind(')') + 2, 1) == "Z";
+}
+
+TEST(Printer, AWaitForASpoolerThatNeverEndsCanBeGivenUpAndTheSpoolerGoesWithIt) {
+  for (const bool by_signal : {false, true}) {
+    SCOPED_TRACE(by_signal ? "Ctrl+C" : "Esc");
+    TempDir dir;
+    // A spooler that never reads and never ends, with a process of its own.
+    dir.Write("spool.sh", "sleep 60 &\necho $$ $! >\"$1.tmp\"; mv \"$1.tmp\" \"$1\"\nwait\n");
+    Printer printer("|sh " + (dir / "spool.sh") + " " + (dir / "pids"));
+    GivenUpWait watcher(by_signal);
+    printer.WatchWaits(&watcher);
+    printer.PutLine("job");
+    while (!dir.Exists("pids")) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (by_signal) {
+      EXPECT_THROW(printer.EndJob(), SignalArrived);
+    } else {
+      EXPECT_EQ(JobFailure(printer), static_cast<int>(FailureCode::kDeviceTimeout));
+    }
+    EXPECT_EQ(watcher.waits, 1);
+    EXPECT_EQ(watcher.overs, 1);
+    std::istringstream pids(dir.Read("pids"));
+    pid_t spooler = 0;
+    pid_t its_child = 0;
+    pids >> spooler >> its_child;
+    for (int tries = 0; tries < 100 && !Gone(its_child); ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(Gone(spooler));
+    EXPECT_TRUE(Gone(its_child));
+    // The job is given up: ending the program waits for it no more.
+    printer.EndJob();
+    EXPECT_EQ(watcher.waits, 1);
+  }
 }
 
 }  // namespace

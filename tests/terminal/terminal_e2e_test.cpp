@@ -174,6 +174,10 @@ class TerminalRun : public ::testing::Test {
     EXPECT_TRUE(pane_->WaitFor("ok-2")) << pane_->Capture();
   }
 
+  // Prints the structure listing; the job is handed over at the menu, where
+  // the program waits for the spooler. Returns the spooler's process.
+  pid_t PrintListingAndWait();
+
   TempDir dir_;
   std::unique_ptr<TmuxPane> pane_;
 };
@@ -413,27 +417,32 @@ std::string StateOf(pid_t id) {
   return line.substr(line.rfind(')') + 2, 1);
 }
 
-TEST_F(TerminalRun, WhileASlowSpoolerTakesTheJobCtrlZAndCtrlCStillWork) {
-  Start("TPUTIL_PRINTER='|sleep 30' ");
-  OpenStaff();
-  // The structure listing to the printer; the job is handed over at the menu.
+pid_t TerminalRun::PrintListingAndWait() {
   pane_->Type("4");
   pane_->Press("Enter");
-  ASSERT_TRUE(pane_->WaitFor("3) Display to a file")) << pane_->Capture();
+  EXPECT_TRUE(pane_->WaitFor("3) Display to a file")) << pane_->Capture();
   pane_->Type("2");
   pane_->Press("Enter");
-  ASSERT_TRUE(pane_->WaitFor("Press Enter")) << pane_->Capture();
+  EXPECT_TRUE(pane_->WaitFor("Press Enter")) << pane_->Capture();
   pane_->Press("Enter");
-  ASSERT_TRUE(pane_->WaitFor("Waiting for the printer to take the job...", std::chrono::seconds(5)))
+  EXPECT_TRUE(pane_->WaitFor("Waiting for the printer to take the job...", std::chrono::seconds(5)))
       << pane_->Capture();
   EXPECT_EQ(Row(pane_->Capture(), 25).substr(0, 7), "Waiting");
   const std::vector<pid_t> spooler = ChildrenOf(ProgramId());
-  ASSERT_EQ(spooler.size(), 1u);
+  EXPECT_EQ(spooler.size(), 1u);
+  return spooler.empty() ? 0 : spooler[0];
+}
+
+TEST_F(TerminalRun, WhileASlowSpoolerTakesTheJobCtrlZAndCtrlCStillWork) {
+  Start("TPUTIL_PRINTER='|sleep 30' ");
+  OpenStaff();
+  const pid_t spooler = PrintListingAndWait();
+  ASSERT_GT(spooler, 0);
   pane_->Press("C-z");
   ASSERT_TRUE(pane_->WaitFor("exit=148", std::chrono::seconds(5))) << pane_->Capture();
   // Only the program stopped: the spooler goes on with the job.
   EXPECT_EQ(StateOf(ProgramId()), "T");
-  EXPECT_NE(StateOf(spooler[0]), "T");
+  EXPECT_NE(StateOf(spooler), "T");
   pane_->Type("fg");
   pane_->Press("Enter");
   ASSERT_TRUE(pane_->WaitFor("Waiting for the printer to take the job...", std::chrono::seconds(5)))
@@ -445,7 +454,25 @@ TEST_F(TerminalRun, WhileASlowSpoolerTakesTheJobCtrlZAndCtrlCStillWork) {
   pane_->Type("echo exit=$?");
   pane_->Press("Enter");
   ExpectShellBack("130");
-  ::kill(spooler[0], SIGKILL);
+  // The job was given up, and the spooler with it.
+  EXPECT_TRUE(WaitForEnd(spooler, std::chrono::seconds(5)));
+  if (!Ended(spooler)) ::kill(spooler, SIGKILL);
+}
+
+TEST_F(TerminalRun, EscGivesUpTheWaitForASpoolerAsADeviceTimeOut) {
+  Start("TPUTIL_PRINTER='|sleep 30' ");
+  OpenStaff();
+  const pid_t spooler = PrintListingAndWait();
+  ASSERT_GT(spooler, 0);
+  pane_->Press("Escape");
+  ASSERT_TRUE(pane_->WaitFor("ERROR DETECTED  REFERENCE: 24 ", std::chrono::seconds(5))) << pane_->Capture();
+  EXPECT_TRUE(WaitForEnd(spooler, std::chrono::seconds(5)));
+  if (!Ended(spooler)) ::kill(spooler, SIGKILL);
+  // The restart that follows waits for no spooler.
+  pane_->Press("Enter");
+  OpenStaff();
+  Choose99();
+  ExpectShellBack("0");
 }
 
 TEST_F(TerminalRun, ATerminalThatGoesAwayEndsTheProgramEvenWithoutAHangUp) {
