@@ -62,6 +62,16 @@ void EndIfTerminalGone() {
   }
 }
 
+// A terminal gone while nothing is read from it (SIGHUP ignored, or no
+// controlling terminal to send it): an export that reads no key would run
+// on to its end unseen. Its drawing looks, as a hang-up would have told.
+void EndIfHungUp() {
+  pollfd terminal{STDOUT_FILENO, 0, 0};
+  if (::poll(&terminal, 1, 0) > 0 && (terminal.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+    throw SignalArrived{SIGHUP};
+  }
+}
+
 // The parameter and intermediate bytes of an escape sequence, which run up
 // to its final byte.
 bool InsideSequence(wint_t code) { return code >= 0x20 && code <= 0x3F; }
@@ -97,6 +107,7 @@ Frame TerminalBackend::Capture() const {
 }
 
 void TerminalBackend::Draw() {
+  EndIfHungUp();
   drawn_version_ = shown_->version();
   last_frame_ms_ = NowMs();
   // Curses notices a resize while it draws, but reports it only to a key

@@ -487,5 +487,20 @@ TEST_F(TerminalRun, ATerminalThatGoesAwayEndsTheProgramEvenWithoutAHangUp) {
   if (!Ended(program)) ::kill(program, SIGKILL);
 }
 
+TEST_F(TerminalRun, ATerminalThatGoesAwayDuringALongExportEndsIt) {
+  WriteBigTable(dir_ / "BIG.DBF");
+  FifoReader output(dir_ / "OUT.TXT");
+  // No SIGHUP, as above; the export reads no key, so only the drawing of
+  // its counter can tell.
+  pane_->Type("setsid -w sh -c 'echo $$ >tputil.pid; exec " TPUTIL_BINARY "'");
+  pane_->Press("Enter");
+  StartLongExport();
+  const pid_t program = ProgramId();
+  pane_->Close();
+  // The export cannot end by itself before all 16 megabytes are read.
+  EXPECT_TRUE(ReadWhile(output, [&] { return !Ended(program); }));
+  if (!Ended(program)) ::kill(program, SIGKILL);
+}
+
 }  // namespace
 }  // namespace tputil
