@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "io/cp437.h"
 #include "io/write_fully.h"
 #include "terminal/curses_api.h"
 #include "console/graphics_frame.h"
@@ -251,6 +252,22 @@ PcKey TerminalBackend::WaitKey() {
     }
     if (auto key = TakeInput(got == KEY_CODE_YES, static_cast<std::uint32_t>(code))) return *key;
   }
+}
+
+void TerminalBackend::HandBack() {
+  session_.HandBack();
+  if (last_.graphics) return;
+  std::string text;
+  std::size_t shown = 0;  // the length of text up to its last word
+  for (int row = 1; row <= last_.rows; ++row) {
+    int end = last_.columns;
+    while (end >= 1 && last_.at(row, end).glyph == U' ') --end;
+    for (int column = 1; column <= end; ++column) AppendUtf8(text, last_.at(row, column).glyph);
+    if (end >= 1) shown = text.size();
+    text += "\r\n";
+  }
+  text.resize(shown);
+  if (!text.empty()) WriteRaw(text + "\r\n");
 }
 
 void TerminalBackend::Bell() { beep(); }

@@ -302,6 +302,9 @@ TEST_F(TerminalRun, HandsTheTerminalToASiblingAndTakesTheDatabaseBack) {
   pane_->Type("91");
   pane_->Press("Enter");
   ASSERT_TRUE(pane_->WaitFor("sibling running")) << pane_->Capture();
+  // What the program showed last stood until the sibling wrote.
+  EXPECT_NE(pane_->Capture().find("\nSwapping to Murko module...\nsibling running\n"), std::string::npos)
+      << pane_->Capture();
   // The terminal as the shell had it, and the same process.
   EXPECT_EQ(pane_->Display("#{alternate_on}"), "0");
   EXPECT_EQ(pane_->Display("#{cursor_flag}"), "1");
