@@ -98,10 +98,11 @@ void Printer::Abandon() {
   constexpr int kGraceSlices = 10;
   ::kill(-child_, SIGTERM);
   for (int slice = 0; slice < kGraceSlices; ++slice) {
-    // Not reaped yet: while the spooler is unreaped its group's number
-    // cannot pass to another process.
+    // Looked at, not reaped: while the spooler is unreaped its group's
+    // number cannot pass to another process.
     siginfo_t ended{};
-    if (::waitid(P_PID, static_cast<id_t>(child_), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 || ended.si_pid != 0) break;
+    const int looked = ::waitid(P_PID, static_cast<id_t>(child_), &ended, WEXITED | WNOHANG | WNOWAIT);
+    if (looked != 0 || ended.si_pid != 0) break;
     ::poll(nullptr, 0, kWaitSliceMs);
   }
   // What the spooler started may outlive it in its group.
@@ -126,7 +127,9 @@ void Printer::Start() {
   if (!command) {
     const std::string path = ResolveSystemPath(target_);
     struct stat info;
-    if (::stat(path.c_str(), &info) == 0 && HeldOpen(info)) Raise(FailureCode::kDeviceUnavailable, places::kPrinterStart);
+    if (::stat(path.c_str(), &info) == 0 && HeldOpen(info)) {
+      Raise(FailureCode::kDeviceUnavailable, places::kPrinterStart);
+    }
     // A FIFO nobody reads refuses a non-blocking open with ENXIO, where a
     // blocking one would wait for a reader that never comes.
     fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
