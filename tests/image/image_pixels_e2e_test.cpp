@@ -99,7 +99,10 @@ class ImageMakerInPixels : public ::testing::Test {
     term_ = std::make_unique<XTerminal>("cd '" + dir_.path().string() + "' && TPUTIL_SCREEN_LOG=screen.log " +
                                             environment + " exec " TPUTIL_BINARY,
                                         120, 40, kind);
-    ASSERT_TRUE(term_->started());
+    if (kind == XTerminal::Kind::kKitty && !term_->window_shown()) {
+      GTEST_SKIP() << "kitty opened no window on the virtual display (no OpenGL there?)";
+    }
+    ASSERT_TRUE(term_->window_shown());
     ASSERT_TRUE(WaitForLog("Enter dBase III file to use"));
     term_->Type("", true);
     ASSERT_TRUE(WaitForLog("Enter letter of choice:"));
@@ -134,7 +137,7 @@ TEST_F(ImageMakerInPixels, XtermShowsThePicturePixelForPixelAsSixelImages) {
 TEST_F(ImageMakerInPixels, KittyShowsThePicturePixelForPixelWithItsOwnProtocol) {
   if (!XTerminal::Available(XTerminal::Kind::kKitty)) GTEST_SKIP() << "kitty is not installed";
   PaintInTerminal("", XTerminal::Kind::kKitty);
-  if (HasFatalFailure()) return;
+  if (HasFatalFailure() || IsSkipped()) return;
   // 120 by 40 cells of a font larger than xterm's: scale 2 at least.
   EXPECT_GE(WaitForPicture(), 2);
 }

@@ -81,9 +81,9 @@ XTerminal::XTerminal(const std::string& command, int columns, int rows, Kind kin
   }
   // Keys typed through the server go to the window under the pointer.
   const std::string window_class = kind == Kind::kKitty ? "kitty" : "xterm";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    if (RunCommand({"xdotool", "search", "--sync", "--class", window_class}, "", {{"DISPLAY", display_}}).status == 0) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  for (int attempt = 0; attempt < 200 && !window_shown_; ++attempt) {
+    window_shown_ = RunCommand({"xdotool", "search", "--class", window_class}, "", {{"DISPLAY", display_}}).status == 0;
+    if (!window_shown_) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   RunCommand({"xdotool", "mousemove", "100", "100"}, "", {{"DISPLAY", display_}});
 }

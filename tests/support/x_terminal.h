@@ -33,7 +33,8 @@ class XTerminal {
   XTerminal(const XTerminal&) = delete;
   XTerminal& operator=(const XTerminal&) = delete;
 
-  bool started() const { return xterm_ > 0; }
+  // Whether the terminal's window came up within ten seconds.
+  bool window_shown() const { return window_shown_; }
   // Typed as it stands, then Enter when `enter`.
   void Type(const std::string& text, bool enter = false);
   // Keys by their X names: "Return", "Down", "F2".
@@ -44,6 +45,7 @@ class XTerminal {
   std::string display_;
   pid_t server_ = -1;
   pid_t xterm_ = -1;
+  bool window_shown_ = false;
 };
 
 }  // namespace tputil::testing
