@@ -42,8 +42,15 @@ std::string PixelRenderer::DrawWhole(const PixelFrame& frame) {
 }
 
 std::string PixelRenderer::DrawChanges(const PixelFrame& frame) {
+  const std::vector<PixelRect> areas = ChangedAreas(last_, frame);
+  // A change of most of the picture, such as a full redraw, goes as one
+  // image: fewer bytes than many pieces, and one picture for the terminal
+  // to keep.
+  long changed = 0;
+  for (const PixelRect& rect : areas) changed += static_cast<long>(rect.width) * rect.height;
+  if (changed * 2 > static_cast<long>(PixelFrame::kWidth * scale_) * PixelFrame::kHeight * scale_) return DrawWhole(frame);
   std::string out;
-  for (const PixelRect& rect : ChangedAreas(last_, frame)) out += DrawArea(frame, rect);
+  for (const PixelRect& rect : areas) out += DrawArea(frame, rect);
   last_ = frame;
   return out;
 }

@@ -288,6 +288,19 @@ TEST(PixelRenderer, ChangedPixelsAreRedrawnInWholeCellsAndNothingElse) {
   }
 }
 
+TEST(PixelRenderer, AChangeOfMostOfThePictureGoesAsOneImage) {
+  PixelRenderer renderer(PixelProtocol::kSixel, 6, 13, 2);
+  PixelFrame frame;
+  renderer.DrawWhole(frame);
+  for (int y = 0; y < 150; ++y) {
+    for (int x = 0; x < 320; ++x) frame.at(x, y) = 2;
+  }
+  const std::string bytes = renderer.DrawChanges(frame);
+  EXPECT_EQ(bytes.find("\x1bP"), bytes.rfind("\x1bP"));
+  EXPECT_EQ(bytes.substr(0, 9), "\x1b[?25l\x1b[H");
+  EXPECT_EQ(renderer.DrawChanges(frame), "");
+}
+
 TEST(PixelRenderer, AMoveOfTheEditorsCrossIsTwoSmallImages) {
   testing::ScriptedConsole run;
   ImageEditor editor;
