@@ -9,9 +9,11 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "io/cp437.h"
 #include "io/write_fully.h"
 #include "terminal/curses_api.h"
 #include "console/graphics_frame.h"
+#include "console/pixel_frame.h"
 #include "console/recovery.h"
 
 namespace tputil {
@@ -41,9 +43,19 @@ ColourDepth DetectColourDepth() {
   return ChooseColourDepth(true, COLORS, COLOR_PAIRS);
 }
 
+// A terminal gone while nothing is read from it (SIGHUP ignored, or no
+// controlling terminal to send it): an export that reads no key would run
+// on to its end unseen. Its drawing looks, as a hang-up would have told.
+void EndIfHungUp() {
+  pollfd terminal{STDOUT_FILENO, 0, 0};
+  if (::poll(&terminal, 1, 0) > 0 && (terminal.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+    throw SignalArrived{SIGHUP};
+  }
+}
+
 }  // namespace
 
-TerminalBackend::TerminalBackend(Clock& clock) : clock_(clock) {
+TerminalBackend::TerminalBackend(Clock& clock, bool cells_only) : clock_(clock), cells_only_(cells_only) {
   depth_ = DetectColourDepth();
   direct_ = ChooseDirectColour(std::getenv("COLORTERM"), has_colors() ? COLORS : 0,
                                tigetflag(const_cast<char*>("RGB")) > 0);
@@ -72,6 +84,7 @@ Frame TerminalBackend::Capture() const {
 }
 
 void TerminalBackend::Draw() {
+  EndIfHungUp();
   drawn_version_ = shown_->version();
   last_frame_ = clock_.Now();
   // Curses notices a resize while it draws, but reports it only to a key
@@ -85,6 +98,10 @@ void TerminalBackend::Draw() {
   // While the terminal is too small nothing is drawn; the screen is drawn
   // whole once it has grown.
   if (too_small_) return;
+  if (pixels_) {
+    WriteRaw(pixels_->DrawChanges(CapturePixelFrame(*shown_)));
+    return;
+  }
   const Frame next = Capture();
   const std::vector<CellRun> runs = ChangedRuns(last_, next);
   const bool cursor_was_shown = last_.cursorVisible;
@@ -101,14 +118,28 @@ void TerminalBackend::Draw() {
 void TerminalBackend::RedrawAll() {
   // The graphics frames move and show the terminal's cursor behind curses'
   // back: it is put back where curses believes it, hidden at the top left,
-  // since curses clears the screen by writing blanks from there.
-  if (last_.graphics) WriteRaw("\x1b[?25l\x1b[H\x1b[0m");
+  // since curses clears the screen by writing blanks from there. Not after
+  // a suspend, though: the terminal shows the shell's screen then, whose
+  // cursor going home would be where the shell's prompt comes back at the
+  // end; curses, taking the terminal again, moves the cursor itself.
+  if (last_.graphics) {
+    if (pixels_) WriteRaw(pixels_->Leave());
+    if (!isendwin()) WriteRaw("\x1b[?25l\x1b[H\x1b[0m");
+  }
   werase(stdscr);
   clearok(curscr, TRUE);
   lines_ = getmaxy(stdscr);
   columns_ = getmaxx(stdscr);
   too_small_ = lines_ < ScreenModel::kRows || columns_ < ScreenModel::kColumns;
-  last_ = Capture();
+  pixels_.reset();
+  if (!too_small_ && shown_ != nullptr && shown_->graphics_showing()) pixels_ = PixelsForSize();
+  if (pixels_) {
+    last_ = Frame{};
+    last_.graphics = true;
+    last_.cursorVisible = false;
+  } else {
+    last_ = Capture();
+  }
   if (too_small_) {
     mvwaddstr(stdscr, 0, 0, kTooSmall);
     cursor_shown_ = 0;
@@ -118,12 +149,40 @@ void TerminalBackend::RedrawAll() {
     cursor_shown_ = 0;
     curs_set(0);
     wrefresh(stdscr);
-    WriteRaw(HalfBlockBytes(WholeFrame(last_), last_, direct_) + CursorBytes(last_));
+    WriteRaw(pixels_ ? pixels_->DrawWhole(CapturePixelFrame(*shown_))
+                     : HalfBlockBytes(WholeFrame(last_), last_, direct_) + CursorBytes(last_));
   } else {
     DrawRuns(WholeFrame(last_), last_);
     PlaceCursor();
     wrefresh(stdscr);
   }
+}
+
+std::optional<PixelRenderer> TerminalBackend::PixelsForSize() {
+  if (cells_only_) return std::nullopt;
+  if (!probed_) {
+    probed_ = ProbeTerminal();
+    // Keys typed while the terminal answered are read as if just typed.
+    decoder_.Feed(probed_->typed, clock_.Now());
+  }
+  const ProbeReplies& replies = *probed_;
+  if (!replies.sixel && !replies.kitty) return std::nullopt;
+  int cell_width = replies.cellWidth;
+  int cell_height = replies.cellHeight;
+  winsize size{};
+  if ((cell_width <= 0 || cell_height <= 0) && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 &&
+      size.ws_row > 0) {
+    cell_width = size.ws_xpixel / size.ws_col;
+    cell_height = size.ws_ypixel / size.ws_row;
+  }
+  if (cell_width <= 0 || cell_height <= 0) return std::nullopt;
+  // The bottom row stays free of the picture: a sixel image reaching it
+  // may scroll the screen. Sixel is preferred where both are answered: the
+  // other protocol's overwriting of a rectangle is its own terminal's.
+  const int scale = PixelScale(columns_ * cell_width, (lines_ - 1) * cell_height, replies.sixel ? replies.maxWidth : 0,
+                               replies.sixel ? replies.maxHeight : 0);
+  if (scale == 0) return std::nullopt;
+  return PixelRenderer(replies.sixel ? PixelProtocol::kSixel : PixelProtocol::kKitty, cell_width, cell_height, scale);
 }
 
 void TerminalBackend::WriteRaw(const std::string& bytes) {
@@ -197,6 +256,22 @@ PcKey TerminalBackend::WaitKey() {
     TakeSignals();
     if (auto key = ReadKey(kWaitSlice)) return *key;
   }
+}
+
+void TerminalBackend::HandBack() {
+  session_.HandBack();
+  if (last_.graphics) return;
+  std::string text;
+  std::size_t shown = 0;  // the length of text up to its last word
+  for (int row = 1; row <= last_.rows; ++row) {
+    int end = last_.columns;
+    while (end >= 1 && last_.at(row, end).glyph == U' ') --end;
+    for (int column = 1; column <= end; ++column) AppendUtf8(text, last_.at(row, column).glyph);
+    if (end >= 1) shown = text.size();
+    text += "\r\n";
+  }
+  text.resize(shown);
+  if (!text.empty()) WriteRaw(text + "\r\n");
 }
 
 void TerminalBackend::Bell() { beep(); }

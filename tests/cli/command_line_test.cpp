@@ -37,6 +37,8 @@ TEST(CommandLine, TakesEachForm) {
       {{"--", "--odd.dbf"}, Mode::kMenu, "--odd.dbf", {}, LayoutChoice::kSas, {}},
       {{"--encoding", "list"}, Mode::kEncodings, "", {}, LayoutChoice::kSas, {}},
       {{"--sdf", "S.DBF", "--encoding=list"}, Mode::kEncodings, "S.DBF", {}, LayoutChoice::kSas, {}},
+      {{"--sdf", "--", "-rf.dbf"}, Mode::kSdf, "-rf.dbf", {}, LayoutChoice::kSas, {}},
+      {{"--output", "O", "--structure", "--", "--"}, Mode::kStructure, "--", "O", LayoutChoice::kSas, {}},
   };
   for (const Case& c : cases) {
     const ParsedCommandLine parsed = ParseCommandLine(c.arguments);
@@ -55,6 +57,9 @@ TEST(CommandLine, RefusesWhatItCannotTake) {
       {"--bogus"},
       {"-x"},
       {"--sdf"},
+      {"--sdf", "--"},
+      {"--sdf", "--", ""},
+      {"--sdf", "--", "A.DBF", "B.DBF"},
       {"--sdf", "S.DBF", "--output"},
       {"--sdf="},
       {"--sdf", "S.DBF", "--layout", "spss"},
