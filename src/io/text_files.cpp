@@ -1,6 +1,7 @@
 #include "io/text_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -135,6 +136,39 @@ void TextOutputFile::Flush() {
   const std::size_t size = used_;
   used_ = 0;  // never written twice, even in part
   WriteOut(buffer_.get(), size);
+}
+
+bool TextOutputFile::IsRegularFile() const {
+  struct stat status {};
+  return fd_ >= 0 && ::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+std::int64_t TextOutputFile::Position() {
+  Flush();
+  const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+  if (at < 0) RaiseErrno(errno, places::kWriteFile, name_);
+  return at;
+}
+
+void TextOutputFile::WriteAt(std::int64_t offset, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t wrote = ::pwrite(fd_, bytes.data(), bytes.size(), offset);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote < 0) RaiseErrno(errno, places::kWriteFile, name_);
+    bytes.remove_prefix(static_cast<std::size_t>(wrote));
+    offset += wrote;
+  }
+}
+
+void TextOutputFile::CutAt(std::int64_t size) {
+  Flush();
+  if (::ftruncate(fd_, size) != 0) RaiseErrno(errno, places::kWriteFile, name_);
+  SeekTo(size);
+}
+
+void TextOutputFile::SeekTo(std::int64_t offset) {
+  Flush();
+  if (::lseek(fd_, offset, SEEK_SET) < 0) RaiseErrno(errno, places::kWriteFile, name_);
 }
 
 void TextOutputFile::Close() {

@@ -82,6 +82,19 @@ class TextOutputFile : public TextChannel {
 
   const std::string& name() const { return name_; }
 
+  // For filling several stretches of a file at once (FileRegion): true for
+  // a regular file, where bytes can be written at any offset.
+  bool IsRegularFile() const;
+  // Flushes, then the offset the next byte goes to.
+  std::int64_t Position();
+  // `bytes` at file offset `offset`, past the buffer and without moving the
+  // offset the buffer writes at; a failure is raised as for Flush.
+  void WriteAt(std::int64_t offset, std::string_view bytes);
+  // Flushes, then the file ends at `size` and the next byte goes there.
+  void CutAt(std::int64_t size);
+  // Flushes, then the next byte goes to offset `offset`.
+  void SeekTo(std::int64_t offset);
+
  static constexpr std::size_t kBufferSize = 1 << 20;
 
  protected:
