@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "io/text_files.h"
 
@@ -22,19 +23,20 @@ class FileRegion {
     return buffer_.get() + used_;
   }
   void Commit(std::size_t size) { used_ += size; }
-  // A number that the owner gives what it has committed so far (the last
-  // record written, say): once those bytes are in the file, flushedMark()
-  // tells it.
-  void Mark(std::int64_t mark) { mark_ = mark; }
+  // Marks the end of what is committed so far (a whole line, say) with a
+  // number (its record's): flushedEnd() and flushedMark() tell the last
+  // mark that reached the file.
+  void Mark(std::int64_t mark) { marks_.push_back({used_, mark}); }
 
   // Everything buffered goes to the file; a failure is raised as for
-  // TextOutputFile, and what the buffer held is not written again.
+  // TextOutputFile, what the buffer held is not written again, and of what
+  // reached the file before it only what ends at a mark counts.
   void Flush();
 
   std::int64_t start() const { return start_; }
   // Where the stretch ends so far, counting what is still buffered.
   std::int64_t end() const { return start_ + flushed_ + static_cast<std::int64_t>(used_); }
-  // Where the bytes known to be in the file end, and the mark given with them.
+  // Where what is known to be in the file ends, and the last mark in it.
   std::int64_t flushedEnd() const { return start_ + flushed_; }
   std::int64_t flushedMark() const { return flushedMark_; }
 
@@ -45,7 +47,11 @@ class FileRegion {
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
   std::int64_t flushed_ = 0;
-  std::int64_t mark_ = 0;
+  struct Marked {
+    std::size_t end;  // in the buffer
+    std::int64_t mark;
+  };
+  std::vector<Marked> marks_;
   std::int64_t flushedMark_ = 0;
 };
 

@@ -150,13 +150,15 @@ std::int64_t TextOutputFile::Position() {
   return at;
 }
 
-void TextOutputFile::WriteAt(std::int64_t offset, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t wrote = ::pwrite(fd_, bytes.data(), bytes.size(), offset);
+void TextOutputFile::WriteAt(std::int64_t offset, std::string_view bytes, std::size_t* written) {
+  std::size_t done_here = 0;
+  std::size_t& done = written ? *written : done_here;
+  done = 0;
+  while (done < bytes.size()) {
+    const ssize_t wrote = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
     if (wrote < 0 && errno == EINTR) continue;
     if (wrote < 0) RaiseErrno(errno, places::kWriteFile, name_);
-    bytes.remove_prefix(static_cast<std::size_t>(wrote));
-    offset += wrote;
+    done += static_cast<std::size_t>(wrote);
   }
 }
 

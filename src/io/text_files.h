@@ -88,8 +88,9 @@ class TextOutputFile : public TextChannel {
   // Flushes, then the offset the next byte goes to.
   std::int64_t Position();
   // `bytes` at file offset `offset`, past the buffer and without moving the
-  // offset the buffer writes at; a failure is raised as for Flush.
-  void WriteAt(std::int64_t offset, std::string_view bytes);
+  // offset the buffer writes at; a failure is raised as for Flush, with
+  // `*written` (when given) the bytes that reached the file before it.
+  void WriteAt(std::int64_t offset, std::string_view bytes, std::size_t* written = nullptr);
   // Flushes, then the file ends at `size` and the next byte goes there.
   void CutAt(std::int64_t size);
   // Flushes, then the next byte goes to offset `offset`.

@@ -167,10 +167,13 @@ class ReportWriter {
     ShowCounter();
     if (!going) return false;
     file_->SeekTo(end);
+    // The screen as the parts in turn leave it; every part ended on the same page.
+    const std::int64_t nextPage = settings_.pageNumber;
     for (std::size_t k = 2; k <= parts_.size(); ++k) {
       AnnouncePart(k);
       ShowCounter();
     }
+    settings_.pageNumber = nextPage;
     return true;
   }
 
@@ -227,8 +230,9 @@ class ReportWriter {
         const RecordLine& line = lines_[k];
         line.Write(regions_[k].Reserve(line.size() + RecordLine::kSlack), number, body);
         regions_[k].Commit(line.size());
-        regions_[k].Mark(n);
       }
+      // What part 1 holds is what the counter shows when the walk stops.
+      regions_[0].Mark(n);
       return;
     }
     const RecordLine& line = lines_[currentPart_ - 1];

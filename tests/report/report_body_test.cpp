@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -45,7 +51,8 @@ struct Report {
   ScriptedConsole run;
   Database database;
 
-  explicit Report(const DbfBuilder& builder) : database(OpenForReport(run.console, builder, "SALES.DBF")) {
+  explicit Report(const DbfBuilder& builder, ConsoleOptions options = {})
+      : run(options), database(OpenForReport(run.console, builder, "SALES.DBF")) {
     run.console.files().OpenOutput(3, "OUT.TXT", 0);
   }
   Lines Print(ReportSettings& settings, const MatchCriterion& criterion = {}) {
@@ -204,6 +211,169 @@ TEST(ReportBody, RecordNumbersPastFiveDigitsWidenTheirColumn) {
   EXPECT_EQ(lines[line_of(100001)], " 100001 x ");
   EXPECT_EQ(lines.back(), "\f");
   EXPECT_EQ(report.run.Row(25), "Printing record # 100001  of  100001  records.");
+}
+
+// Five fields that make three parts at width 40 with record numbers (CODE
+// and NAME, CITY and QTY, NOTE) and two without; every 13th record deleted.
+DbfBuilder Stock(int records) {
+  DbfBuilder stock;
+  stock.AddField("CODE", 'C', 6);
+  stock.AddField("NAME OF ITEM", 'C', 20);
+  stock.AddField("CITY", 'C', 12);
+  stock.AddField("QTY", 'N', 5);
+  stock.AddField("NOTE", 'C', 14);
+  const char* cities[] = {"Leeds", "York", "Selby", "Lerwick"};
+  for (int i = 1; i <= records; ++i) {
+    stock.AddRecord({"C" + std::to_string(i), "Item " + std::to_string(i * 7), cities[i % 4], std::to_string(i % 997),
+                     i % 5 ? "" : "see note " + std::to_string(i)},
+                    /*deleted=*/i % 13 == 0);
+  }
+  return stock;
+}
+
+// A report of Stock's every field at width 40, with record numbers: three parts.
+ReportSettings StockReport(const Database& database) {
+  ReportSettings settings = FileReport(database);
+  settings.reportWidth = 40;
+  settings.withRecordNumber = true;
+  return settings;
+}
+
+// What the walk of several parts side by side writes into a file is what
+// the printer gets of the parts one after the other: page numbers of one to
+// three digits, full last pages, a criterion, none printed at all.
+TEST(ReportBody, PartsFilledSideBySideAreThePartsInTurn) {
+  struct Case {
+    bool withRecordNumber, withHeadings, topOfForm;
+    int recordsPerPage;
+    const char* criterion;  // on CITY; "" for every record
+    int parts;
+  };
+  const Case cases[] = {
+      {true, true, false, 2, "", 3},   {false, true, true, 7, "", 2},   {true, false, false, 1, "le*", 3},
+      {true, true, true, 9999, "", 3}, {true, true, false, 5, "zz*", 3},
+  };
+  const DbfBuilder stock = Stock(250);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.recordsPerPage) + " a page, criterion " + c.criterion);
+    const auto settingsFor = [&](const Database& database) {
+      ReportSettings settings = StockReport(database);
+      settings.withRecordNumber = c.withRecordNumber;
+      settings.withHeadings = c.withHeadings;
+      settings.topOfForm = c.topOfForm;
+      settings.recordsPerPage = c.recordsPerPage;
+      settings.title = "Stock by part";
+      return settings;
+    };
+    const MatchCriterion criterion = *c.criterion ? ParseMatchCriterion(c.criterion, 3, 0) : MatchCriterion{};
+
+    Report file(stock);
+    ReportSettings fileSettings = settingsFor(file.database);
+    file.Print(fileSettings, criterion);
+    const std::string written = file.dir.Read("OUT.TXT");
+
+    Report printer(stock, testing::PrinterInto("printer.out"));
+    ReportSettings printerSettings = settingsFor(printer.database);
+    printerSettings.destination = ReportSettings::kPrinter;
+    printer.run.console.printer().SetWidth(printerSettings.reportWidth + 1);
+    PrintReportBody(printer.run.console, printer.database, printerSettings, criterion);
+    printer.run.console.printer().EndJob();
+
+    EXPECT_EQ(written, printer.dir.Read("printer.out"));
+    EXPECT_NE(written.find("pt:" + std::to_string(c.parts)), std::string::npos);
+    EXPECT_EQ(fileSettings.pageNumber, printerSettings.pageNumber);
+    EXPECT_EQ(file.run.Row(25), printer.run.Row(25));
+    EXPECT_EQ(file.database.record.number, 250);
+  }
+}
+
+// The record lines of part 1 that `text` holds (a report without headings):
+// each record's number; -1 when a line is neither a whole part-1 line nor
+// part of part 1's page tops.
+std::vector<long> PartOneRecords(const std::string& text) {
+  const Lines lines = ReportLines(text);
+  std::vector<long> numbers;
+  if (!text.ends_with("\r\n")) return {-1};
+  for (std::size_t i = 3; i < lines.size(); ++i) {
+    if (lines[i].empty() || lines[i] == "\f" || lines[i].ends_with(",pt:1")) continue;
+    if (lines[i].size() != 35) return {-1};
+    numbers.push_back(std::stol(lines[i].substr(0, 7)));
+  }
+  return numbers;
+}
+
+// Records 1 to `last` that are not deleted: what part 1 should hold.
+std::vector<long> KeptUpTo(long last) {
+  std::vector<long> numbers;
+  for (long n = 1; n <= last; ++n) {
+    if (n % 13) numbers.push_back(n);
+  }
+  return numbers;
+}
+
+// Stopped in the middle, several parts side by side leave what part 1 had
+// reached, in whole lines, and the counter says so: Esc, a database cut
+// under the report, a file that may grow no further.
+TEST(ReportBody, PartsSideBySideStoppedLeavePartOneAsFarAsTheCounter) {
+  constexpr int kRecords = 40000;  // more than one read of the database
+  struct Case {
+    const char* what;
+    std::function<void(Report&, int poll)> atPoll;
+    std::optional<FailureCode> failure;  // none for Esc
+  };
+  const DbfBuilder stock = Stock(kRecords);
+  const std::size_t cut = stock.RecordOffset(30000) + 7;
+  const Case cases[] = {
+      {"Esc", [](Report& r, int poll) { if (poll == 400) r.run.backend.Press(CharacterKey(keys::kEscape)); },
+       std::nullopt},
+      {"a database cut inside record 30,000",
+       [cut](Report& r, int poll) {
+         // Past the counting of the records, inside the walk that writes them.
+         if (poll == 400) std::filesystem::resize_file(r.dir / "SALES.DBF", cut);
+       },
+       FailureCode::kInputPastEnd},
+      {"a file that may not grow past 300,000 bytes",
+       [](Report&, int poll) {
+         if (poll == 1) {
+           const rlimit limit{300000, RLIM_INFINITY};
+           ::setrlimit(RLIMIT_FSIZE, &limit);
+         }
+       },
+       FailureCode::kDiskFull},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rlimit unlimited{};
+    ::getrlimit(RLIMIT_FSIZE, &unlimited);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    Report report(stock);
+    report.run.clock.set_step(std::chrono::milliseconds(1));
+    report.run.backend.OnPoll([&](int poll) { c.atPoll(report, poll); });
+    ReportSettings settings = StockReport(report.database);
+    settings.recordsPerPage = 9999;
+    std::optional<FailureCode> failure;
+    try {
+      PrintReportBody(report.run.console, report.database, settings, {});
+    } catch (const Failure& raised) {
+      failure = raised.kind();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &unlimited);
+    std::signal(SIGXFSZ, oldHandler);
+    report.run.console.files().Close(3);
+
+    EXPECT_EQ(failure, c.failure);
+    const std::vector<long> numbers = PartOneRecords(report.dir.Read("OUT.TXT"));
+    ASSERT_FALSE(numbers.empty());
+    const long last = numbers.back();
+    EXPECT_EQ(numbers, KeptUpTo(last));
+    EXPECT_GT(last, 100);
+    if (c.failure == FailureCode::kInputPastEnd) {
+      EXPECT_EQ(last, 29999);  // 30,000 is the one cut
+    } else {
+      EXPECT_LT(last, kRecords);
+    }
+    EXPECT_EQ(report.run.Row(25), "Printing record # " + std::to_string(last) + "  of  40000  records.");
+  }
 }
 
 }  // namespace
