@@ -43,7 +43,6 @@ auto About(const std::string& file, Body&& body) {
 struct OpenedDatabase {
   std::unique_ptr<BlockFile> file;
   Database database;
-  unsigned char languageDriver = 0;
 };
 
 // Opens and loads the database as the menu does, or says why it cannot.
@@ -57,8 +56,6 @@ OpenedDatabase OpenForBatch(const std::string& name) {
   state.fileName = name;
   state.baseName = BaseName(name);
   state.isOpen = true;
-  const std::string_view header = About(name, [&] { return opened.file->ReadBlock(1, places::kBatchReadDatabase); });
-  opened.languageDriver = static_cast<unsigned char>(header[29]);
   return opened;
 }
 
@@ -120,7 +117,7 @@ void ExportSdfBatch(const CommandLine& line) {
   source.baseName = BaseName(source.sdfName);
   source.recordCount = database.state.recordCount;
   source.date = Today();
-  source.codePage = line.encoding ? CodePageNamed(*line.encoding) : CodePageOfDriver(opened.languageDriver);
+  source.codePage = line.encoding ? CodePageNamed(*line.encoding) : CodePageOfDriver(opened.database.state.languageDriver);
   source.fields = &database.fields;
   for (ReaderPackage package : line.readers) {
     auto reader = CreateOutput(ReaderFileName(package, stem), places::kBatchReaderFile, database_name, written);

@@ -5,30 +5,147 @@
 namespace tputil {
 namespace {
 
-bool ParseLayout(const std::string& value, LayoutChoice& layout) {
-  if (value == "sas") layout = LayoutChoice::kSas;
-  else if (value == "dbase") layout = LayoutChoice::kDbase;
-  else if (value == "none") layout = LayoutChoice::kNone;
-  else return false;
-  return true;
+using Mode = CommandLine::Mode;
+
+// What the options have said so far.
+struct Parse {
+  CommandLine line;
+  bool modeGiven = false;
+  bool layoutGiven = false;
+};
+
+// Takes an option's value into the parse: an error, or empty when taken.
+using Setter = std::string (*)(Parse& parse, const std::string& value);
+
+constexpr unsigned Bit(Mode mode) { return 1u << static_cast<unsigned>(mode); }
+
+struct Option {
+  const char* name;
+  bool takesValue;
+  Setter set;         // nothing more to take when null
+  Mode selects;       // the mode the option chooses; kMenu for none
+  unsigned goesWith;  // bits of the modes the option goes with; 0 for any
+};
+
+std::string SetDatabase(Parse& parse, const std::string& value) {
+  if (!parse.line.database.empty()) return "more than one database: " + value;
+  parse.line.database = value;
+  return "";
 }
 
-bool ParseReader(const std::string& value, ReaderPackage& reader) {
+std::string SetOutput(Parse& parse, const std::string& value) {
+  if (parse.line.output) return "--output given twice";
+  parse.line.output = value;
+  return "";
+}
+
+std::string SetLayout(Parse& parse, const std::string& value) {
+  if (parse.layoutGiven) return "--layout given twice";
+  parse.layoutGiven = true;
+  if (value == "sas") parse.line.layout = LayoutChoice::kSas;
+  else if (value == "dbase") parse.line.layout = LayoutChoice::kDbase;
+  else if (value == "none") parse.line.layout = LayoutChoice::kNone;
+  else return "--layout is sas, dbase or none, not " + value;
+  return "";
+}
+
+std::string AddReader(Parse& parse, const std::string& value) {
+  ReaderPackage reader;
   if (value == "pspp") reader = ReaderPackage::kPspp;
   else if (value == "r") reader = ReaderPackage::kR;
   else if (value == "stata") reader = ReaderPackage::kStata;
   else if (value == "sas") reader = ReaderPackage::kSas;
-  else return false;
-  return true;
+  else return "--reader is pspp, r, stata or sas, not " + value;
+  std::vector<ReaderPackage>& readers = parse.line.readers;
+  if (std::find(readers.begin(), readers.end(), reader) == readers.end()) readers.push_back(reader);
+  return "";
 }
 
-bool TakesValue(const std::string& option) {
-  return option == "--sdf" || option == "--structure" || option == "--output" || option == "--layout" ||
-         option == "--reader" || option == "--encoding";
+std::string SetEncoding(Parse& parse, const std::string& value) {
+  if (parse.line.encoding) return "--encoding given twice";
+  parse.line.encoding = value;
+  return "";
+}
+
+constexpr Option kOptions[] = {
+    {"--help", false, nullptr, Mode::kHelp, 0},
+    {"-h", false, nullptr, Mode::kHelp, 0},
+    {"--version", false, nullptr, Mode::kVersion, 0},
+    {"--sdf", true, SetDatabase, Mode::kSdf, 0},
+    {"--structure", true, SetDatabase, Mode::kStructure, 0},
+    {"--output", true, SetOutput, Mode::kMenu, Bit(Mode::kSdf) | Bit(Mode::kStructure)},
+    {"--layout", true, SetLayout, Mode::kMenu, Bit(Mode::kSdf)},
+    {"--reader", true, AddReader, Mode::kMenu, Bit(Mode::kSdf)},
+    {"--encoding", true, SetEncoding, Mode::kMenu, Bit(Mode::kSdf)},
+};
+
+const Option* OptionNamed(const std::string& name) {
+  for (const Option& option : kOptions) {
+    if (name == option.name) return &option;
+  }
+  return nullptr;
+}
+
+// "--output goes with --sdf or --structure".
+std::string GoesWithError(const Option& option) {
+  std::vector<std::string> modes;
+  for (const Option& other : kOptions) {
+    if (other.takesValue && other.selects != Mode::kMenu && (option.goesWith & Bit(other.selects))) {
+      modes.push_back(other.name);
+    }
+  }
+  std::string error = std::string(option.name) + " goes with ";
+  for (std::size_t i = 0; i < modes.size(); ++i) {
+    if (i > 0) error += i + 1 == modes.size() ? " or " : ", ";
+    error += modes[i];
+  }
+  return error;
+}
+
+// "only one of --sdf, --structure, --help and --version".
+std::string OneModeError() {
+  std::vector<std::string> modes;
+  for (const Option& option : kOptions) {
+    if (option.selects != Mode::kMenu && option.name[1] == '-') modes.push_back(option.name);
+  }
+  std::string error = "only one of ";
+  for (std::size_t i = 0; i < modes.size(); ++i) {
+    if (i > 0) error += i + 1 == modes.size() ? " and " : ", ";
+    error += modes[i];
+  }
+  return error;
+}
+
+// One option and its value, if it takes one, from `arguments` at `i`
+// (moved past a separate value): "--name=value" or "--name value".
+std::string TakeOption(const std::vector<std::string>& arguments, std::size_t& i, Parse& parse,
+                       std::vector<const Option*>& given) {
+  std::string name = arguments[i];
+  std::string value;
+  bool hasValue = false;
+  if (const auto equals = name.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
+    value = name.substr(equals + 1);
+    name.resize(equals);
+    hasValue = true;
+  }
+  const Option* option = OptionNamed(name);
+  if (option == nullptr) return "unknown option " + arguments[i];
+  if (!option->takesValue && hasValue) return name + " takes nothing more";
+  if (option->takesValue && !hasValue) {
+    if (i + 1 >= arguments.size()) return name + " needs a value";
+    value = arguments[++i];
+  }
+  if (option->takesValue && value.empty()) return name + " needs a value";
+  if (option->selects != Mode::kMenu) {
+    if (parse.modeGiven) return option->takesValue ? OneModeError() : name + " takes nothing more";
+    parse.line.mode = option->selects;
+    parse.modeGiven = true;
+  }
+  given.push_back(option);
+  return option->set ? option->set(parse, value) : "";
 }
 
 }  // namespace
-
 const char* UsageText() {
   return "usage: tputil [DATABASE]\n"
          "       tputil --sdf DATABASE [--output FILE] [--layout sas|dbase|none]\n"
@@ -47,90 +164,28 @@ const char* UsageText() {
 }
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
-  ParsedCommandLine parsed;
-  CommandLine& line = parsed.line;
-  bool mode_given = false;
-  bool layout_given = false;
-  bool options_ended = false;
-  auto fail = [&](std::string error) {
-    parsed.error = std::move(error);
-    return parsed;
-  };
-  auto set_mode = [&](CommandLine::Mode mode) {
-    if (mode_given) return false;
-    line.mode = mode;
-    mode_given = true;
-    return true;
-  };
-
+  Parse parse;
+  std::vector<const Option*> given;
+  auto fail = [&](std::string error) { return ParsedCommandLine{std::move(parse.line), std::move(error)}; };
+  bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
-    std::string argument = arguments[i];
-    if (options_ended || argument.size() < 2 || argument[0] != '-') {
-      if (!line.database.empty()) return fail("more than one database: " + argument);
-      line.database = argument;
-      continue;
-    }
-    if (argument == "--") {
-      options_ended = true;
-      continue;
-    }
-    std::string value;
-    bool has_value = false;
-    if (const auto equals = argument.find('='); argument.rfind("--", 0) == 0 && equals != std::string::npos) {
-      value = argument.substr(equals + 1);
-      argument = argument.substr(0, equals);
-      has_value = true;
-    }
-    if (argument == "--help" || argument == "-h") {
-      if (has_value || !set_mode(CommandLine::Mode::kHelp)) return fail("--help takes nothing more");
-      continue;
-    }
-    if (argument == "--version") {
-      if (has_value || !set_mode(CommandLine::Mode::kVersion)) return fail("--version takes nothing more");
-      continue;
-    }
-    if (!TakesValue(argument)) return fail("unknown option " + arguments[i]);
-    if (!has_value) {
-      if (i + 1 >= arguments.size()) return fail(argument + " needs a value");
-      value = arguments[++i];
-    }
-    if (value.empty()) return fail(argument + " needs a value");
-
-    if (argument == "--sdf" || argument == "--structure") {
-      if (!set_mode(argument == "--sdf" ? CommandLine::Mode::kSdf : CommandLine::Mode::kStructure)) {
-        return fail("only one of --sdf, --structure, --help and --version");
-      }
-      if (!line.database.empty()) return fail("more than one database: " + value);
-      line.database = value;
-    } else if (argument == "--output") {
-      if (line.output) return fail("--output given twice");
-      line.output = value;
-    } else if (argument == "--layout") {
-      if (layout_given) return fail("--layout given twice");
-      if (!ParseLayout(value, line.layout)) return fail("--layout is sas, dbase or none, not " + value);
-      layout_given = true;
-    } else if (argument == "--reader") {
-      ReaderPackage reader;
-      if (!ParseReader(value, reader)) return fail("--reader is pspp, r, stata or sas, not " + value);
-      if (std::find(line.readers.begin(), line.readers.end(), reader) == line.readers.end()) {
-        line.readers.push_back(reader);
-      }
-    } else if (argument == "--encoding") {
-      if (line.encoding) return fail("--encoding given twice");
-      line.encoding = value;
+    const std::string& argument = arguments[i];
+    if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+      if (std::string error = SetDatabase(parse, argument); !error.empty()) return fail(error);
+    } else if (argument == "--") {
+      optionsEnded = true;
+    } else if (std::string error = TakeOption(arguments, i, parse, given); !error.empty()) {
+      return fail(error);
     }
   }
-
-  const bool sdf = line.mode == CommandLine::Mode::kSdf;
-  const bool batch = sdf || line.mode == CommandLine::Mode::kStructure;
-  if (line.output && !batch) return fail("--output goes with --sdf or --structure");
-  if ((layout_given || !line.readers.empty() || line.encoding) && !sdf) {
-    return fail("--layout, --reader and --encoding go with --sdf");
+  for (const Option* option : given) {
+    if (option->goesWith != 0 && !(option->goesWith & Bit(parse.line.mode))) return fail(GoesWithError(*option));
   }
-  if ((line.mode == CommandLine::Mode::kHelp || line.mode == CommandLine::Mode::kVersion) && !line.database.empty()) {
+  const Mode mode = parse.line.mode;
+  if ((mode == Mode::kHelp || mode == Mode::kVersion) && !parse.line.database.empty()) {
     return fail("--help and --version take no database");
   }
-  return parsed;
+  return {std::move(parse.line), ""};
 }
 
 }  // namespace tputil

@@ -5,7 +5,6 @@
 namespace tputil::places {
 
 inline constexpr int kBatchOpenDatabase = 801;
-inline constexpr int kBatchReadDatabase = 802;
 inline constexpr int kBatchSdfFile = 811;
 inline constexpr int kBatchLayoutFile = 812;
 inline constexpr int kBatchReaderFile = 813;

@@ -9,7 +9,6 @@
 #include "io/numbers.h"
 #include "dbf/record_walk.h"
 #include "report/page_top.h"
-#include "report/places.h"
 #include "report/record_line.h"
 #include "report/report_layout.h"
 
@@ -31,14 +30,15 @@ constexpr std::size_t kLeastRegionBuffer = 64 << 10;
 
 class ReportWriter {
  public:
-  ReportWriter(Console& console, Database& database, ReportSettings& settings, const MatchCriterion& criterion)
+  ReportWriter(Console& console, RecoveryPoints& recovery, BlockFile& table, TextOutputFile* file, Database& database,
+               ReportSettings& settings, const MatchCriterion& criterion)
       : console_(console),
+        recovery_(recovery),
+        table_(table),
         database_(database),
         settings_(settings),
         criterion_(criterion),
-        file_(settings.destination == ReportSettings::kFile
-                  ? &console.files().Output(3, places::kReportFileChannel)
-                  : nullptr),
+        file_(file),
         out_(file_ ? static_cast<TextChannel&>(*file_) : console.printer()),
         recordNumberWidth_(settings.withRecordNumber ? RecordNumberWidth(database.state.recordCount) : 0),
         parts_(SplitIntoParts(database.fields, settings.selectedFields, settings.reportWidth, recordNumberWidth_)) {
@@ -184,29 +184,27 @@ class ReportWriter {
     const PageTop& top = tops_[currentPart_ - 1];
     const bool formFeed = !firstPage_ || settings_.topOfForm;
     const std::int64_t page = settings_.pageNumber;
-    RecoveryPoints& recovery = console_.recovery();
     // A printer that was slow to answer takes the page all the same.
     const auto onlyTimeOuts = [](const Failure& failure) {
       if (failure.kind() != FailureCode::kDeviceTimeout) throw failure;
     };
-    recovery.Install(RecoveryPoint::kPageTop);
     if (file_) {
       const std::size_t size = top.Size(page, formFeed);
       char* to = nullptr;
-      recovery.Guard(RecoveryPoint::kPageTop, [&] { to = file_->Reserve(size); }, onlyTimeOuts);
-      recovery.Install(RecoveryPoint::kGeneral);
+      recovery_.Guard(RecoveryPoint::kPageTop, [&] { to = file_->Reserve(size); }, onlyTimeOuts);
+      recovery_.Install(RecoveryPoint::kGeneral);
       if (!to) to = file_->Reserve(size);
       top.Write(to, page, formFeed);
       file_->Commit(size);
     } else {
-      recovery.Guard(
+      recovery_.Guard(
           RecoveryPoint::kPageTop,
           [&] {
             if (formFeed) out_.Put("\f");
             out_.NewLine();
           },
           onlyTimeOuts);
-      recovery.Install(RecoveryPoint::kGeneral);
+      recovery_.Install(RecoveryPoint::kGeneral);
       out_.PutLine(top.TitleLine(page));
       out_.NewLine();
       for (const std::string& line : top.headingLines()) out_.PutLine(line);
@@ -316,16 +314,14 @@ class ReportWriter {
   // The lines of records 1 to the record count; false on Esc. The current
   // record is left as the last one read.
   bool WalkRecords() {
-    BlockFile& table = console_.files().Blocks(1, places::kReportDatabaseChannel);
-    return ForEachRecordRun(table, database_.state, database_.record, 1, [&](std::int64_t first, std::string_view run) {
+    return ForEachRecordRun(table_, database_.state, database_.record, 1, [&](std::int64_t first, std::string_view run) {
       return TakeEach(first, run, [&](std::int64_t n, std::string_view text) { return TakeRecord(n, text); });
     });
   }
 
   // The number of records that get a line; false on Esc.
   bool CountPrintable(std::int64_t& count) {
-    BlockFile& table = console_.files().Blocks(1, places::kReportDatabaseChannel);
-    return ForEachRecordRun(table, database_.state, database_.record, 1, [&](std::int64_t first, std::string_view run) {
+    return ForEachRecordRun(table_, database_.state, database_.record, 1, [&](std::int64_t first, std::string_view run) {
       return TakeEach(first, run, [&](std::int64_t, std::string_view text) {
         if (text.empty() || text[0] != ' ') return true;
         if (EscPressed()) return false;
@@ -338,6 +334,8 @@ class ReportWriter {
   const FieldEntry& Field(int number) const { return database_.fields[static_cast<std::size_t>(number - 1)]; }
 
   Console& console_;
+  RecoveryPoints& recovery_;
+  BlockFile& table_;
   Database& database_;
   ReportSettings& settings_;
   const MatchCriterion& criterion_;
@@ -366,8 +364,9 @@ class ReportWriter {
 
 }  // namespace
 
-void PrintReportBody(Console& console, Database& database, ReportSettings& settings, const MatchCriterion& criterion) {
-  ReportWriter(console, database, settings, criterion).Print();
+void PrintReportBody(Console& console, RecoveryPoints& recovery, BlockFile& table, TextOutputFile* file,
+                     Database& database, ReportSettings& settings, const MatchCriterion& criterion) {
+  ReportWriter(console, recovery, table, file, database, settings, criterion).Print();
 }
 
 }  // namespace tputil

@@ -53,11 +53,19 @@ struct Report {
 
   explicit Report(const DbfBuilder& builder, ConsoleOptions options = {})
       : run(options), database(OpenForReport(run.console, builder, "SALES.DBF")) {
-    run.console.files().OpenOutput(3, "OUT.TXT", 0);
+    run.console.files().OpenOutput(Channel::kOutput, "OUT.TXT", 0);
+  }
+  // The body alone, into OUT.TXT or to the printer; the file stays open.
+  void PrintBody(ReportSettings& settings, const MatchCriterion& criterion = {}) {
+    TextOutputFile* file = settings.destination == ReportSettings::kFile
+                               ? &run.console.files().Output(Channel::kOutput, 0)
+                               : nullptr;
+    PrintReportBody(run.console, run.recovery, run.console.files().Blocks(Channel::kDatabase, 0), file, database,
+                    settings, criterion);
   }
   Lines Print(ReportSettings& settings, const MatchCriterion& criterion = {}) {
-    PrintReportBody(run.console, database, settings, criterion);
-    run.console.files().Close(3);
+    PrintBody(settings, criterion);
+    run.console.files().Close(Channel::kOutput);
     return ReportLines(dir.Read("OUT.TXT"));
   }
 };
@@ -276,7 +284,7 @@ TEST(ReportBody, PartsFilledSideBySideAreThePartsInTurn) {
     ReportSettings printerSettings = settingsFor(printer.database);
     printerSettings.destination = ReportSettings::kPrinter;
     printer.run.console.printer().SetWidth(printerSettings.reportWidth + 1);
-    PrintReportBody(printer.run.console, printer.database, printerSettings, criterion);
+    printer.PrintBody(printerSettings, criterion);
     printer.run.console.printer().EndJob();
 
     EXPECT_EQ(written, printer.dir.Read("printer.out"));
@@ -353,13 +361,13 @@ TEST(ReportBody, PartsSideBySideStoppedLeavePartOneAsFarAsTheCounter) {
     settings.recordsPerPage = 9999;
     std::optional<FailureCode> failure;
     try {
-      PrintReportBody(report.run.console, report.database, settings, {});
+      report.PrintBody(settings);
     } catch (const Failure& raised) {
       failure = raised.kind();
     }
     ::setrlimit(RLIMIT_FSIZE, &unlimited);
     std::signal(SIGXFSZ, oldHandler);
-    report.run.console.files().Close(3);
+    report.run.console.files().Close(Channel::kOutput);
 
     EXPECT_EQ(failure, c.failure);
     const std::vector<long> numbers = PartOneRecords(report.dir.Read("OUT.TXT"));
