@@ -40,13 +40,24 @@ void WriteSdfRecords(BlockFile& table, Database& database, TextOutputFile& sdf,
                      const std::function<void(std::int64_t)>& written_so_far) {
   const auto width = static_cast<std::size_t>(database.state.recordWidth);
   std::int64_t written = 0;
+  const std::int64_t before = sdf.held();
   try {
     ForEachRecordRun(table, database.state, database.record, 1, [&](std::int64_t, std::string_view records) {
       WriteRun(sdf, records, width, written, written_so_far);
       return RecordsTaken{static_cast<std::int64_t>(records.size() / width)};
     });
+    // Flushed now rather than when the file is closed, so that the count
+    // can still say what a failed last write left in the file.
+    sdf.Flush();
   } catch (const Failure&) {
-    if (written > 0) written_so_far(written);
+    // The lines still buffered go now, as far as they can: the count is
+    // then of the lines the file holds, all of the same length.
+    try {
+      sdf.Flush();
+    } catch (const Failure&) {
+    }
+    if (sdf.failed()) written = (sdf.held() - before) / static_cast<std::int64_t>(width + 1);
+    if (written > 0 || sdf.failed()) written_so_far(written);
     throw;
   }
 }

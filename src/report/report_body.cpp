@@ -64,6 +64,15 @@ class ReportWriter {
     const bool finished =
         file_ && parts_.size() > 1 && file_->IsRegularFile() ? PrintPartsSideBySide() : PrintPartsInTurn();
     if (finished) out_.Put("\f");
+    if (!file_) return;
+    // Flushed now rather than when the file is closed, so that the counter
+    // can still show what a failed last write left in the file.
+    try {
+      file_->Flush();
+    } catch (const Failure&) {
+      ShowHeldRecord();
+      throw;
+    }
   }
 
  private:
@@ -87,13 +96,14 @@ class ReportWriter {
   bool PrintPartsInTurn(std::size_t from = 1) {
     for (std::size_t k = from; k <= parts_.size(); ++k) {
       if (k > 1 || !announced_) AnnouncePart(k);
-      PrintPageTop();
-      recordsOnPage_ = 0;
+      linesMarked_ = file_ != nullptr;
       bool going = true;
       try {
+        PrintPageTop();
+        recordsOnPage_ = 0;
         going = WalkRecords();
       } catch (const Failure&) {
-        ShowCounter();
+        ShowHeldRecord();
         throw;
       }
       ShowCounter();
@@ -228,15 +238,17 @@ class ReportWriter {
         const RecordLine& line = lines_[k];
         line.Write(regions_[k].Reserve(line.size() + RecordLine::kSlack), number, body);
         regions_[k].Commit(line.size());
+        // What part 1 holds is what the counter shows when the walk stops,
+        // even when the next part's stretch is the one that fails.
+        if (k == 0) regions_[0].Mark(n);
       }
-      // What part 1 holds is what the counter shows when the walk stops.
-      regions_[0].Mark(n);
       return;
     }
     const RecordLine& line = lines_[currentPart_ - 1];
     if (file_) {
       line.Write(file_->Reserve(line.size() + RecordLine::kSlack), number, body);
       file_->Commit(line.size());
+      file_->Mark(n);
     } else {
       // The printer continues a line past its width on the next one.
       printerLine_.resize(line.size() + RecordLine::kSlack);
@@ -254,6 +266,13 @@ class ReportWriter {
       ++settings_.pageNumber;
     }
     recordsOnPage_ = 0;
+  }
+
+  // After a failure: the counter as far as the file holds the lines, which
+  // a failed write may have left short of the last one written.
+  void ShowHeldRecord() {
+    if (linesMarked_ && file_->failed()) printed_ = std::min(printed_, file_->heldMark());
+    ShowCounter();
   }
 
   void ShowCounter() {
@@ -351,6 +370,7 @@ class ReportWriter {
 
   std::size_t currentPart_ = 1;
   bool announced_ = false;
+  bool linesMarked_ = false;  // the record lines go through file_, each marked
   bool matching_ = false;
   std::size_t matchFrom_ = 0;
   std::size_t matchWidth_ = 0;

@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -13,6 +10,7 @@
 #include <vector>
 
 #include "report/report_fixture.h"
+#include "support/file_size_limit.h"
 #include "support/scripted_console.h"
 #include "support/temp_dir.h"
 
@@ -295,17 +293,16 @@ TEST(ReportBody, PartsFilledSideBySideAreThePartsInTurn) {
   }
 }
 
-// The record lines of part 1 that `text` holds (a report without headings):
-// each record's number; -1 when a line is neither a whole part-1 line nor
-// part of part 1's page tops.
-std::vector<long> PartOneRecords(const std::string& text) {
-  const Lines lines = ReportLines(text);
-  std::vector<long> numbers;
+// The record lines of part 1 that `text` holds (a report without headings,
+// its record lines `lineSize` long): each record's number; -1 when a line
+// is neither a whole part-1 line nor part of part 1's page tops.
+std::vector<long> PartOneRecords(const std::string& text, std::size_t lineSize) {
   if (!text.ends_with("\r\n")) return {-1};
-  for (std::size_t i = 3; i < lines.size(); ++i) {
-    if (lines[i].empty() || lines[i] == "\f" || lines[i].ends_with(",pt:1")) continue;
-    if (lines[i].size() != 35) return {-1};
-    numbers.push_back(std::stol(lines[i].substr(0, 7)));
+  std::vector<long> numbers;
+  for (const std::string& line : ReportLines(text)) {
+    if (line.empty() || line == "\f" || line.ends_with(",pt:1") || line.find(" page:") != std::string::npos) continue;
+    if (line.size() != lineSize) return {-1};
+    numbers.push_back(std::stol(line.substr(0, 8)));
   }
   return numbers;
 }
@@ -319,68 +316,84 @@ std::vector<long> KeptUpTo(long last) {
   return numbers;
 }
 
-// Stopped in the middle, several parts side by side leave what part 1 had
-// reached, in whole lines, and the counter says so: Esc, a database cut
-// under the report, a file that may grow no further.
-TEST(ReportBody, PartsSideBySideStoppedLeavePartOneAsFarAsTheCounter) {
-  constexpr int kRecords = 40000;  // more than one read of the database
+// Stopped in the middle, a report leaves whole lines of part 1 up to the
+// record the counter shows, in one part or in several filled side by side:
+// Esc, a database cut under the report, a file that may grow no further in
+// the middle or at the last write.
+TEST(ReportBody, StoppedInTheMiddlePartOneHoldsWhatTheCounterShows) {
+  // More than one read of the database; at width 40 more than one buffer's
+  // worth of part 1 and of part 2.
+  constexpr int kRecords = 100000;
   struct Case {
     const char* what;
-    std::function<void(Report&, int poll)> atPoll;
+    std::function<void(Report&)> midway;  // in the walk that writes the lines
+    long sizeLimit;  // bytes the file may grow to, 0 for any; below 0, short of the whole report by that many
     std::optional<FailureCode> failure;  // none for Esc
   };
   const DbfBuilder stock = Stock(kRecords);
-  const std::size_t cut = stock.RecordOffset(30000) + 7;
+  const std::size_t cut = stock.RecordOffset(80000) + 7;
+  const auto none = [](Report&) {};
   const Case cases[] = {
-      {"Esc", [](Report& r, int poll) { if (poll == 400) r.run.backend.Press(CharacterKey(keys::kEscape)); },
-       std::nullopt},
-      {"a database cut inside record 30,000",
-       [cut](Report& r, int poll) {
-         // Past the counting of the records, inside the walk that writes them.
-         if (poll == 400) std::filesystem::resize_file(r.dir / "SALES.DBF", cut);
-       },
-       FailureCode::kInputPastEnd},
-      {"a file that may not grow past 300,000 bytes",
-       [](Report&, int poll) {
-         if (poll == 1) {
-           const rlimit limit{300000, RLIM_INFINITY};
-           ::setrlimit(RLIMIT_FSIZE, &limit);
-         }
-       },
-       FailureCode::kDiskFull},
+      {"Esc", [](Report& r) { r.run.backend.Press(CharacterKey(keys::kEscape)); }, 0, std::nullopt},
+      {"a database cut inside record 80,000",
+       [cut](Report& r) { std::filesystem::resize_file(r.dir / "SALES.DBF", cut); }, 0, FailureCode::kInputPastEnd},
+      {"a file that may not grow past 300,000 bytes", none, 300000, FailureCode::kDiskFull},
+      // At width 40 where part 2's stretch begins, part 1 still short of it.
+      {"a file that may not grow past 2,000,000 bytes", none, 2000000, FailureCode::kDiskFull},
+      {"a file that may not take the report's last 10 bytes", none, -10, FailureCode::kDiskFull},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    rlimit unlimited{};
-    ::getrlimit(RLIMIT_FSIZE, &unlimited);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    Report report(stock);
-    report.run.clock.set_step(std::chrono::milliseconds(1));
-    report.run.backend.OnPoll([&](int poll) { c.atPoll(report, poll); });
-    ReportSettings settings = StockReport(report.database);
-    settings.recordsPerPage = 9999;
-    std::optional<FailureCode> failure;
-    try {
-      report.PrintBody(settings);
-    } catch (const Failure& raised) {
-      failure = raised.kind();
+  for (const int width : {40, 132}) {
+    // At 40 the record number with CODE and NAME, then CITY and QTY, then NOTE.
+    // The record number in 8 columns, for more than 99,999 records.
+    const std::size_t lineSize = width == 40 ? 36 : 70;
+    // Several parts first count the records, which takes about 800 polls.
+    const int midwayPoll = width == 40 ? 1000 : 100;
+    const auto settingsFor = [width](const Database& database) {
+      ReportSettings settings = StockReport(database);
+      settings.reportWidth = width;
+      settings.recordsPerPage = 9999;
+      return settings;
+    };
+    std::size_t wholeSize = 0;
+    {
+      Report whole(stock);
+      ReportSettings settings = settingsFor(whole.database);
+      whole.Print(settings);
+      wholeSize = whole.dir.Read("OUT.TXT").size();
     }
-    ::setrlimit(RLIMIT_FSIZE, &unlimited);
-    std::signal(SIGXFSZ, oldHandler);
-    report.run.console.files().Close(Channel::kOutput);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + " at width " + std::to_string(width));
+      Report report(stock);
+      report.run.clock.set_step(std::chrono::milliseconds(1));
+      report.run.backend.OnPoll([&](int poll) {
+        if (poll == midwayPoll) c.midway(report);
+      });
+      ReportSettings settings = settingsFor(report.database);
+      std::optional<FailureCode> failure;
+      {
+        std::optional<testing::FileSizeLimit> limit;
+        if (c.sizeLimit != 0) limit.emplace(c.sizeLimit > 0 ? c.sizeLimit : wholeSize + c.sizeLimit);
+        try {
+          report.PrintBody(settings);
+        } catch (const Failure& raised) {
+          failure = raised.kind();
+        }
+      }
+      report.run.console.files().Close(Channel::kOutput);
 
-    EXPECT_EQ(failure, c.failure);
-    const std::vector<long> numbers = PartOneRecords(report.dir.Read("OUT.TXT"));
-    ASSERT_FALSE(numbers.empty());
-    const long last = numbers.back();
-    EXPECT_EQ(numbers, KeptUpTo(last));
-    EXPECT_GT(last, 100);
-    if (c.failure == FailureCode::kInputPastEnd) {
-      EXPECT_EQ(last, 29999);  // 30,000 is the one cut
-    } else {
-      EXPECT_LT(last, kRecords);
+      EXPECT_EQ(failure, c.failure);
+      const std::vector<long> numbers = PartOneRecords(report.dir.Read("OUT.TXT"), lineSize);
+      ASSERT_FALSE(numbers.empty());
+      const long last = numbers.back();
+      EXPECT_EQ(numbers, KeptUpTo(last));
+      EXPECT_GT(last, 100);
+      if (c.failure == FailureCode::kInputPastEnd) {
+        EXPECT_EQ(last, 79999);  // 80,000 is the one cut
+      } else if (c.sizeLimit >= 0 || width == 132) {
+        EXPECT_LT(last, kRecords);
+      }
+      EXPECT_EQ(report.run.Row(25), "Printing record # " + std::to_string(last) + "  of  100000  records.");
     }
-    EXPECT_EQ(report.run.Row(25), "Printing record # " + std::to_string(last) + "  of  40000  records.");
   }
 }
 
