@@ -152,7 +152,7 @@ void TextOutputFile::Took(const char* data, std::size_t size) {
 
 void TextOutputFile::KeepWholeLines(const char* data, std::size_t landed) {
   failed_ = true;
-  // The line the write stopped in: what the file took of it goes again.
+  // The line the write stopped in is cut off: what the file took of it.
   const void* last = landed > 0 ? ::memrchr(data, '\n', landed) : nullptr;
   const std::int64_t partial = last ? data + landed - static_cast<const char*>(last) - 1
                                     : openLine_ + static_cast<std::int64_t>(landed);

@@ -269,9 +269,16 @@ class ReportWriter {
   }
 
   // After a failure: the counter as far as the file holds the lines, which
-  // a failed write may have left short of the last one written.
+  // a failed write may have left short of the last one written. The lines
+  // still buffered go first, as far as they can.
   void ShowHeldRecord() {
-    if (linesMarked_ && file_->failed()) printed_ = std::min(printed_, file_->heldMark());
+    if (linesMarked_) {
+      try {
+        file_->Flush();
+      } catch (const Failure&) {
+      }
+      if (file_->failed()) printed_ = std::min(printed_, file_->heldMark());
+    }
     ShowCounter();
   }
 
