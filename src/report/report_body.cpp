@@ -24,8 +24,9 @@ constexpr int kRecordsPerTimeCheck = 32;
 
 // The parts of a file report filled side by side share about this much
 // buffer, each at least kLeastRegionBuffer: far more than a line or a page
-// top, which stay below a few kilobytes.
-constexpr std::size_t kRegionBuffers = 4 << 20;
+// top, which stay below a few kilobytes, and little enough to stay in the
+// processor's cache beside the database's read (4 MB in all was slower).
+constexpr std::size_t kRegionBuffers = 1 << 20;
 constexpr std::size_t kLeastRegionBuffer = 64 << 10;
 
 class ReportWriter {
