@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "cli/batch_export.h"
+#include "cli/database_check.h"
+#include "cli/native_export.h"
 #include "cli/command_line.h"
 #include "io/clock.h"
 #include "console/console.h"
@@ -51,6 +53,13 @@ int main(int argc, char** argv) {
       // Batch work writes files and standard error only; SIGPIPE at its
       // default lets a listing piped into `head` end quietly.
       return tputil::RunBatch(line);
+    case tputil::CommandLine::Mode::kCsv:
+    case tputil::CommandLine::Mode::kSav:
+    case tputil::CommandLine::Mode::kDta:
+    case tputil::CommandLine::Mode::kXpt:
+      return tputil::RunNativeExport(line);
+    case tputil::CommandLine::Mode::kCheck:
+      return tputil::RunDatabaseCheck(line);
     case tputil::CommandLine::Mode::kMenu:
       break;
   }

@@ -1,0 +1,25 @@
+#include "cli/batch_database.h"
+
+#include "cli/places.h"
+#include "io/file_names.h"
+#include "dbf/table_reader.h"
+
+namespace tputil {
+
+OpenedDatabase OpenForBatch(const std::string& name) {
+  OpenedDatabase opened;
+  opened.file = About(name, [&] { return std::make_unique<BlockFile>(name, places::kBatchOpenDatabase); });
+  DatabaseState& state = opened.database.state;
+  const bool loaded = About(name, [&] { return LoadTable(*opened.file, state, opened.database.fields); });
+  if (!loaded) throw BatchError{name, "not a dBase III file"};
+  ComputeFieldLayout(state, opened.database.fields);
+  state.fileName = name;
+  state.baseName = BaseName(name);
+  state.isOpen = true;
+  const std::string_view header = About(name, [&] { return opened.file->ReadBlock(1, places::kBatchReadDatabase); });
+  opened.version = static_cast<unsigned char>(header[0]);
+  opened.languageDriver = static_cast<unsigned char>(header[29]);
+  return opened;
+}
+
+}  // namespace tputil

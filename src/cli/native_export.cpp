@@ -1,0 +1,222 @@
+#include "cli/native_export.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/batch_database.h"
+#include "cli/code_page.h"
+#include "cli/csv_writer.h"
+#include "cli/memo_file.h"
+#include "cli/native_columns.h"
+#include "cli/places.h"
+#include "cli/progress_line.h"
+#include "cli/readstat_writer.h"
+#include "cli/record_cells.h"
+#include "cli/record_scan.h"
+#include "cli/text_decoder.h"
+#include "dbf/places.h"
+#include "io/file_names.h"
+#include "io/text_files.h"
+
+namespace tputil {
+namespace {
+
+NativeFormat FormatOf(CommandLine::Mode mode) {
+  switch (mode) {
+    case CommandLine::Mode::kSav: return NativeFormat::kSav;
+    case CommandLine::Mode::kDta: return NativeFormat::kDta;
+    case CommandLine::Mode::kXpt: return NativeFormat::kXpt;
+    default: return NativeFormat::kCsv;
+  }
+}
+
+std::string FilePart(const std::string& name) {
+  const auto slash = name.find_last_of("/\\");
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+// The database's own name up to its first ".", in the current folder.
+std::string DefaultOutput(const std::string& database, NativeFormat format) {
+  return BaseName(FilePart(database)) + NativeExtension(format);
+}
+
+// A data set's name as a SAS transport file of version 5 takes it.
+std::string TableName(const std::string& database) {
+  std::string name;
+  for (char c : BaseName(FilePart(database))) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (name.size() < 8) name += std::isalnum(byte) && byte < 0x80 ? static_cast<char>(std::toupper(byte)) : '_';
+  }
+  if (name.empty() || !std::isalpha(static_cast<unsigned char>(name[0]))) name = ("D" + name).substr(0, 8);
+  return name;
+}
+
+bool IsDeleted(std::string_view record) { return !record.empty() && record[0] != ' '; }
+
+// "2 not numbers, 1 overflow": the counts that are not 0.
+std::string CountsText(const ColumnCounts& counts, NativeFormat format) {
+  const std::string cut = "cut to " + std::to_string(TextLimit(format)) + " bytes";
+  const std::pair<std::int64_t, std::string> parts[] = {
+      {counts.notANumber, "not a number, made missing"},
+      {counts.overflow, "overflow stars, made missing"},
+      {counts.notADate, "not a date, made missing"},
+      {counts.notALogical, "not a truth value, made missing"},
+      {counts.memoMissing, "memo missing"},
+      {counts.invalidBytes, "bytes invalid in the code page, each made U+FFFD"},
+      {counts.cut, cut},
+  };
+  std::string text;
+  for (const auto& [count, what] : parts) {
+    if (count == 0) continue;
+    if (!text.empty()) text += ", ";
+    text += std::to_string(count) + " " + what;
+  }
+  return text;
+}
+
+struct Outcome {
+  std::int64_t written = 0;
+  std::int64_t leftOut = 0;
+};
+
+class NativeExport {
+ public:
+  explicit NativeExport(const CommandLine& line)
+      : line_(line),
+        format_(FormatOf(line.mode)),
+        opened_(OpenForBatch(line.database)),
+        codePage_(line.encoding ? CodePageNamed(*line.encoding) : CodePageOfDriver(opened_.languageDriver)),
+        decoder_(codePage_) {
+    if (!decoder_.valid()) throw BatchError{*line.encoding, "not a code page this system converts"};
+    const FieldTable& fields = opened_.database.fields;
+    std::vector<std::string> names;
+    for (const FieldEntry& field : fields) {
+      names.emplace_back();
+      decoder_.Decode(field.name, names.back());
+    }
+    columns_ = NativeColumns(fields, names, format_, line.deleted);
+    for (const Column& column : columns_) {
+      if (column.kind == ValueKind::kMemo && !memo_) {
+        memo_ = About(line.database, [&] { return MemoFile::Beside(opened_.database.state.fileName); });
+        memoLooked_ = true;
+        break;
+      }
+    }
+    outputName_ = line.output.value_or(DefaultOutput(line.database, format_));
+    const bool clash = SameExistingFile(outputName_, line.database) || (memo_ && SameExistingFile(outputName_, memo_->name()));
+    if (clash) throw BatchError{outputName_, "is the database or its memo file; nothing written"};
+  }
+
+  Outcome Run() {
+    RecordCells cells(columns_, decoder_, memo_.get(), TextLimit(format_));
+    std::int64_t rows = 0;
+    if (format_ != NativeFormat::kCsv) rows = Measure(cells);
+
+    auto out = About(outputName_, [&] { return std::make_unique<TextOutputFile>(outputName_, places::kBatchNativeFile); });
+    Outcome outcome;
+    try {
+      std::unique_ptr<NativeWriter> writer;
+      if (format_ == NativeFormat::kCsv) {
+        writer = About(out->name(), [&] { return std::make_unique<CsvWriter>(*out, columns_); });
+      } else {
+        writer = About(out->name(), [&] {
+          return std::make_unique<ReadStatWriter>(*out, columns_, format_, rows, TableName(line_.database));
+        });
+      }
+      ProgressLine progress(STDERR_FILENO, opened_.database.state.recordCount);
+      Scan([&](std::string_view record) {
+        if (IsDeleted(record) && !line_.deleted) {
+          ++outcome.leftOut;
+          return;
+        }
+        const std::vector<Cell>& row = cells.Cells(record);
+        About(out->name(), [&] { writer->WriteRow(row); });
+        if (++outcome.written % 4096 == 0) progress.Update(outcome.written);
+      });
+      progress.Erase();
+      About(out->name(), [&] {
+        writer->Finish();
+        out->Close();
+      });
+    } catch (const BatchError& error) {
+      // A file cut short is of no use to a package; it goes.
+      const std::string name = out->name();
+      out.reset();
+      ::unlink(name.c_str());
+      throw BatchError{error.file, error.what + "; " + name + " removed"};
+    }
+    counts_ = cells.counts();
+    return outcome;
+  }
+
+  void Report(const Outcome& outcome) const {
+    std::fprintf(stderr, "%lld records written to %s, %lld deleted records left out\n",
+                 static_cast<long long>(outcome.written), outputName_.c_str(),
+                 static_cast<long long>(outcome.leftOut));
+    if (memoLooked_ && !memo_) std::fprintf(stderr, "no memo file beside %s\n", line_.database.c_str());
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+      const std::string text = CountsText(counts_[i], format_);
+      if (!text.empty()) std::fprintf(stderr, "%s: %s\n", columns_[i].name.c_str(), text.c_str());
+    }
+  }
+
+ private:
+  // Each record, a failure reading it told as one about the database, one
+  // reading a memo as one about the memo file.
+  template <typename Each>
+  void Scan(Each&& each) {
+    try {
+      ScanRecords(*opened_.file, opened_.database.state, each);
+    } catch (const Failure& failure) {
+      const bool memo = failure.place() == places::kBatchReadMemo && memo_;
+      throw BatchError{memo ? memo_->name() : line_.database, failure.what()};
+    }
+  }
+
+  // The rows to come and the longest text of each text column, which the
+  // formats of ReadStat want before the first row.
+  std::int64_t Measure(RecordCells& cells) {
+    std::int64_t rows = 0;
+    Scan([&](std::string_view record) {
+      if (IsDeleted(record) && !line_.deleted) return;
+      ++rows;
+      const std::vector<Cell>& row = cells.Cells(record);
+      for (std::size_t i = 0; i < row.size(); ++i) {
+        if (row[i].kind == Cell::Kind::kText) columns_[i].textWidth = std::max(columns_[i].textWidth, row[i].text.size());
+      }
+    });
+    cells.ResetCounts();
+    return rows;
+  }
+
+  const CommandLine& line_;
+  NativeFormat format_;
+  OpenedDatabase opened_;
+  CodePage codePage_;
+  TextDecoder decoder_;
+  std::vector<Column> columns_;
+  std::unique_ptr<MemoFile> memo_;
+  bool memoLooked_ = false;
+  std::string outputName_;
+  std::vector<ColumnCounts> counts_;
+};
+
+}  // namespace
+
+int RunNativeExport(const CommandLine& line) {
+  try {
+    NativeExport run(line);
+    const Outcome outcome = run.Run();
+    run.Report(outcome);
+    return 0;
+  } catch (const BatchError& error) {
+    std::fprintf(stderr, "tputil: %s: %s\n", error.file.c_str(), error.what.c_str());
+    return 1;
+  }
+}
+
+}  // namespace tputil
