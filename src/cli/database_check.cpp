@@ -136,7 +136,7 @@ class DatabaseCheck {
           break;
         }
         case ValueKind::kMemo: {
-          std::optional<std::string> text = memo_ ? memo_->Text(stored) : std::nullopt;
+          std::optional<std::string> text = MemoFile::TextIn(memo_.get(), stored);
           if (!text) {
             ++f.memoMissing;
             break;

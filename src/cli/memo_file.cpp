@@ -70,4 +70,9 @@ std::optional<std::string> MemoFile::Text(std::string_view stored) {
   return text;
 }
 
+std::optional<std::string> MemoFile::TextIn(MemoFile* memo, std::string_view stored) {
+  if (Trimmed(stored).empty()) return std::string();
+  return memo ? memo->Text(stored) : std::nullopt;
+}
+
 }  // namespace tputil

@@ -27,6 +27,10 @@ class MemoFile {
   // the end of the file.
   std::optional<std::string> Text(std::string_view stored);
 
+  // The same from `memo`, which may be none: a memo then is missing unless
+  // the field is blank.
+  static std::optional<std::string> TextIn(MemoFile* memo, std::string_view stored);
+
  private:
   std::string name_;
   BlockFile file_;

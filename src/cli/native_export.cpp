@@ -1,5 +1,6 @@
 #include "cli/native_export.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -143,11 +144,15 @@ class NativeExport {
         out->Close();
       });
     } catch (const BatchError& error) {
-      // A file cut short is of no use to a package; it goes.
+      // A file cut short is of no use to a package; it goes. A device or a
+      // pipe named for the output stays, of course.
       const std::string name = out->name();
       out.reset();
-      ::unlink(name.c_str());
-      throw BatchError{error.file, error.what + "; " + name + " removed"};
+      struct stat info;
+      if (::lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::unlink(name.c_str()) == 0) {
+        throw BatchError{error.file, error.what + "; " + name + " removed"};
+      }
+      throw;
     }
     counts_ = cells.counts();
     return outcome;

@@ -54,7 +54,7 @@ const std::vector<Cell>& RecordCells::Cells(std::string_view record) {
     switch (column.kind) {
       case ValueKind::kText: Text(i, stored); break;
       case ValueKind::kMemo: {
-        std::optional<std::string> memo = memo_ ? memo_->Text(stored) : std::nullopt;
+        std::optional<std::string> memo = MemoFile::TextIn(memo_, stored);
         if (memo) {
           Text(i, *memo);
         } else {
