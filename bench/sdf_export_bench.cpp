@@ -74,10 +74,11 @@ void BM_ExportSdf(benchmark::State& bench) {
   ScriptBackend backend;
   SystemClock clock(/*skip_pauses=*/true);
   Console console(backend, clock);
+  RecoveryPoints recovery;
   Database db;
   db.state.fileName = database.string();
   db.state.baseName = db.state.fileName.substr(0, db.state.fileName.find('.'));
-  if (!LoadTable(console.files().OpenBlocks(1, db.state.fileName, 0), db.state, db.fields)) {
+  if (!LoadTable(console.files().OpenBlocks(Channel::kDatabase, db.state.fileName, 0), db.state, db.fields)) {
     bench.SkipWithError("sample database refused");
     return;
   }
@@ -87,7 +88,7 @@ void BM_ExportSdf(benchmark::State& bench) {
     fs::remove(output);
     backend.Type(output.string() + "\n\n");
     bench.ResumeTiming();
-    ExportSdf(console, db);
+    ExportSdf(console, recovery, db);
   }
   bench.SetItemsProcessed(bench.iterations() * db.state.recordCount);
   bench.SetBytesProcessed(bench.iterations() * static_cast<std::int64_t>(fs::file_size(database)));

@@ -15,8 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tputil::fuzzing::EnterScratchFolder();
   tputil::fuzzing::WriteFile("tallypad.hlp", file);
   tputil::fuzzing::RunFeatureOnKeys(keys, [](tputil::Console& console) {
-    console.recovery().Install(tputil::RecoveryPoint::kGeneral);
-    tputil::ShowHelp(console, "tallypad.hlp");
+    tputil::RecoveryPoints recovery;
+    recovery.Install(tputil::RecoveryPoint::kGeneral);
+    tputil::ShowHelp(console, recovery, "tallypad.hlp");
   });
   return 0;
 }

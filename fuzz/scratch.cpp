@@ -15,6 +15,7 @@
 #include "io/clock.h"
 #include "console/console.h"
 #include "console/headless_backend.h"
+#include "io/control_flow.h"
 
 namespace tputil::fuzzing {
 namespace {

@@ -16,9 +16,6 @@ OpenedDatabase OpenForBatch(const std::string& name) {
   state.fileName = name;
   state.baseName = BaseName(name);
   state.isOpen = true;
-  const std::string_view header = About(name, [&] { return opened.file->ReadBlock(1, places::kBatchReadDatabase); });
-  opened.version = static_cast<unsigned char>(header[0]);
-  opened.languageDriver = static_cast<unsigned char>(header[29]);
   return opened;
 }
 

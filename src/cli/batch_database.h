@@ -30,8 +30,6 @@ auto About(const std::string& file, Body&& body) {
 struct OpenedDatabase {
   std::unique_ptr<BlockFile> file;
   Database database;
-  unsigned char version = 0;         // header byte 0
-  unsigned char languageDriver = 0;  // header byte 29
 };
 
 // Opens and loads the database as the menu does, or says why it cannot.

@@ -83,7 +83,7 @@ void ExportSdfBatch(const CommandLine& line) {
   source.baseName = BaseName(source.sdfName);
   source.recordCount = database.state.recordCount;
   source.date = Today();
-  source.codePage = line.encoding ? CodePageNamed(*line.encoding) : CodePageOfDriver(opened.languageDriver);
+  source.codePage = line.encoding ? CodePageNamed(*line.encoding) : CodePageOfDriver(opened.database.state.languageDriver);
   source.fields = &database.fields;
   for (ReaderPackage package : line.readers) {
     auto reader = CreateOutput(ReaderFileName(package, stem), places::kBatchReaderFile, database_name, written);

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <utility>
 
+#include "io/ascii_text.h"
+
 namespace tputil {
 namespace {
 
@@ -61,7 +63,7 @@ CodePage CodePageNamed(const std::string& name) {
   std::string folded;
   for (char c : name) {
     if (c == '-' || c == '_' || c == ' ') continue;
-    folded += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    folded += AsciiUpper(c);
   }
   if (folded == "UTF8") return {"UTF-8", "utf-8", false};
   for (const char* prefix : {"CP", "IBM", "WINDOWS", "MSDOS"}) {

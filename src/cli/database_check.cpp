@@ -47,7 +47,7 @@ class DatabaseCheck {
       : opened_(opened),
         state_(opened.database.state),
         fields_(opened.database.fields),
-        codePage_(CodePageOfDriver(opened.languageDriver)),
+        codePage_(CodePageOfDriver(opened.database.state.languageDriver)),
         decoder_(codePage_),
         findings_(fields_.size()) {
     for (const FieldEntry& field : fields_) {

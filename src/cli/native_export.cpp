@@ -90,7 +90,7 @@ class NativeExport {
       : line_(line),
         format_(FormatOf(line.mode)),
         opened_(OpenForBatch(line.database)),
-        codePage_(line.encoding ? CodePageNamed(*line.encoding) : CodePageOfDriver(opened_.languageDriver)),
+        codePage_(line.encoding ? CodePageNamed(*line.encoding) : CodePageOfDriver(opened_.database.state.languageDriver)),
         decoder_(codePage_) {
     if (!decoder_.valid()) throw BatchError{*line.encoding, "not a code page this system converts"};
     const FieldTable& fields = opened_.database.fields;

@@ -4,20 +4,13 @@
 
 #include <string>
 
+#include "io/write_fully.h"
+
 namespace tputil {
 namespace {
 
 constexpr auto kFirstShown = std::chrono::milliseconds(300);
 constexpr auto kBetweenUpdates = std::chrono::milliseconds(250);
-
-void WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
-    if (wrote <= 0) return;  // a terminal that fails only loses the count
-    done += static_cast<std::size_t>(wrote);
-  }
-}
 
 }  // namespace
 
@@ -29,6 +22,7 @@ void ProgressLine::Update(std::int64_t written) {
   const Clock::time_point now = Clock::now();
   if (now < next_) return;
   next_ = now + kBetweenUpdates;
+  // A terminal that fails only loses the count.
   WriteAll(fd_, "\r" + std::to_string(written) + " of " + std::to_string(total_) + " records written\x1b[K");
   shown_ = true;
 }

@@ -12,12 +12,8 @@ namespace {
 // F formats are at most 40 wide; a wider number is kept as its text.
 constexpr int kWidestNumber = 40;
 
-std::string Columns(const FieldEntry& field) {
-  return std::to_string(field.start) + "-" + std::to_string(field.start + field.width - 1);
-}
-
 std::string NumberFormat(const FieldEntry& field) {
-  const int decimals = std::max(0, std::min({field.decimals, 16, field.width - 1}));
+  const int decimals = std::min(FormatDecimals(field), 16);
   return "F" + std::to_string(field.width) + "." + std::to_string(decimals);
 }
 
@@ -46,14 +42,14 @@ std::string PsppProgram(const ReaderSource& source) {
       case FieldKind::kNone:
         continue;
       case FieldKind::kNumber:
-        text += lead + names[i] + " " + Columns(field) + " (F)\n";
+        text += lead + names[i] + " " + ColumnRange(field) + " (F)\n";
         break;
       case FieldKind::kDate:
-        text += lead + "#D" + std::to_string(i + 1) + " " + Columns(field) + " (A)\n";
+        text += lead + "#D" + std::to_string(i + 1) + " " + ColumnRange(field) + " (A)\n";
         break;
       case FieldKind::kText:
       case FieldKind::kLogical:
-        text += lead + names[i] + " " + Columns(field) + " (A)\n";
+        text += lead + names[i] + " " + ColumnRange(field) + " (A)\n";
         break;
     }
     lead = "   ";

@@ -1,5 +1,7 @@
 #include "cli/reader_program.h"
 
+#include <algorithm>
+
 namespace tputil {
 
 FieldKind KindOf(const FieldEntry& field, int widestNumber) {
@@ -14,6 +16,12 @@ std::string SingleQuoted(std::string_view text) {
     if (c == '\'') quoted += '\'';
   }
   return quoted + "'";
+}
+
+int FormatDecimals(const FieldEntry& field) { return std::max(0, std::min(field.decimals, field.width - 1)); }
+
+std::string ColumnRange(const FieldEntry& field) {
+  return std::to_string(field.start) + "-" + std::to_string(field.start + field.width - 1);
 }
 
 FieldKind KindOf(const FieldEntry& field) {

@@ -33,6 +33,13 @@ FieldKind KindOf(const FieldEntry& field, int widestNumber);
 // `text` in single quotes, a quote inside doubled: how PSPP and SAS quote.
 std::string SingleQuoted(std::string_view text);
 
+// The field's columns in the SDF record, "first-last", counted from 1.
+std::string ColumnRange(const FieldEntry& field);
+
+// The decimals of a number field as a format can show them: never below 0,
+// and at most width - 1, since the point takes a column.
+int FormatDecimals(const FieldEntry& field);
+
 // The program's whole text.
 std::string ReaderProgram(ReaderPackage package, const ReaderSource& source);
 

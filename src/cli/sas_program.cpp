@@ -41,7 +41,7 @@ std::string SasProgram(const ReaderSource& source) {
         continue;
       case FieldKind::kNumber: {
         input += at + std::to_string(field.width) + ".\n";
-        const int decimals = std::max(0, std::min(field.decimals, field.width - 1));
+        const int decimals = FormatDecimals(field);
         formats += "\n    " + name + " " + std::to_string(field.width) + "." + std::to_string(decimals);
         break;
       }

@@ -12,10 +12,6 @@ namespace {
 // The longest fixed-length string type.
 constexpr int kLongestString = 2045;
 
-std::string Columns(const FieldEntry& field) {
-  return std::to_string(field.start) + "-" + std::to_string(field.start + field.width - 1);
-}
-
 std::string NumberType(const FieldEntry& field) {
   return field.decimals == 0 && field.width <= 9 ? "long" : "double";
 }
@@ -40,19 +36,19 @@ std::string StataDictionary(const ReaderSource& source) {
       case FieldKind::kNone:
         continue;
       case FieldKind::kNumber: {
-        text += "  " + NumberType(field) + " " + name + " " + Columns(field) + "\n";
-        const int decimals = std::max(0, std::min(field.decimals, field.width - 1));
+        text += "  " + NumberType(field) + " " + name + " " + ColumnRange(field) + "\n";
+        const int decimals = FormatDecimals(field);
         afterwards += "*   format " + name + " %" + std::to_string(field.width) + "." + std::to_string(decimals) + "f\n";
         break;
       }
       case FieldKind::kDate:
-        text += "  str8 " + name + " " + Columns(field) + "\n";
+        text += "  str8 " + name + " " + ColumnRange(field) + "\n";
         afterwards += "*   generate " + name + "_d = date(" + name + ", \"YMD\")\n";
         afterwards += "*   format " + name + "_d %td\n";
         break;
       case FieldKind::kText:
       case FieldKind::kLogical:
-        text += "  str" + std::to_string(std::min(field.width, kLongestString)) + " " + name + " " + Columns(field) +
+        text += "  str" + std::to_string(std::min(field.width, kLongestString)) + " " + name + " " + ColumnRange(field) +
                 "\n";
         break;
     }

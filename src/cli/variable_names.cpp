@@ -1,8 +1,9 @@
 #include "cli/variable_names.h"
 
 #include <algorithm>
-#include <cctype>
 #include <set>
+
+#include "io/ascii_text.h"
 
 namespace tputil {
 namespace {
@@ -36,15 +37,9 @@ const NameRules& RulesOf(ReaderPackage package) {
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string Folded(std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return folded;
-}
-
 bool IsReserved(const NameRules& rules, const std::string& name) {
   for (std::string_view word : rules.reserved) {
-    if (rules.caseMatters ? name == word : Folded(name) == Folded(word)) return true;
+    if (rules.caseMatters ? name == word : AsciiUpper(name) == AsciiUpper(word)) return true;
   }
   // Stata takes str1, str2, ... as string types.
   if (&rules == &RulesOf(ReaderPackage::kStata) && name.size() > 3 && name.rfind("str", 0) == 0 &&
@@ -73,7 +68,7 @@ std::string Legal(std::string_view text, const NameRules& rules, std::string_vie
 std::vector<std::string> VariableNames(const FieldTable& fields, ReaderPackage package) {
   const NameRules& rules = RulesOf(package);
   std::set<std::string> taken;
-  auto key = [&](const std::string& name) { return rules.caseMatters ? name : Folded(name); };
+  auto key = [&](const std::string& name) { return rules.caseMatters ? name : AsciiUpper(name); };
   std::vector<std::string> names;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     std::string name = Legal(fields[i].name, rules, "V" + std::to_string(i + 1));

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "io/ascii_text.h"
 #include "io/failure.h"
-#include "io/module_start.h"
 #include "console/places.h"
-#include "io/places.h"
 #include "console/sound_cue.h"
 
 namespace tputil {
@@ -190,11 +189,7 @@ std::string Console::ReadLineOn(Grid& grid, int rows, int columns, bool wraps) {
 }
 
 std::string Console::ReadValue() {
-  std::string text = ReadLine();
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  const auto last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
+  return std::string(TrimBlanks(ReadLine()));
 }
 
 std::optional<PcKey> Console::PollKey() {
@@ -258,15 +253,12 @@ void Console::EraseAndRetry() {
   Changed();
 }
 
-void Console::StartModule(std::string_view module) {
-  const std::string program = ModuleProgram(module, places::kStartModule);
+void Console::HandBack() {
   files_.CloseAll();
   printer_.EndJob();
-  // The last screen this program shows stands while the module loads.
+  // The last screen this program shows stands while the next one loads.
   backend_.Show(display_, true);
   backend_.HandBack();
-  const int error = ReplaceProcess(program);
-  RaiseErrno(error, places::kStartModule, program);
 }
 
 void Console::EndFeature() {
@@ -277,8 +269,6 @@ void Console::EndFeature() {
 void Console::Reset() {
   files_.Discard();
   printer_.Discard();
-  recovery_.Remove();
-  settings_ = ProgramSettings{};
   // Start-up sets up the text screen anew, also after a failure on the graphics screen.
   display_.set_graphics_showing(false);
 }

@@ -1,6 +1,5 @@
 // The facade every feature calls: the text screen, the keyboard, sound,
-// pauses, the printer, the file channels, the recovery point and the
-// settings. Features write only to the screen model and read keys only
+// pauses, the printer and the file channels. Features write only to the screen model and read keys only
 // through here; the backend underneath is a real terminal or a script.
 #pragma once
 
@@ -17,10 +16,8 @@
 #include "io/file_table.h"
 #include "console/pc_key.h"
 #include "io/printer.h"
-#include "console/recovery.h"
 #include "console/screen_log.h"
 #include "console/screen_model.h"
-#include "io/settings.h"
 #include "io/text_channel.h"
 #include "graphics/graphics_screen.h"
 
@@ -111,26 +108,25 @@ class Console {
   void Refresh() { backend_.Show(display_, true); }
   const GraphicsScreen& graphics() const { return graphics_; }
 
-  ScreenModel& screen() { return screen_; }
+  // The text screen as it stands, to be looked at only: it changes through
+  // the calls above.
   const ScreenModel& screen() const { return screen_; }
   TextChannel& screen_channel() { return screen_channel_; }
   Printer& printer() { return printer_; }
   FileTable& files() { return files_; }
-  RecoveryPoints& recovery() { return recovery_; }
-  ProgramSettings& settings() { return settings_; }
   Clock& clock() { return clock_; }
 
-  // Ends this program and runs module `module`'s program file from the
-  // current folder in its place: files closed, the printer job handed over,
-  // the terminal given back. Returns only by raising the failure of a module
-  // that cannot be started, with the console ready for use again.
-  void StartModule(std::string_view module);
+  // For a program about to start in this one's place: files closed, the
+  // printer job handed over, the last screen shown, the terminal given back.
+  // Should that program not start, the next use of the console takes the
+  // terminal again.
+  void HandBack();
 
   // A feature has returned to the menu: what its files hold goes to disk and
   // its printer job to the spooler; a failure of either is raised.
   void EndFeature();
-  // A restart: every file closed, the printer job handed over, no recovery
-  // point, empty settings. The screen and the keyboard stay.
+  // A restart: every file closed, the printer job handed over. The screen
+  // and the keyboard stay.
   void Reset();
 
  private:
@@ -156,8 +152,6 @@ class Console {
   Display display_{screen_, graphics_};
   Printer printer_;
   FileTable files_;
-  RecoveryPoints recovery_;
-  ProgramSettings settings_;
   std::unique_ptr<ScreenLog> screen_log_;
 
   // Row 25 says what the program waits for while a spooler keeps it waiting

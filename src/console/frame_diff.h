@@ -10,10 +10,14 @@
 
 namespace tputil {
 
+// A colour of kShaded + n is PC colour n a little lighter or darker: the
+// even pattern of an editor grid drawn without lines.
+inline constexpr std::uint8_t kShaded = 16;
+
 struct FrameCell {
   char32_t glyph = U' ';
-  std::uint8_t foreground = 7;  // PC colours 0-15
-  std::uint8_t background = 0;  // 0-7 on the text screen, 0-15 on the graphics screen
+  std::uint8_t foreground = 7;  // PC colours 0-15 (or shaded)
+  std::uint8_t background = 0;  // 0-7 on the text screen, 0-15 (or shaded) on the graphics screen
   bool operator==(const FrameCell&) const = default;
 };
 

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "console/grid_layout.h"
 #include "io/cp437.h"
 #include "graphics/graphics_colours.h"
 
@@ -10,6 +15,7 @@ namespace tputil {
 namespace {
 
 constexpr char32_t kUpperHalfBlock = U'\u2580';
+constexpr char32_t kCrossGlyph = U'\u253C';
 
 // The colours of one block's pixels, strokes and other pixels apart.
 struct BlockCounts {
@@ -88,6 +94,123 @@ bool StrokeIsCrowded(const GraphicsScreen& screen, int x, int y, int size, const
   return HasRun(screen, x - size, y, size, false) || HasRun(screen, x + size, y, size, false);
 }
 
+
+// The colours of the blocks of a frame, one block a column wide and a
+// half-row high.
+struct BlockImage {
+  BlockImage(int columns_, int halves_)
+      : columns(columns_), halves(halves_), colours(static_cast<std::size_t>(columns_ * halves_)) {}
+  std::uint8_t& at(int x, int y) { return colours[static_cast<std::size_t>(y * columns + x)]; }
+  int columns;
+  int halves;
+  std::vector<std::uint8_t> colours;
+};
+
+// The cursor cross as drawn: where, in which colour, over which.
+struct CrossMark {
+  CrossPlace place;
+  std::uint8_t colour = 0;
+  std::uint8_t under = 0;
+};
+
+// Draws the declared grid over its free area, every cell alike, and the
+// blocks of the cross over the marked cell; gives the cross when shown.
+std::optional<CrossMark> DrawGrid(BlockImage& blocks, const GraphicsScreen& screen, const PixelGrid& grid,
+                                            int scale) {
+  const int background = screen.background();
+  const int palette = screen.palette();
+  const GridLayout layout = LayOutGrid(grid, scale);
+  const auto pc = [&](int colour) { return static_cast<std::uint8_t>(PcColourOf(colour, background, palette)); };
+  const int right = std::min(layout.areaRight, blocks.columns);
+  const int bottom = std::min(layout.areaBottom, blocks.halves);
+  for (int y = layout.areaTop; y < bottom; ++y) {
+    for (int x = layout.areaLeft; x < right; ++x) blocks.at(x, y) = pc(0);
+  }
+  auto fill = [&](int x, int y, int width, int height, std::uint8_t colour) {
+    for (int dy = 0; dy < height; ++dy) {
+      for (int dx = 0; dx < width; ++dx) {
+        if (x + dx < right && y + dy < bottom) blocks.at(x + dx, y + dy) = colour;
+      }
+    }
+  };
+  const int width = layout.columns * layout.pitch() + layout.line;
+  const int height = layout.rows * layout.pitch() + layout.line;
+  if (layout.line != 0) {
+    for (int column = 0; column <= layout.columns; ++column) {
+      fill(layout.left + column * layout.pitch(), layout.top, 1, height, pc(grid.lineColour));
+    }
+    for (int row = 0; row <= layout.rows; ++row) {
+      fill(layout.left, layout.top + row * layout.pitch(), width, 1, pc(grid.lineColour));
+    }
+  }
+  for (int row = 0; row < layout.rows; ++row) {
+    for (int column = 0; column < layout.columns; ++column) {
+      const int colour = screen.Pixel(grid.left + grid.pitch * column + 1, grid.top + grid.pitch * row + 1);
+      std::uint8_t shown = pc(colour);
+      if (colour == 0 && layout.line == 0 && (column + row) % 2 == 1) shown = static_cast<std::uint8_t>(kShaded + shown);
+      fill(layout.CellLeft(column), layout.CellTop(row), layout.cell, layout.cell, shown);
+    }
+  }
+  if (!screen.marked()) return std::nullopt;
+  const int column = (screen.markX() - grid.left) / grid.pitch;
+  const int row = (screen.markY() - grid.top) / grid.pitch;
+  if (screen.markX() < grid.left || screen.markY() < grid.top || column >= layout.columns || row >= layout.rows) {
+    return std::nullopt;
+  }
+  CrossMark mark;
+  mark.place = PlaceCross(layout, column, row);
+  mark.colour = static_cast<std::uint8_t>(CrossColour(background, palette));
+  mark.under = blocks.at(mark.place.column, mark.place.halfRow);
+  fill(mark.place.column, mark.place.halfRow, mark.place.blocks, 1, mark.colour);
+  return mark;
+}
+
+// Where the text of the graphics screen goes in a frame: each text cell
+// covers cellColumns by cellRows terminal cells; a character stands on the
+// middle row of its cell.
+struct TextPlacement {
+  explicit TextPlacement(int scale)
+      : cellColumns(GraphicsScreen::kCellSize / scale), cellRows(GraphicsScreen::kCellSize / (2 * scale)) {}
+  int Top(int text_row) const { return (text_row - 1) * cellRows + 1; }
+  int Line(int text_row) const { return Top(text_row) + (cellRows - 1) / 2; }
+  int Left(int text_column) const { return (text_column - 1) * cellColumns + 1; }
+  int cellColumns;
+  int cellRows;
+};
+
+// A piece of one text row: words with single blanks between them, starting
+// at `column`.
+struct TextRun {
+  int column = 1;
+  std::string text;
+};
+
+// The pieces of a text row that read as words: they are drawn with their
+// letters side by side from where they start. Two blanks or more, or a cell
+// drawn over, end a piece.
+std::vector<TextRun> TextRuns(const GraphicsScreen& screen, int row) {
+  std::vector<TextRun> runs;
+  const auto at = [&](int column) -> std::uint8_t {
+    return column > GraphicsScreen::kTextColumns ? 0 : screen.TextAt(row, column);
+  };
+  for (int column = 1; column <= GraphicsScreen::kTextColumns;) {
+    const std::uint8_t character = at(column);
+    if (character == 0 || character == ' ') {
+      ++column;
+      continue;
+    }
+    TextRun run{column, {}};
+    while (column <= GraphicsScreen::kTextColumns) {
+      const std::uint8_t next = at(column);
+      if (next == 0) break;
+      if (next == ' ' && (at(column + 1) == ' ' || at(column + 1) == 0)) break;
+      run.text += static_cast<char>(next);
+      ++column;
+    }
+    runs.push_back(std::move(run));
+  }
+  return runs;
+}
 }  // namespace
 
 int GraphicsScale(int columns, int rows) {
@@ -114,55 +237,64 @@ Frame CaptureGraphicsFrame(const Display& display, int scale) {
   const int palette = screen.palette();
   auto pc = [&](int colour) { return static_cast<std::uint8_t>(PcColourOf(colour, background, palette)); };
 
+  BlockImage blocks(GraphicsScreen::kWidth / scale, GraphicsScreen::kHeight / scale);
+  for (int y = 0; y < blocks.halves; ++y) {
+    for (int x = 0; x < blocks.columns; ++x) blocks.at(x, y) = pc(BlockColour(screen, x * scale, y * scale, scale));
+  }
+  std::optional<CrossMark> cross;
+  if (screen.grid()) cross = DrawGrid(blocks, screen, *screen.grid(), scale);
+
   Frame frame;
   frame.graphics = true;
-  frame.columns = GraphicsScreen::kWidth / scale;
-  frame.rows = GraphicsScreen::kHeight / (2 * scale);
+  frame.columns = blocks.columns;
+  frame.rows = blocks.halves / 2;
   frame.cells.assign(static_cast<std::size_t>(frame.columns * frame.rows), FrameCell{});
   for (int row = 1; row <= frame.rows; ++row) {
     for (int column = 1; column <= frame.columns; ++column) {
-      const int x = (column - 1) * scale;
-      const int y = (row - 1) * 2 * scale;
-      const std::uint8_t upper = pc(BlockColour(screen, x, y, scale));
-      const std::uint8_t lower = pc(BlockColour(screen, x, y + scale, scale));
+      const std::uint8_t upper = blocks.at(column - 1, 2 * (row - 1));
+      const std::uint8_t lower = blocks.at(column - 1, 2 * (row - 1) + 1);
       // A cell of one colour is a blank: fewer bytes to send.
       frame.at(row, column) = upper == lower ? FrameCell{U' ', upper, lower} : FrameCell{kUpperHalfBlock, upper, lower};
     }
   }
+  const int cross_row = cross ? cross->place.halfRow / 2 + 1 : 0;
+  const int cross_column = cross ? cross->place.column + 1 : 0;
+  if (cross && cross->place.blocks == 0) frame.at(cross_row, cross_column) = {kCrossGlyph, cross->colour, cross->under};
 
-  const int cell_columns = GraphicsScreen::kCellSize / scale;
-  const int cell_rows = GraphicsScreen::kCellSize / (2 * scale);
-  if (scale > 1) {
-    for (int text_row = 1; text_row <= GraphicsScreen::kTextRows; ++text_row) {
-      for (int text_column = 1; text_column <= GraphicsScreen::kTextColumns; ++text_column) {
-        const std::uint8_t character = screen.TextAt(text_row, text_column);
-        if (character == 0 || character == ' ') continue;
-        const int top = (text_row - 1) * cell_rows + 1;
-        const int left = (text_column - 1) * cell_columns + 1;
-        for (int r = 0; r < cell_rows; ++r) {
-          for (int c = 0; c < cell_columns; ++c) frame.at(top + r, left + c) = {U' ', pc(0), pc(0)};
+  const TextPlacement text{scale};
+  for (int text_row = 1; text_row <= GraphicsScreen::kTextRows; ++text_row) {
+    for (const TextRun& run : TextRuns(screen, text_row)) {
+      const int top = text.Top(text_row);
+      const int left = text.Left(run.column);
+      for (int r = 0; r < text.cellRows; ++r) {
+        for (int c = 0; c < text.cellColumns * static_cast<int>(run.text.size()); ++c) {
+          frame.at(top + r, left + c) = {U' ', pc(0), pc(0)};
         }
-        frame.at(top, left) = {Cp437ToUnicode(character), pc(GraphicsScreen::kTextColour), pc(0)};
+      }
+      for (std::size_t i = 0; i < run.text.size(); ++i) {
+        frame.at(text.Line(text_row), left + static_cast<int>(i)) = {
+            Cp437ToUnicode(static_cast<std::uint8_t>(run.text[i])), pc(GraphicsScreen::kTextColour), pc(0)};
       }
     }
   }
 
   // The text cursor while a line is read; otherwise the terminal's cursor
-  // marks the editor's cross where the blocks may not show it.
+  // stands on the editor's cross.
   frame.cursorVisible = false;
   if (display.reading()) {
     frame.cursorVisible = true;
-    frame.cursorRow = (screen.row() - 1) * cell_rows + 1;
-    frame.cursorColumn = (screen.column() - 1) * cell_columns + 1;
-  } else if (screen.marked() && scale > 1) {
-    const int x = screen.markX();
-    const int y = screen.markY();
-    const int shown = BlockColour(screen, x - x % scale, y - y % scale, scale);
-    if (scale >= 4 || shown != screen.Pixel(x, y)) {
-      frame.cursorVisible = true;
-      frame.cursorRow = y / (2 * scale) + 1;
-      frame.cursorColumn = x / scale + 1;
+    frame.cursorRow = text.Line(screen.row());
+    frame.cursorColumn = text.Left(screen.column());
+    for (const TextRun& run : TextRuns(screen, screen.row())) {
+      const int end = run.column + static_cast<int>(run.text.size());
+      if (screen.column() >= run.column && screen.column() <= end + 1) {
+        frame.cursorColumn = text.Left(run.column) + (screen.column() - run.column);
+      }
     }
+  } else if (cross) {
+    frame.cursorVisible = true;
+    frame.cursorRow = cross_row;
+    frame.cursorColumn = cross_column;
   }
   return frame;
 }

@@ -26,10 +26,11 @@ int GraphicsScale(int columns, int rows);
 //   where its lines cross, every third block each way.
 int BlockColour(const GraphicsScreen& screen, int x, int y, int scale);
 
-// The frame of the graphics screen at `scale` (1, 2 or 4). Text cells that
-// hold a character show it as a character in their first terminal cell,
-// blanks in the rest, at scales 2 and 4; at scale 1 a text cell is eight
-// columns wide and its pixels show the glyph better.
+// The frame of the graphics screen at `scale` (1, 2 or 4). A declared grid
+// is drawn in its free area with cells of one size (see grid_layout.h), its
+// cross in a colour of its own under the terminal's cursor. Text shows as
+// characters: the words of a row side by side from the cell they start in,
+// on the middle terminal row of their text row.
 Frame CaptureGraphicsFrame(const Display& display, int scale);
 
 }  // namespace tputil

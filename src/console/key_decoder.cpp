@@ -1,6 +1,7 @@
 #include "console/key_decoder.h"
 
 #include "io/cp437.h"
+#include "io/utf8.h"
 
 namespace tputil {
 namespace {
@@ -118,23 +119,19 @@ std::optional<PcKey> KeyDecoder::Escape(bool no_more_input) {
 }
 
 std::optional<PcKey> KeyDecoder::Utf8(bool no_more_input) {
-  const unsigned char lead = pending_.front();
-  std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-  if (length > 1 && pending_.size() < length && !no_more_input) return std::nullopt;
-  if (length > 1 && pending_.size() >= length) {
-    char32_t code = lead & (0x7F >> length);
-    bool valid = true;
-    for (std::size_t i = 1; i < length; ++i) {
-      if ((pending_[i] & 0xC0) != 0x80) valid = false;
-      code = (code << 6) | (pending_[i] & 0x3F);
-    }
-    if (valid) {
-      Drop(length);
-      if (auto byte = Cp437FromUnicode(code)) return CharacterKey(static_cast<char>(*byte));
-      return Next(no_more_input);  // a character the PC cannot show types nothing
-    }
+  // At most the four bytes of the longest sequence are looked at.
+  char front[4];
+  std::size_t count = 0;
+  for (; count < sizeof front && count < pending_.size(); ++count) front[count] = static_cast<char>(pending_[count]);
+  const Utf8Character character = DecodeUtf8Character(std::string_view(front, count));
+  if (character.kind == Utf8Character::Kind::kIncomplete && !no_more_input) return std::nullopt;
+  if (character.kind == Utf8Character::Kind::kWhole) {
+    Drop(character.length);
+    if (auto byte = Cp437FromUnicode(character.code)) return CharacterKey(static_cast<char>(*byte));
+    return Next(no_more_input);  // a character the PC cannot show types nothing
   }
   // Not UTF-8: the byte itself, taken as a byte of the PC character set.
+  const unsigned char lead = pending_.front();
   pending_.pop_front();
   return CharacterKey(static_cast<char>(lead));
 }

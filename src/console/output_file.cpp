@@ -2,13 +2,12 @@
 
 namespace tputil {
 
-TextOutputFile* CreateOutputFile(Console& console, RecoveryPoint point, int channel, const std::string& name,
+TextOutputFile* CreateOutputFile(Console& console, RecoveryPoints& recovery, RecoveryPoint point, Channel channel, const std::string& name,
                                  int place, const std::function<void()>& report) {
   TextOutputFile* file = nullptr;
-  console.recovery().Install(point);
-  console.recovery().Guard(
+  recovery.Guard(
       point, [&] { file = &console.files().OpenOutput(channel, name, place); }, [&](const Failure&) { report(); });
-  console.recovery().Install(RecoveryPoint::kGeneral);
+  recovery.Install(RecoveryPoint::kGeneral);
   return file;
 }
 

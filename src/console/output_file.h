@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/recovery.h"
 
 namespace tputil {
 
@@ -14,7 +15,7 @@ namespace tputil {
 // current. When it cannot be created, or it is a file another channel holds
 // open, `report` says so and the result is nullptr. The general recovery
 // point is current afterwards either way.
-TextOutputFile* CreateOutputFile(Console& console, RecoveryPoint point, int channel, const std::string& name,
+TextOutputFile* CreateOutputFile(Console& console, RecoveryPoints& recovery, RecoveryPoint point, Channel channel, const std::string& name,
                                  int place, const std::function<void()>& report);
 
 }  // namespace tputil

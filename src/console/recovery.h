@@ -1,7 +1,7 @@
 // The one current recovery point. Installing replaces it; nothing is
-// restored when a phase ends. A phase that installs a point wraps its risky
-// work in `Guard`: a failure caught there is handled only while the phase's
-// own point is still current, and otherwise travels on to the top of the
+// restored when a phase ends. A phase wraps its risky work in `Guard`, which
+// installs the phase's point: a failure caught there is handled only while
+// that point is still current, and otherwise travels on to the top of the
 // program, where the general handler or the program's end takes it.
 #pragma once
 
@@ -34,10 +34,12 @@ class RecoveryPoints {
   void Remove() { current_ = RecoveryPoint::kNone; }
   RecoveryPoint current() const { return current_; }
 
-  // Runs `body`; a failure raised while `point` is current goes to
-  // `on_failure(failure)`, any other failure propagates.
+  // Installs `point` and runs `body`; a failure raised while `point` is
+  // still current goes to `on_failure(failure)`, any other failure
+  // propagates. The point stays installed afterwards.
   template <typename Body, typename OnFailure>
   void Guard(RecoveryPoint point, Body&& body, OnFailure&& on_failure) {
+    current_ = point;
     try {
       body();
     } catch (const Failure& failure) {

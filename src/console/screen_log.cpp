@@ -3,9 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include "io/cp437.h"
+#include "io/write_fully.h"
 
 namespace tputil {
 
@@ -33,13 +32,8 @@ void ScreenLog::Append(const GraphicsScreen& screen) {
 
 void ScreenLog::Write(const std::string& text) {
   if (fd_ < 0) return;
-  std::size_t done = 0;
-  while (done < text.size()) {
-    ssize_t wrote = ::write(fd_, text.data() + done, text.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return;  // a log that cannot be written is given up, never the session
-    done += static_cast<std::size_t>(wrote);
-  }
+  // A log that cannot be written is given up, never the session.
+  WriteAll(fd_, text);
 }
 
 }  // namespace tputil

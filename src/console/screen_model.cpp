@@ -1,6 +1,7 @@
 #include "console/screen_model.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "io/cp437.h"
 #include "io/failure.h"
@@ -98,6 +99,10 @@ std::string ScreenModel::ToText() const {
     text += '\n';
   }
   return text;
+}
+
+int CentredColumn(std::size_t length) {
+  return static_cast<int>(std::nearbyint((ScreenModel::kColumns - static_cast<double>(length)) / 2.0));
 }
 
 }  // namespace tputil

@@ -65,4 +65,9 @@ class ScreenModel {
   std::uint64_t scrolls_ = 0;
 };
 
+// The column where a text of `length` characters starts when centred on a
+// row: (80 - length) / 2, a half rounded to even. Below 1 for a text longer
+// than the row.
+int CentredColumn(std::size_t length);
+
 }  // namespace tputil

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "io/ascii_text.h"
+
 namespace tputil {
 namespace {
 
@@ -9,10 +11,8 @@ class CueReader {
  public:
   explicit CueReader(std::string_view cue) : cue_(cue) {}
   bool done() const { return at_ >= cue_.size(); }
-  char Next() { return static_cast<char>(std::toupper(static_cast<unsigned char>(cue_[at_++]))); }
-  bool Peek(char c) const {
-    return at_ < cue_.size() && std::toupper(static_cast<unsigned char>(cue_[at_])) == c;
-  }
+  char Next() { return AsciiUpper(cue_[at_++]); }
+  bool Peek(char c) const { return at_ < cue_.size() && AsciiUpper(cue_[at_]) == c; }
   int Number(int fallback) {
     int value = 0;
     bool any = false;

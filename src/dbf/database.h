@@ -19,6 +19,7 @@ struct DatabaseState {
   std::int64_t recordCount = 0;
   std::int64_t headerLength = 0;       // header bytes 8-9: where the first record begins
   std::int64_t headerRecordWidth = 0;  // header bytes 10-11: a record's length as the header states it
+  unsigned char languageDriver = 0;    // header byte 29: the code page of the text, 0 where not said
   int fieldCount = 0;
   std::int64_t estimatedFileLength = 0;  // recordCount * headerRecordWidth + headerLength + 1
   std::int64_t recordWidth = 0;          // 1 + the sum of the field widths

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "io/failure.h"
+#include "dbf/header_layout.h"
 #include "dbf/places.h"
 
 namespace tputil {
@@ -16,25 +17,17 @@ constexpr unsigned char kVersionWithMemo = 131;
 // 65,535 bytes that the header length can state.
 constexpr std::size_t kMostDescriptors = (65535 - 32 - 1) / 32;
 
-std::int64_t Unsigned16(std::string_view bytes, std::size_t at) {
-  return static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8);
-}
-
-std::int64_t Unsigned32(std::string_view bytes, std::size_t at) {
-  return Unsigned16(bytes, at) | (Unsigned16(bytes, at + 2) << 16);
-}
-
 // The descriptor list ends at a block whose first byte is 13; some writers
 // put 10 there instead. A field name never begins with either.
 bool IsTerminator(std::string_view block) { return !block.empty() && (block[0] == 13 || block[0] == 10); }
 
 FieldEntry Descriptor(std::string_view block) {
+  namespace at = dbf_layout::descriptor;
   FieldEntry field;
-  std::string_view name = block.substr(0, 10);
-  field.name = std::string(name.substr(0, name.find('\0')));
-  field.type = block[11];
-  field.width = static_cast<unsigned char>(block[16]);
-  field.decimals = static_cast<unsigned char>(block[17]);
+  field.name = dbf_layout::Text(block, at::kName);
+  field.type = block[at::kType.at];
+  field.width = static_cast<int>(dbf_layout::Number(block, at::kWidth));
+  field.decimals = static_cast<int>(dbf_layout::Number(block, at::kDecimals));
   return field;
 }
 
@@ -43,11 +36,13 @@ FieldEntry Descriptor(std::string_view block) {
 bool LoadTable(BlockFile& file, DatabaseState& state, FieldTable& fields) {
   std::string_view header = file.ReadBlock(1, places::kReadHeader);
   if (header.size() < BlockFile::kBlockSize) return false;
-  const auto version = static_cast<unsigned char>(header[0]);
+  namespace at = dbf_layout::header;
+  const std::int64_t version = dbf_layout::Number(header, at::kVersion);
   if (version != kVersionPlain && version != kVersionWithMemo) return false;
-  const std::int64_t record_count = Unsigned32(header, 4);
-  const std::int64_t header_length = Unsigned16(header, 8);
-  const std::int64_t header_record_width = Unsigned16(header, 10);
+  const std::int64_t record_count = dbf_layout::Number(header, at::kRecordCount);
+  const std::int64_t header_length = dbf_layout::Number(header, at::kHeaderLength);
+  const std::int64_t header_record_width = dbf_layout::Number(header, at::kRecordWidth);
+  const auto language_driver = static_cast<unsigned char>(dbf_layout::Number(header, at::kLanguageDriver));
 
   // The list is found by its terminator, not bounded by dBase's 128 fields:
   // real files written by other programs carry more. It is bounded by what
@@ -64,6 +59,7 @@ bool LoadTable(BlockFile& file, DatabaseState& state, FieldTable& fields) {
   state.recordCount = record_count;
   state.headerLength = header_length;
   state.headerRecordWidth = header_record_width;
+  state.languageDriver = language_driver;
   state.estimatedFileLength = record_count * header_record_width + header_length + 1;
   state.fieldCount = static_cast<int>(loaded.size());
   fields = std::move(loaded);

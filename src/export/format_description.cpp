@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "io/ascii_text.h"
 #include "io/numbers.h"
 #include "console/output_file.h"
 #include "export/layout_lines.h"
@@ -18,14 +19,11 @@ Destination AskDestination(Console& console) {
     console.Print("Output format description to (S)creen, (P)rinter (F)ile [Enter to skip]:");
     const std::string answer = console.ReadLine();
     if (answer.empty()) return Destination::kSkip;
-    switch (answer[0]) {
-      case 's':
+    switch (AsciiUpper(answer[0])) {
       case 'S':
         return Destination::kScreen;
-      case 'p':
       case 'P':
         return Destination::kPrinter;
-      case 'f':
       case 'F':
         return Destination::kFile;
       default:
@@ -39,12 +37,12 @@ LayoutType AskLayoutType(Console& console) {
   console.PrintLine();
   console.Print("Choose type of format: (S)AS-type, or (D)base type:");
   const std::string answer = console.ReadLine();
-  return !answer.empty() && (answer[0] == 'S' || answer[0] == 's') ? LayoutType::kSas : LayoutType::kDbase;
+  return StartsWithLetter(answer, 'S') ? LayoutType::kSas : LayoutType::kDbase;
 }
 
 // Opens the description file on channel 2; nullptr when it cannot be created,
 // after saying so.
-TextOutputFile* OpenDescriptionFile(Console& console, const std::string& default_name) {
+TextOutputFile* OpenDescriptionFile(Console& console, RecoveryPoints& recovery, const std::string& default_name) {
   console.PrintLine();
   console.Print("Enter file name for format description:");
   console.SetColours(kReverse);
@@ -54,7 +52,7 @@ TextOutputFile* OpenDescriptionFile(Console& console, const std::string& default
   const std::string name = answer.empty() ? default_name : answer;
   // A printer or a disk that fails while the description is written is the
   // general handler's, whether or not the file opened.
-  return CreateOutputFile(console, RecoveryPoint::kFormatDescriptionFile, 2, name, places::kDescriptionFileOpen, [&] {
+  return CreateOutputFile(console, recovery, RecoveryPoint::kFormatDescriptionFile, Channel::kDescription, name, places::kDescriptionFileOpen, [&] {
     console.Beep();
     console.PrintLine("ERROR IN OPENING FILE NAMED " + name);
   });
@@ -89,7 +87,7 @@ void PutTableLine(TextChannel& channel, const FieldEntry& field, std::string_vie
 
 }  // namespace
 
-void WriteFormatDescription(Console& console, const Database& database) {
+void WriteFormatDescription(Console& console, RecoveryPoints& recovery, const Database& database) {
   Destination destination = Destination::kSkip;
   LayoutType type = LayoutType::kDbase;
   TextOutputFile* file = nullptr;
@@ -98,7 +96,7 @@ void WriteFormatDescription(Console& console, const Database& database) {
     if (destination == Destination::kSkip) return;
     if (destination != Destination::kFile) break;
     type = AskLayoutType(console);
-    file = OpenDescriptionFile(console, database.state.baseName + LayoutExtension(type));
+    file = OpenDescriptionFile(console, recovery, database.state.baseName + LayoutExtension(type));
     if (file) break;
   }
 

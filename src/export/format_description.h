@@ -4,6 +4,7 @@
 #pragma once
 
 #include "console/console.h"
+#include "console/recovery.h"
 #include "dbf/database.h"
 #include "export/layout_lines.h"
 
@@ -12,6 +13,6 @@ namespace tputil {
 // Asks where the description goes and writes it, or returns at once on an
 // empty answer. A description file is left open on channel 2; the export
 // closes it with the SDF file.
-void WriteFormatDescription(Console& console, const Database& database);
+void WriteFormatDescription(Console& console, RecoveryPoints& recovery, const Database& database);
 
 }  // namespace tputil

@@ -5,7 +5,6 @@ namespace tputil::places {
 
 inline constexpr int kSdfFileOpen = 401;
 inline constexpr int kSdfDatabaseChannel = 402;
-inline constexpr int kExportFilesFlush = 403;
 inline constexpr int kDescriptionFileOpen = 411;
 inline constexpr int kStructureFileOpen = 421;
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/output_file.h"
+#include "console/sound_cue.h"
 #include "export/format_description.h"
 #include "export/places.h"
 #include "export/sdf_writer.h"
@@ -10,10 +11,12 @@
 namespace tputil {
 namespace {
 
-// The counter on row 24: "Output record ", the record number as an integer
-// item, four blanks.
+constexpr int kCounterRow = 24;
+
+// The counter: "Output record ", the record number as an integer item, four
+// blanks.
 void ShowRecordCounter(Console& console, std::int64_t number) {
-  console.Locate(24, 1);
+  console.Locate(kCounterRow, 1);
   console.Print("Output record ");
   console.PrintInteger(number);
   console.Print("    ");
@@ -21,7 +24,7 @@ void ShowRecordCounter(Console& console, std::int64_t number) {
 
 }  // namespace
 
-void ExportSdf(Console& console, Database& database) {
+void ExportSdf(Console& console, RecoveryPoints& recovery, Database& database) {
   const std::string default_name = database.state.baseName + ".TXT";
   console.Clear();
   console.SetColours(kNormal);
@@ -31,40 +34,31 @@ void ExportSdf(Console& console, Database& database) {
   console.Print("(" + default_name + "):");
   console.SetColours(kNormal);
   const std::string answer = console.ReadLine();
-  TextOutputFile* sdf = CreateOutputFile(console, RecoveryPoint::kSdfOutputFile, 3,
+  TextOutputFile* sdf = CreateOutputFile(console, recovery, RecoveryPoint::kSdfOutputFile, Channel::kOutput,
                                          answer.empty() ? default_name : answer, places::kSdfFileOpen, [&] {
                                            console.Beep();
                                            console.PrintLine("*****ERROR IN TRYING TO OPEN FILE");
-                                           console.PlayCue("mfp1p1");
+                                           console.PlayCue(cues::kReadAFailure);
                                          });
   if (!sdf) return;
   try {
-    WriteFormatDescription(console, database);
+    WriteFormatDescription(console, recovery, database);
     // The screen is only ever shown between console calls, so a counter
     // drawn after each buffer's worth of records looks as if drawn after
     // every record, and after a failure it shows the last record written.
     // The first counter is drawn at once: the frames are paced, and an SDF
     // file slow to take its lines (a pipe) could hold the next one up.
     bool drawn = false;
-    WriteSdfRecords(console.files().Blocks(1, places::kSdfDatabaseChannel), database, *sdf,
+    WriteSdfRecords(console.files().Blocks(Channel::kDatabase, places::kSdfDatabaseChannel), database, *sdf,
                     [&](std::int64_t written) {
                       ShowRecordCounter(console, written);
                       if (!drawn) console.Refresh();
                       drawn = true;
                     });
-    console.files().Close(2);
-    console.files().Close(3);
+    console.files().Close(Channel::kDescription);
+    console.files().Close(Channel::kOutput);
   } catch (const Failure&) {
-    // The general handler waits for Enter before the restart closes the
-    // files: what was written so far goes to disk now, so that it survives
-    // the program being stopped there.
-    for (int channel : {2, 3}) {
-      try {
-        if (console.files().IsOpen(channel)) console.files().Output(channel, places::kExportFilesFlush).Flush();
-      } catch (const Failure&) {
-      }
-    }
-    throw;
+    console.files().FlushOutputsThenRethrow();
   }
 }
 

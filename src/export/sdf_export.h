@@ -3,6 +3,7 @@
 #pragma once
 
 #include "console/console.h"
+#include "console/recovery.h"
 #include "dbf/database.h"
 
 namespace tputil {
@@ -10,6 +11,6 @@ namespace tputil {
 // Asks for the file name, offers the layout description, then writes every
 // record, deleted ones included, without its deletion flag and followed by
 // CR LF. Both output files are closed at the end.
-void ExportSdf(Console& console, Database& database);
+void ExportSdf(Console& console, RecoveryPoints& recovery, Database& database);
 
 }  // namespace tputil

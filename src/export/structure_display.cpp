@@ -5,6 +5,7 @@
 
 #include "io/numbers.h"
 #include "console/output_file.h"
+#include "console/sound_cue.h"
 #include "export/structure_listing.h"
 #include "export/places.h"
 
@@ -31,7 +32,7 @@ int AskDestination(Console& console) {
 
 }  // namespace
 
-void DisplayStructure(Console& console, Database& database) {
+void DisplayStructure(Console& console, RecoveryPoints& recovery, Database& database) {
   console.Clear();
   console.SetColours(kNormal);
   for (std::string_view line : {"Display structure Procedure", "", "1) Display to screen", "2) Display to printer",
@@ -43,20 +44,20 @@ void DisplayStructure(Console& console, Database& database) {
   TextChannel* copy = nullptr;
   if (destination == kPrinter) copy = &console.printer();
   if (destination == kFile) {
-    console.files().Close(3);
+    console.files().Close(Channel::kOutput);
     console.PrintLine();
     console.Print("Enter name of file to output structure:");
     const std::string name = console.ReadLine();
-    copy = CreateOutputFile(console, RecoveryPoint::kStructureListingFile, 3, name, places::kStructureFileOpen, [&] {
+    copy = CreateOutputFile(console, recovery, RecoveryPoint::kStructureListingFile, Channel::kOutput, name, places::kStructureFileOpen, [&] {
       console.Beep();
       console.PrintLine();
       console.PrintLine("*******ERROR IN OPENING FILE");
-      console.PlayCue("mfp1p1");
+      console.PlayCue(cues::kReadAFailure);
     });
     if (!copy) return;
   } else {
     // Failures while listing are the general handler's.
-    console.recovery().Install(RecoveryPoint::kGeneral);
+    recovery.Install(RecoveryPoint::kGeneral);
   }
   WriteStructureListing(&console.screen_channel(), copy, database);
   console.PrintLine();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "console/console.h"
+#include "console/recovery.h"
 #include "dbf/database.h"
 
 namespace tputil {
@@ -10,6 +11,6 @@ namespace tputil {
 // Asks for the destination and lists the file name, the record count, one
 // line per field and the record width. A listing file stays open on
 // channel 3 until the next user of that channel closes it.
-void DisplayStructure(Console& console, Database& database);
+void DisplayStructure(Console& console, RecoveryPoints& recovery, Database& database);
 
 }  // namespace tputil

@@ -35,4 +35,13 @@ int PcColourOf(int colour, int background, int palette) {
 
 Rgb RgbOf(int pc_colour) { return kRgb[static_cast<std::size_t>(pc_colour & 15)]; }
 
+Rgb ShadeOf(int pc_colour) {
+  const Rgb rgb = RgbOf(pc_colour);
+  const bool light = rgb.red + rgb.green + rgb.blue > 3 * 0x80;
+  auto shade = [&](std::uint8_t level) {
+    return static_cast<std::uint8_t>(light ? level - level / 5 : level + (0xFF - level) / 5);
+  };
+  return {shade(rgb.red), shade(rgb.green), shade(rgb.blue)};
+}
+
 }  // namespace tputil

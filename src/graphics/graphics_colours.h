@@ -21,4 +21,8 @@ struct Rgb {
 // The colour a PC colour number (0-15) stands for on a colour display.
 Rgb RgbOf(int pc_colour);
 
+// The same colour a little lighter, or darker when it is light already: a
+// pattern on it that does not hide it.
+Rgb ShadeOf(int pc_colour);
+
 }  // namespace tputil

@@ -17,6 +17,7 @@ void GraphicsScreen::Clear() {
   row_ = 1;
   column_ = 1;
   marked_ = false;
+  grid_.reset();
   ++version_;
 }
 
@@ -200,6 +201,7 @@ void GraphicsScreen::ScrollUp() {
   std::copy(text_.begin() + kTextColumns, text_.end(), text_.begin());
   std::fill(text_.end() - kTextColumns, text_.end(), ' ');
   marked_ = false;
+  grid_.reset();
   ++scrolls_;
 }
 
@@ -226,6 +228,11 @@ void GraphicsScreen::SetMark(int x, int y) {
   marked_ = true;
   mark_x_ = x;
   mark_y_ = y;
+  ++version_;
+}
+
+void GraphicsScreen::DeclareGrid(const PixelGrid& grid) {
+  grid_ = grid;
   ++version_;
 }
 

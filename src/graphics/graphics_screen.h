@@ -6,11 +6,31 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 namespace tputil {
+
+// A regular grid of cells drawn on the screen (the image editor's): its
+// outer lines at `left`, `top`, cells `pitch` pixels apart, each cell's
+// inside starting one pixel in from its lines, and the rectangle of free
+// screen around it (right and bottom exclusive). A renderer too coarse for
+// single pixels may draw the grid in that rectangle at a size of its own.
+struct PixelGrid {
+  int left = 0;
+  int top = 0;
+  int pitch = 6;
+  int columns = 0;
+  int rows = 0;
+  int lineColour = 3;
+  int areaLeft = 0;
+  int areaTop = 0;
+  int areaRight = 0;
+  int areaBottom = 0;
+  bool operator==(const PixelGrid&) const = default;
+};
 
 class GraphicsScreen {
  public:
@@ -79,6 +99,11 @@ class GraphicsScreen {
   int markX() const { return mark_x_; }
   int markY() const { return mark_y_; }
 
+  // The grid drawn on the screen, forgotten when the screen is cleared or
+  // scrolls.
+  void DeclareGrid(const PixelGrid& grid);
+  const std::optional<PixelGrid>& grid() const { return grid_; }
+
   // Whether the last writer of a pixel was a line or a box outline: thin
   // strokes that a coarse renderer may thin out further.
   bool IsStroke(int x, int y) const { return stroke_[Index(x, y)] != 0; }
@@ -100,6 +125,7 @@ class GraphicsScreen {
   int palette_ = 0;
   int row_ = 1;
   int column_ = 1;
+  std::optional<PixelGrid> grid_;
   bool marked_ = false;
   int mark_x_ = 0;
   int mark_y_ = 0;

@@ -1,8 +1,8 @@
 #include "help/help_viewer.h"
 
-#include <cmath>
 #include <string_view>
 
+#include "io/ascii_text.h"
 #include "io/numbers.h"
 #include "help/help_file_location.h"
 #include "help/places.h"
@@ -10,7 +10,6 @@
 namespace tputil {
 namespace {
 
-constexpr int kHelpChannel = 5;
 constexpr std::size_t kMaxEntryTitle = 70;
 constexpr int kPromptRow = 22;
 constexpr int kPagePromptRow = 24;
@@ -25,7 +24,7 @@ std::int16_t MarkerNumber(std::string_view line) {
 // The title centred on row 2, then an empty line.
 void ShowTitle(Console& console, TextInputFile& file) {
   const std::string title = file.ReadLine(places::kHelpTitle);
-  const int column = static_cast<int>(std::nearbyint((80.0 - static_cast<double>(title.size())) / 2.0));
+  const int column = CentredColumn(title.size());
   if (column < 1) Raise(FailureCode::kInvalidArgument, places::kHelpTitleColumn);
   console.Locate(2, column);
   console.PrintLine(title);
@@ -77,7 +76,7 @@ After PageSections(Console& console, TextInputFile& file) {
       const PcKey key = console.WaitKey();
       if (IsExtended(key) || key.size() != 1) continue;
       if (key[0] == keys::kEnter) next = true;
-      if (key[0] == 'M' || key[0] == 'm') return After::kIndex;
+      if (AsciiUpper(key[0]) == 'M') return After::kIndex;
       if (key[0] == keys::kEscape) return After::kMenu;
     }
   }
@@ -88,7 +87,7 @@ After PageSections(Console& console, TextInputFile& file) {
 void Browse(Console& console, const std::string& path) {
   for (;;) {
     console.Clear();
-    TextInputFile& file = console.files().OpenInput(kHelpChannel, path, places::kHelpOpen);
+    TextInputFile& file = console.files().OpenInput(Channel::kHelp, path, places::kHelpOpen);
     ShowTitle(console, file);
     for (std::string line = file.ReadLine(places::kHelpIndexLine); !IsMarker(line);
          line = file.ReadLine(places::kHelpIndexLine)) {
@@ -115,11 +114,10 @@ void Browse(Console& console, const std::string& path) {
 
 }  // namespace
 
-void ShowHelp(Console& console) { ShowHelp(console, HelpFileToRead()); }
+void ShowHelp(Console& console, RecoveryPoints& recovery) { ShowHelp(console, recovery, HelpFileToRead()); }
 
-void ShowHelp(Console& console, const std::string& path) {
-  console.recovery().Install(RecoveryPoint::kHelpFile);
-  console.recovery().Guard(
+void ShowHelp(Console& console, RecoveryPoints& recovery, const std::string& path) {
+  recovery.Guard(
       RecoveryPoint::kHelpFile, [&] { Browse(console, path); },
       [&](const Failure&) {
         console.Clear();
@@ -128,8 +126,8 @@ void ShowHelp(Console& console, const std::string& path) {
         console.Beep();
         PressEnter(console);
       });
-  console.files().Close(kHelpChannel);
-  console.recovery().Install(RecoveryPoint::kGeneral);
+  console.files().Close(Channel::kHelp);
+  recovery.Install(RecoveryPoint::kGeneral);
 }
 
 }  // namespace tputil

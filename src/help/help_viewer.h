@@ -10,14 +10,15 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/recovery.h"
 
 namespace tputil {
 
 // Reads the help file where HelpFileToRead finds it.
-void ShowHelp(Console& console);
+void ShowHelp(Console& console, RecoveryPoints& recovery);
 // Reads the help file `path`. Any fault of the file, or a number out of
 // range, shows the one "is missing from disk" message. Returns with the
 // general recovery point installed.
-void ShowHelp(Console& console, const std::string& path);
+void ShowHelp(Console& console, RecoveryPoints& recovery, const std::string& path);
 
 }  // namespace tputil

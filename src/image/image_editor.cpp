@@ -7,7 +7,9 @@ namespace {
 
 constexpr int kCellPitch = 6;
 constexpr int kLineColour = 3;
-constexpr int kPromptRow = 24;
+// The screen left of text column 33 and above text row 24.
+constexpr int kFreeRight = 256;
+constexpr int kFreeBottom = 184;
 
 // Where the cross's five pixels go, centre first.
 constexpr std::array<std::array<int, 2>, 5> kCross = {{{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}}};
@@ -44,6 +46,10 @@ void DrawGrid(Console& console, ImageEditor& editor) {
   for (int y = editor.gridTop; y <= editor.gridBottom; y += kCellPitch) {
     screen.Line(editor.gridLeft, y, editor.gridRight, y, kLineColour);
   }
+  // Left of the swatches and the actual-size frame, above the prompt line,
+  // the screen holds nothing but the grid.
+  screen.DeclareGrid({editor.gridLeft, editor.gridTop, kCellPitch, editor.imageWidth, editor.imageHeight, kLineColour,
+                      0, 0, kFreeRight, kFreeBottom});
 }
 
 void DrawEditorScreen(Console& console, ImageEditor& editor) {
@@ -106,8 +112,9 @@ void PaintCell(Console& console, ImageEditor& editor, int colour) {
 
 void RedrawFromCells(Console& console, ImageEditor& editor) {
   DrawEditorScreen(console, editor);
+  // Drawing every cell takes well under a frame's time: the terminal gets
+  // the whole redraw as one frame, not the message first.
   PrintAt(console, kPromptRow, 1, "Just a moment...", false);
-  console.Refresh();
   GraphicsScreen& screen = console.graphics();
   for (int row = 0; row < editor.imageHeight; ++row) {
     for (int column = 0; column < editor.imageWidth; ++column) {

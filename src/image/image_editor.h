@@ -10,11 +10,13 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/sound_cue.h"
+#include "image/image_file_format.h"
 
 namespace tputil {
 
-inline constexpr int kMaxImageWidth = 40;
-inline constexpr int kMaxImageHeight = 30;
+// The text row of the prompts, the menu line and the questions.
+inline constexpr int kPromptRow = 24;
 
 // Colour numbers by column and row, always 40 by 30; only the top-left
 // imageWidth by imageHeight part belongs to the image.
@@ -23,7 +25,7 @@ using CellGrid = std::array<std::array<std::int16_t, kMaxImageHeight>, kMaxImage
 struct ImageEditor {
   int backgroundColour = 0;
   int paletteNumber = 0;
-  std::string confirmTone = "mfo1a16";
+  std::string confirmTone{cues::kLowTone};
   int imageWidth = 2;
   int imageHeight = 2;
   int cursorColumn = 0;

@@ -1,13 +1,12 @@
 #include "image/image_files.h"
 
+#include <algorithm>
+
 #include "console/file_listing.h"
-#include "io/numbers.h"
 #include "image/places.h"
 
 namespace tputil {
 namespace {
-
-constexpr int kChannel = 4;
 
 void AskName(Console& console, std::string& name) {
   BlankPromptLine(console);
@@ -15,21 +14,13 @@ void AskName(Console& console, std::string& name) {
   name = console.ReadValue();
 }
 
-// One whole number of an image file; something else there is refused.
-std::int16_t ReadNumber(TextInputFile& file) {
-  const std::string item = file.ReadItem(places::kImageLoadRead);
-  if (!IsNumber(item)) Raise(FailureCode::kTypeMismatch, places::kImageLoadRead);
-  return ToInteger16(NumericValue(item), places::kImageLoadRead);
-}
-
 void ClearBlockWords(ImageBlock& block) { std::fill(block.begin() + 1, block.end(), 0); }
 
 // The listing of the files matching `pattern` and `empty_lines` after it;
 // none is `message` after an empty line. The listing's recovery point
 // covers the listing alone.
-void ListImages(Console& console, const std::string& pattern, std::string_view message, int empty_lines) {
-  console.recovery().Install(RecoveryPoint::kImageFiles);
-  console.recovery().Guard(
+void ListImages(Console& console, RecoveryPoints& recovery, const std::string& pattern, std::string_view message, int empty_lines) {
+  recovery.Guard(
       RecoveryPoint::kImageFiles,
       [&] {
         ListFiles(console, pattern, places::kImageListing);
@@ -39,7 +30,7 @@ void ListImages(Console& console, const std::string& pattern, std::string_view m
         console.PrintLine();
         console.PrintLine(message);
       });
-  console.recovery().Install(RecoveryPoint::kGeneral);
+  recovery.Install(RecoveryPoint::kGeneral);
 }
 
 }  // namespace
@@ -62,52 +53,39 @@ SaveOutcome SaveImage(Console& console, ImageEditor& editor, ImageBlock& block) 
                                    editor.previewTop + editor.imageHeight - 1, block)) {
     Raise(FailureCode::kInvalidArgument, places::kImageBlockCopy);
   }
-  TextOutputFile& file = console.files().OpenOutput(kChannel, editor.imageFileName, places::kImageSaveOpen);
-  auto write = [&](int value) { file.WriteRaw(std::to_string(value) + "\r\n"); };
-  write(kImageFileWords);
-  write(editor.imageWidth);
-  write(editor.imageHeight);
-  for (int word = 0; word < kImageFileWords; ++word) write(block[static_cast<std::size_t>(word)]);
-  console.files().Close(kChannel);
+  TextOutputFile& file = console.files().OpenOutput(Channel::kImage, editor.imageFileName, places::kImageSaveOpen);
+  WriteImageFile(file, {editor.imageWidth, editor.imageHeight, {block.begin(), block.begin() + kImageFileWords}});
+  console.files().Close(Channel::kImage);
   ShowMenuLine(console);
   ClearBlockWords(block);
   return SaveOutcome::kSaved;
 }
 
-LoadOutcome LoadImage(Console& console, ImageEditor& editor, ImageBlock& block) {
+LoadOutcome LoadImage(Console& console, RecoveryPoints& recovery, ImageEditor& editor, ImageBlock& block) {
   std::string name;
   for (;;) {
     console.Clear();
-    ListImages(console, "*.IMG", "NO IMAGE FILES FOUND", 3);
+    ListImages(console, recovery, "*.IMG", "NO IMAGE FILES FOUND", 3);
     AskName(console, name);
     if (name.empty()) return LoadOutcome::kCancelled;
     editor.imageFileName = ImageFileName(name);
     bool opened = false;
-    console.recovery().Install(RecoveryPoint::kImageFiles);
-    console.recovery().Guard(
+    recovery.Guard(
         RecoveryPoint::kImageFiles,
         [&] {
-          console.files().OpenInput(kChannel, editor.imageFileName, places::kImageLoadOpen);
+          console.files().OpenInput(Channel::kImage, editor.imageFileName, places::kImageLoadOpen);
           opened = true;
         },
         [&](const Failure&) { console.Beep(); });
     if (opened) break;
   }
 
-  console.recovery().Install(RecoveryPoint::kGeneral);
-  TextInputFile& file = console.files().Input(kChannel, places::kImageLoadRead);
-  const int count = ReadNumber(file);
-  const int width = ReadNumber(file);
-  const int height = ReadNumber(file);
-  // The editor shows nothing else, and the block holds no more words.
-  if (count < 0 || count > kImageBlockWords || width < 2 || width > kMaxImageWidth || height < 2 ||
-      height > kMaxImageHeight) {
-    Raise(FailureCode::kInvalidArgument, places::kImageLoadSize);
-  }
-  for (int word = 0; word < count; ++word) block[static_cast<std::size_t>(word)] = ReadNumber(file);
-  console.files().Close(kChannel);
-  editor.imageWidth = width;
-  editor.imageHeight = height;
+  recovery.Install(RecoveryPoint::kGeneral);
+  const ImageFile image = ReadImageFile(console.files().Input(Channel::kImage, places::kImageLoadRead));
+  console.files().Close(Channel::kImage);
+  std::copy(image.words.begin(), image.words.end(), block.begin());
+  editor.imageWidth = image.width;
+  editor.imageHeight = image.height;
 
   PlacePreview(editor);
   DrawEditorScreen(console, editor);
@@ -116,7 +94,7 @@ LoadOutcome LoadImage(Console& console, ImageEditor& editor, ImageBlock& block) 
   }
   ClearBlockWords(block);
   ClearCells(editor);
-  console.Locate(24, 1);
+  console.Locate(kPromptRow, 1);
   console.Print("Just a moment...");
   console.Refresh();
   const GraphicsScreen& screen = console.graphics();
@@ -130,10 +108,10 @@ LoadOutcome LoadImage(Console& console, ImageEditor& editor, ImageBlock& block) 
   return LoadOutcome::kLoaded;
 }
 
-void ListImageFiles(Console& console) {
+void ListImageFiles(Console& console, RecoveryPoints& recovery, const std::string& default_path) {
   console.Clear();
-  ListImages(console, console.settings().defaultPath + "*.IMG", "NO IMAGE FILES ", 0);
-  console.Locate(24, 1);
+  ListImages(console, recovery, default_path + "*.IMG", "NO IMAGE FILES ", 0);
+  console.Locate(kPromptRow, 1);
   console.Print("PRESS ENTER");
   console.ReadLine();
 }

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "io/ascii_text.h"
 #include "io/numbers.h"
+#include "console/sound_cue.h"
 #include "console/value_reader.h"
 
 namespace tputil {
@@ -12,16 +14,10 @@ constexpr int kHerculesMode = 3;
 
 enum class Step { kFirstQuestion, kSizeDialogue, kEditingEntry, kEditing, kLeave };
 
-std::string Capitals(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
 class ImageMaker {
  public:
-  ImageMaker(Console& console, ImageMakerState& state) : console_(console), editor_(state.editor), block_(state.block) {}
+  ImageMaker(Console& console, RecoveryPoints& recovery, const ProgramSettings& settings, ImageMakerState& state)
+      : console_(console), recovery_(recovery), settings_(settings), editor_(state.editor), block_(state.block) {}
 
   void Run() {
     Step step = Step::kFirstQuestion;
@@ -41,7 +37,7 @@ class ImageMaker {
     }
     console_.ShowTextScreen();
     console_.Clear();
-    if (console_.files().IsOpen(4)) console_.files().Close(4);
+    if (console_.files().IsOpen(Channel::kImage)) console_.files().Close(Channel::kImage);
   }
 
  private:
@@ -50,8 +46,8 @@ class ImageMaker {
     console_.Locate(15, 1);
     console_.Print("Specify (N)ew image, (O)ld or (E)nd:");
     for (;;) {
-      const std::string answer = Capitals(console_.ReadLine());
-      if (answer == "O") return LoadImage(console_, editor_, block_) == LoadOutcome::kLoaded ? Step::kEditingEntry
+      const std::string answer = AsciiUpper(console_.ReadLine());
+      if (answer == "O") return LoadImage(console_, recovery_, editor_, block_) == LoadOutcome::kLoaded ? Step::kEditingEntry
                                                                                              : Step::kFirstQuestion;
       if (answer == "E") return Step::kLeave;
       if (answer == "N") return Step::kSizeDialogue;
@@ -94,7 +90,7 @@ class ImageMaker {
         case 'e': return EndQuestion();
         case 'D':
         case 'd':
-          ListImageFiles(console_);
+          ListImageFiles(console_, recovery_, settings_.defaultPath);
           RedrawFromCells(console_, editor_);
           return Step::kEditingEntry;
         case 'S':
@@ -102,7 +98,7 @@ class ImageMaker {
           return SaveImage(console_, editor_, block_) == SaveOutcome::kSaved ? Step::kEditing : Step::kEditingEntry;
         case 'G':
         case 'g':
-          return LoadImage(console_, editor_, block_) == LoadOutcome::kLoaded ? Step::kEditingEntry
+          return LoadImage(console_, recovery_, editor_, block_) == LoadOutcome::kLoaded ? Step::kEditingEntry
                                                                               : Step::kFirstQuestion;
         default:
           // Digits paint their colour; every other character paints 0.
@@ -142,12 +138,12 @@ class ImageMaker {
       case keys::kPageUp: MoveTo(column, 0); break;
       case keys::kPageDown: MoveTo(column, editor_.imageHeight - 1); break;
       case keys::kF1:
-        console_.PlayCue("mfo1a16");
+        console_.PlayCue(cues::kLowTone);
         editor_.backgroundColour = (editor_.backgroundColour + 1) % 16;
         ApplyColours();
         break;
       case keys::kF1 + 1:
-        console_.PlayCue("mfo2a16");
+        console_.PlayCue(cues::kHighTone);
         editor_.paletteNumber = (editor_.paletteNumber + 1) % 2;
         ApplyColours();
         break;
@@ -159,14 +155,14 @@ class ImageMaker {
   std::string Ask(std::string_view question) {
     BlankPromptLine(console_);
     console_.PlayCue(editor_.confirmTone);
-    console_.Locate(24, 1);
+    console_.Locate(kPromptRow, 1);
     console_.Print(question);
     return console_.ReadLine();
   }
 
   Step EraseQuestion() {
     const std::string answer = Ask("ERASE IMAGE (y/N)");
-    if (answer == "Y" || answer == "y") {
+    if (IsLetterAnswer(answer, 'Y')) {
       ClearCells(editor_);
       console_.Clear();
       return Step::kSizeDialogue;
@@ -177,32 +173,35 @@ class ImageMaker {
 
   Step EndQuestion() {
     const std::string answer = Ask("End Image (y/N)");
-    if (answer == "Y" || answer == "y") return Step::kLeave;
+    if (IsLetterAnswer(answer, 'Y')) return Step::kLeave;
     RedrawFromCells(console_, editor_);
     ShowMenuLine(console_);
     return Step::kEditing;
   }
 
   Console& console_;
+  RecoveryPoints& recovery_;
+  const ProgramSettings& settings_;
   ImageEditor& editor_;
   ImageBlock& block_;
 };
 
 }  // namespace
 
-void ImageRoutine(Console& console, ImageMakerState& state) {
-  if (console.settings().graphicsMode == kHerculesMode) {
+void ImageRoutine(Console& console, RecoveryPoints& recovery, const ProgramSettings& settings,
+                  ImageMakerState& state) {
+  if (settings.graphicsMode == kHerculesMode) {
     console.Clear();
     console.Print("IMAGE MAKER NOT SUPPORTED IN HERCULES MODE. PRESS ENTER:");
     console.ReadLine();
     return;
   }
-  if (console.files().IsOpen(4)) console.files().Close(4);
+  if (console.files().IsOpen(Channel::kImage)) console.files().Close(Channel::kImage);
   state.editor.backgroundColour = 0;
   state.editor.paletteNumber = 0;
-  state.editor.confirmTone = "mfo1a16";
-  console.recovery().Install(RecoveryPoint::kGeneral);
-  ImageMaker(console, state).Run();
+  state.editor.confirmTone = cues::kLowTone;
+  recovery.Install(RecoveryPoint::kGeneral);
+  ImageMaker(console, recovery, settings, state).Run();
 }
 
 }  // namespace tputil

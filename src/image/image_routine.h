@@ -3,8 +3,10 @@
 #pragma once
 
 #include "console/console.h"
+#include "console/recovery.h"
 #include "image/image_editor.h"
 #include "image/image_files.h"
+#include "io/settings.h"
 
 namespace tputil {
 
@@ -14,6 +16,7 @@ struct ImageMakerState {
   ImageBlock block{};
 };
 
-void ImageRoutine(Console& console, ImageMakerState& state);
+void ImageRoutine(Console& console, RecoveryPoints& recovery, const ProgramSettings& settings,
+                  ImageMakerState& state);
 
 }  // namespace tputil

@@ -13,12 +13,13 @@ namespace tputil {
 
 FileTable::~FileTable() { Discard(); }
 
-FileTable::Slot& FileTable::At(int channel, int place) {
-  if (channel < 1 || channel > kChannels) Raise(FailureCode::kBadFileNumber, place);
-  return slots_[channel];
+FileTable::Slot& FileTable::At(Channel channel, int place) {
+  const int index = static_cast<int>(channel);
+  if (index < 1 || index > kChannels) Raise(FailureCode::kBadFileNumber, place);
+  return slots_[index];
 }
 
-TextOutputFile& FileTable::OpenOutput(int channel, const std::string& name, int place) {
+TextOutputFile& FileTable::OpenOutput(Channel channel, const std::string& name, int place) {
   At(channel, place);
   Close(channel);
   for (int other = 1; other <= kChannels; ++other) {
@@ -27,15 +28,20 @@ TextOutputFile& FileTable::OpenOutput(int channel, const std::string& name, int 
   return Open<TextOutputFile>(channel, name, place);
 }
 
-bool FileTable::IsOpen(int channel) const {
-  return channel >= 1 && channel <= kChannels && !std::holds_alternative<std::monostate>(slots_[channel]);
+bool FileTable::IsOpen(Channel channel) const {
+  const int index = static_cast<int>(channel);
+  return index >= 1 && index <= kChannels && IsOpen(index);
 }
 
-void FileTable::Close(int channel) {
-  Slot& slot = At(channel, places::kBadChannel);
-  Slot closing = std::move(slot);
-  slot = std::monostate{};
-  names_[channel].clear();
+void FileTable::Close(Channel channel) {
+  At(channel, places::kBadChannel);
+  Close(static_cast<int>(channel));
+}
+
+void FileTable::Close(int index) {
+  Slot closing = std::move(slots_[index]);
+  slots_[index] = std::monostate{};
+  names_[index].clear();
   if (auto* output = std::get_if<std::unique_ptr<TextOutputFile>>(&closing)) (*output)->Close();
 }
 
@@ -64,6 +70,18 @@ void FileTable::FlushAll() {
   for (int channel = 1; channel <= kChannels; ++channel) {
     if (auto* output = std::get_if<std::unique_ptr<TextOutputFile>>(&slots_[channel])) (*output)->Flush();
   }
+}
+
+void FileTable::FlushOutputsThenRethrow() {
+  for (int channel = 1; channel <= kChannels; ++channel) {
+    auto* output = std::get_if<std::unique_ptr<TextOutputFile>>(&slots_[channel]);
+    if (!output) continue;
+    try {
+      (*output)->Flush();
+    } catch (const Failure&) {
+    }
+  }
+  throw;
 }
 
 void FileTable::Delete(const std::string& name, int place) {

@@ -1,9 +1,6 @@
-// The numbered file channels. Channel 1 holds the open database (or, during
-// start-up, the hand-over and configuration files), 2 the format description,
-// 3 the one output file of export, listing and report, 4 image files, 5 the
-// help file. Opening a channel that is in use closes what it held; an output
-// file is never created over a file another channel holds open, which
-// would cut that file to nothing.
+// The numbered file channels, each named by what it holds. Opening a channel
+// that is in use closes what it held; an output file is never created over a
+// file another channel holds open, which would cut that file to nothing.
 #pragma once
 
 #include <memory>
@@ -16,29 +13,40 @@
 
 namespace tputil {
 
+enum class Channel {
+  // The open database; before it is opened also the hand-over file read at
+  // start-up and written for a sibling module, the configuration file and
+  // the test that a typed database name exists.
+  kDatabase = 1,
+  kDescription,  // the export's format description
+  kOutput,       // the one output file of export, listing and report
+  kImage,        // image files, saved and loaded
+  kHelp,         // the help file
+};
+
 class FileTable {
  public:
   static constexpr int kChannels = 5;
 
   ~FileTable();
 
-  TextInputFile& OpenInput(int channel, const std::string& name, int place) {
+  TextInputFile& OpenInput(Channel channel, const std::string& name, int place) {
     return Open<TextInputFile>(channel, name, place);
   }
   // A name that leads to a file open on another channel is refused with a
   // path/file access failure.
-  TextOutputFile& OpenOutput(int channel, const std::string& name, int place);
-  BlockFile& OpenBlocks(int channel, const std::string& name, int place) {
+  TextOutputFile& OpenOutput(Channel channel, const std::string& name, int place);
+  BlockFile& OpenBlocks(Channel channel, const std::string& name, int place) {
     return Open<BlockFile>(channel, name, place);
   }
 
-  TextInputFile& Input(int channel, int place) { return Get<TextInputFile>(channel, place); }
-  TextOutputFile& Output(int channel, int place) { return Get<TextOutputFile>(channel, place); }
-  BlockFile& Blocks(int channel, int place) { return Get<BlockFile>(channel, place); }
-  bool IsOpen(int channel) const;
+  TextInputFile& Input(Channel channel, int place) { return Get<TextInputFile>(channel, place); }
+  TextOutputFile& Output(Channel channel, int place) { return Get<TextOutputFile>(channel, place); }
+  BlockFile& Blocks(Channel channel, int place) { return Get<BlockFile>(channel, place); }
+  bool IsOpen(Channel channel) const;
 
   // Completes and closes the channel; a failure of the last writes is raised.
-  void Close(int channel);
+  void Close(Channel channel);
   // Closes every channel; the first failure is raised after all are closed.
   void CloseAll();
   // Closes every channel, dropping failures: for a restart, whose report
@@ -46,29 +54,36 @@ class FileTable {
   void Discard();
   // Writes out what the output channels hold, leaving them open.
   void FlushAll();
+  // Called while a failure is being handled: what the output channels hold
+  // goes to disk as far as it can (failures of that are dropped) and the
+  // handled failure is raised again. The general handler waits for Enter
+  // before a restart closes the files, and the program may be stopped there.
+  [[noreturn]] void FlushOutputsThenRethrow();
 
   static void Delete(const std::string& name, int place);
 
  private:
   using Slot = std::variant<std::monostate, std::unique_ptr<TextInputFile>, std::unique_ptr<TextOutputFile>,
                             std::unique_ptr<BlockFile>>;
-  Slot& At(int channel, int place);
+  Slot& At(Channel channel, int place);
+  bool IsOpen(int index) const { return !std::holds_alternative<std::monostate>(slots_[index]); }
+  void Close(int index);
 
   template <typename File>
-  File& Open(int channel, const std::string& name, int place) {
+  File& Open(Channel channel, const std::string& name, int place) {
     At(channel, place);
     Close(channel);
     auto file = std::make_unique<File>(name, place);
     File& opened = *file;
-    slots_[channel] = std::move(file);
-    names_[channel] = name;
+    slots_[static_cast<int>(channel)] = std::move(file);
+    names_[static_cast<int>(channel)] = name;
     return opened;
   }
 
   // The file open on `channel`; a bad file number failure when the channel
   // holds no file of that kind.
   template <typename File>
-  File& Get(int channel, int place) {
+  File& Get(Channel channel, int place) {
     auto* file = std::get_if<std::unique_ptr<File>>(&At(channel, place));
     if (!file) Raise(FailureCode::kBadFileNumber, place);
     return **file;

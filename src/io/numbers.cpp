@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "io/ascii_text.h"
 #include "io/failure.h"
 
 namespace tputil {
@@ -61,9 +62,8 @@ std::string NumberText(std::int64_t value) {
 std::string IntegerItem(std::int64_t value) { return NumberText(value) + ' '; }
 
 bool IsNumber(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return false;
-  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  text = TrimBlanks(text);
+  if (text.empty()) return false;
   std::size_t at = 0;
   auto digits = [&] {
     const std::size_t start = at;

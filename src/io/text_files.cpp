@@ -95,8 +95,13 @@ std::string TextInputFile::ReadItem(int place) {
 
 TextOutputFile::TextOutputFile(const std::string& name, int place) : name_(ResolvePath(name)) {
   if (name.empty()) Raise(FailureCode::kBadFileName, place);
-  fd_ = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // A FIFO nobody reads refuses a non-blocking open with ENXIO, a file that
+  // cannot be opened, where a blocking one would wait for a reader that
+  // never comes. The writes block as usual.
+  fd_ = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd_ < 0) RaiseErrno(errno, place, name_);
+  const int flags = ::fcntl(fd_, F_GETFL);
+  if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
   buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
 }
 

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <string_view>
 
 namespace tputil {
 
@@ -17,5 +18,10 @@ inline constexpr std::chrono::milliseconds kStalledReaderLimit{2000};
 // to end it. 0 when everything was written, else the errno value; `written`,
 // when given, receives how many bytes went out.
 int WriteFully(int fd, const char* data, std::size_t size, std::size_t* written = nullptr);
+
+// Writes `bytes` to `fd` as far as it takes them, retrying after
+// interruptions; false once a write fails or takes nothing. For output whose
+// loss must not end the work: the terminal, the screen log, a progress line.
+bool WriteAll(int fd, std::string_view bytes);
 
 }  // namespace tputil

@@ -1,12 +1,12 @@
 #include "report/keyed_answers.h"
 
 #include "io/numbers.h"
+#include "console/sound_cue.h"
 
 namespace tputil {
 namespace {
 
 constexpr char kCtrlE = 5;
-constexpr std::string_view kRefusedTone = "o1a16";
 
 // One column back from the cursor, onto the end of the row above when the
 // echo has just wrapped.
@@ -56,14 +56,14 @@ std::optional<std::string> ReadKeyedNumber(Console& console, int maxDigits, int 
     } else if (c == keys::kEnter) {
       const double value = NumericValue(digits);
       if (value <= maxValue && (zeroAllowed || value >= 1)) return digits;
-      console.PlayCue(kRefusedTone);
+      console.PlayCue(cues::kRefusedKey);
     } else if (c == keys::kBackspace && !digits.empty()) {
       StepBack(console);
       console.Print(" ");
       StepBack(console);
       digits.pop_back();
     } else {
-      console.PlayCue(kRefusedTone);
+      console.PlayCue(cues::kRefusedKey);
     }
   }
 }

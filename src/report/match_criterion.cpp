@@ -1,26 +1,10 @@
 #include "report/match_criterion.h"
 
+#include "io/ascii_text.h"
 #include "io/failure.h"
 
 namespace tputil {
 namespace {
-
-char Fold(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
-
-// By hand rather than with find_first_not_of: this runs for every record of
-// a report, on fields of a few characters.
-std::string_view SkipLeadingBlanks(std::string_view text) {
-  std::size_t first = 0;
-  while (first < text.size() && text[first] == ' ') ++first;
-  return text.substr(first);
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-  text = SkipLeadingBlanks(text);
-  std::size_t size = text.size();
-  while (size > 0 && text[size - 1] == ' ') --size;
-  return text.substr(0, size);
-}
 
 bool AllBlanks(std::string_view text) {
   for (char c : text) {
@@ -33,7 +17,7 @@ bool AllBlanks(std::string_view text) {
 bool FoldedEqual(std::string_view value, std::string_view text) {
   if (value.size() != text.size()) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (Fold(value[i]) != text[i]) return false;
+    if (AsciiUpper(value[i]) != text[i]) return false;
   }
   return true;
 }
@@ -50,7 +34,7 @@ bool FoldedContains(std::string_view value, std::string_view text) {
 
 std::string NormaliseText(std::string_view text) {
   std::string normal(TrimBlanks(text));
-  for (char& c : normal) c = Fold(c);
+  for (char& c : normal) c = AsciiUpper(c);
   return normal;
 }
 

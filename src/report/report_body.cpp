@@ -30,14 +30,15 @@ struct LineCopy {
 
 class ReportWriter {
  public:
-  ReportWriter(Console& console, Database& database, ReportSettings& settings, const MatchCriterion& criterion)
+  ReportWriter(Console& console, RecoveryPoints& recovery, BlockFile& table, TextOutputFile* file, Database& database,
+               ReportSettings& settings, const MatchCriterion& criterion)
       : console_(console),
+        recovery_(recovery),
+        table_(table),
         database_(database),
         settings_(settings),
         criterion_(criterion),
-        file_(settings.destination == ReportSettings::kFile
-                  ? &console.files().Output(3, places::kReportFileChannel)
-                  : nullptr),
+        file_(file),
         out_(file_ ? static_cast<TextChannel&>(*file_) : console.printer()),
         recordNumberWidth_(settings.withRecordNumber ? RecordNumberWidth(database.state.recordCount) : 0),
         parts_(SplitIntoParts(database.fields, settings.selectedFields, settings.reportWidth, recordNumberWidth_)) {}
@@ -70,9 +71,7 @@ class ReportWriter {
   // Opens every page: the form feed (none before the report's first page
   // unless asked for), the empty line, the title line and the headings.
   void PrintPageTop() {
-    RecoveryPoints& recovery = console_.recovery();
-    recovery.Install(RecoveryPoint::kPageTop);
-    recovery.Guard(
+    recovery_.Guard(
         RecoveryPoint::kPageTop,
         [&] {
           if (!firstPage_ || settings_.topOfForm) out_.Put("\f");
@@ -82,7 +81,7 @@ class ReportWriter {
           // A printer that was slow to answer takes the page all the same.
           if (failure.kind() != FailureCode::kDeviceTimeout) throw failure;
         });
-    recovery.Install(RecoveryPoint::kGeneral);
+    recovery_.Install(RecoveryPoint::kGeneral);
     firstPage_ = false;
 
     const bool oneLot = parts_.size() == 1;
@@ -204,7 +203,7 @@ class ReportWriter {
   // as the last one read.
   bool PrintRecords() {
     const DatabaseState& state = database_.state;
-    BlockFile& table = console_.files().Blocks(1, places::kReportDatabaseChannel);
+    BlockFile& table = table_;
     CurrentRecord& record = database_.record;
     matching_ = criterion_.matchKind != MatchKind::kNone;
     if (matching_) {
@@ -241,6 +240,8 @@ class ReportWriter {
   const FieldEntry& Field(int number) const { return database_.fields[static_cast<std::size_t>(number - 1)]; }
 
   Console& console_;
+  RecoveryPoints& recovery_;
+  BlockFile& table_;
   Database& database_;
   ReportSettings& settings_;
   const MatchCriterion& criterion_;
@@ -266,8 +267,9 @@ class ReportWriter {
 
 }  // namespace
 
-void PrintReportBody(Console& console, Database& database, ReportSettings& settings, const MatchCriterion& criterion) {
-  ReportWriter(console, database, settings, criterion).Print();
+void PrintReportBody(Console& console, RecoveryPoints& recovery, BlockFile& table, TextOutputFile* file,
+                     Database& database, ReportSettings& settings, const MatchCriterion& criterion) {
+  ReportWriter(console, recovery, table, file, database, settings, criterion).Print();
 }
 
 }  // namespace tputil

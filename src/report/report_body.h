@@ -4,16 +4,19 @@
 #pragma once
 
 #include "console/console.h"
+#include "console/recovery.h"
 #include "dbf/database.h"
 #include "report/match_criterion.h"
 #include "report/report_settings.h"
 
 namespace tputil {
 
-// Prints one line for every record that is not deleted and passes
-// `criterion`, once per part, and a form feed at the end; progress goes to
-// the screen. Esc between records stops it at once, without the form feed.
-// The report file is left open.
-void PrintReportBody(Console& console, Database& database, ReportSettings& settings, const MatchCriterion& criterion);
+// Prints one line for every record of `table` that is not deleted and
+// passes `criterion`, once per part, and a form feed at the end, into `file`
+// or, when it is null, to the printer; progress goes to the screen. Esc
+// between records stops it at once, without the form feed. The report file
+// is left open.
+void PrintReportBody(Console& console, RecoveryPoints& recovery, BlockFile& table, TextOutputFile* file,
+                     Database& database, ReportSettings& settings, const MatchCriterion& criterion);
 
 }  // namespace tputil

@@ -5,6 +5,7 @@
 #include "io/file_names.h"
 #include "io/numbers.h"
 #include "console/output_file.h"
+#include "console/sound_cue.h"
 #include "report/keyed_answers.h"
 #include "report/match_criterion.h"
 #include "report/places.h"
@@ -18,7 +19,7 @@ namespace {
 constexpr int kEndProcedure = 3;
 
 // 1 printer, 2 file, 3 end; the screen is drawn again for any other answer.
-int AskDestination(Console& console, const Database& database) {
+int AskDestination(Console& console, const ProgramSettings& program, const Database& database) {
   for (;;) {
     console.SetColours(kNormal);
     console.Clear();
@@ -27,7 +28,7 @@ int AskDestination(Console& console, const Database& database) {
     console.PrintInteger(database.state.recordCount);
     console.Print(" records.");
     console.Locate(5, 1);
-    console.PrintLine("Output to (" + console.settings().defaultPath + " assumed):");
+    console.PrintLine("Output to (" + program.defaultPath + " assumed):");
     for (std::string_view line : {"1)Printer", "2)File", "3)End this procedure"}) console.PrintLine(line);
     console.Print("Choose:");
     const int choice = ToInteger16(NumericValue(console.ReadLine()), places::kReportDestination);
@@ -37,17 +38,18 @@ int AskDestination(Console& console, const Database& database) {
 
 // Creates the report file on channel 3; false, after saying so, when it
 // cannot be created.
-bool OpenReportFile(Console& console, ReportSettings& settings) {
+bool OpenReportFile(Console& console, RecoveryPoints& recovery, const ProgramSettings& program,
+                    ReportSettings& settings) {
   console.PrintLine();
   console.Print("Enter name of output file:");
   std::string name = console.ReadLine();
-  if (!HasFolder(name)) name = console.settings().defaultPath + name;
+  if (!HasFolder(name)) name = program.defaultPath + name;
   settings.outputFileName = name;
-  return CreateOutputFile(console, RecoveryPoint::kReportFile, 3, name, places::kReportFileOpen, [&] {
+  return CreateOutputFile(console, recovery, RecoveryPoint::kReportFile, Channel::kOutput, name, places::kReportFileOpen, [&] {
     console.Beep();
     console.PrintLine();
     console.PrintLine("****ERROR  COULD NOT OPEN FILE...");
-    console.PlayCue("mfp1p1");
+    console.PlayCue(cues::kReadAFailure);
   });
 }
 
@@ -128,12 +130,12 @@ std::optional<bool> AskQuestion(Console& console, std::string_view prompt) {
 }
 
 // The dialogue from the destination to the page length, then the report.
-void RunReport(Console& console, Database& database) {
+void RunReport(Console& console, RecoveryPoints& recovery, const ProgramSettings& program, Database& database) {
   ReportSettings settings;
-  const int destination = AskDestination(console, database);
+  const int destination = AskDestination(console, program, database);
   if (destination == kEndProcedure) return;
   settings.destination = static_cast<ReportSettings::Destination>(destination);
-  if (settings.destination == ReportSettings::kFile && !OpenReportFile(console, settings)) return;
+  if (settings.destination == ReportSettings::kFile && !OpenReportFile(console, recovery, program, settings)) return;
 
   MatchCriterion criterion;
   if (!ChooseReportRecords(console, database, criterion)) return;
@@ -169,28 +171,24 @@ void RunReport(Console& console, Database& database) {
   if (!recordsPerPage) return;
   settings.recordsPerPage = *recordsPerPage;
 
-  PrintReportBody(console, database, settings, criterion);
+  BlockFile& table = console.files().Blocks(Channel::kDatabase, places::kReportDatabaseChannel);
+  TextOutputFile* file = settings.destination == ReportSettings::kFile
+                             ? &console.files().Output(Channel::kOutput, places::kReportFileChannel)
+                             : nullptr;
+  PrintReportBody(console, recovery, table, file, database, settings, criterion);
 }
 
 }  // namespace
 
-void PrintReport(Console& console, Database& database) {
-  RecoveryPoints& recovery = console.recovery();
+void PrintReport(Console& console, RecoveryPoints& recovery, const ProgramSettings& program, Database& database) {
   try {
     for (bool again = true; again;) {
       again = false;
-      recovery.Install(RecoveryPoint::kRestartReport);
       recovery.Guard(
-          RecoveryPoint::kRestartReport, [&] { RunReport(console, database); }, [&](const Failure&) { again = true; });
+          RecoveryPoint::kRestartReport, [&] { RunReport(console, recovery, program, database); }, [&](const Failure&) { again = true; });
     }
   } catch (const Failure&) {
-    // The general handler waits for Enter before the restart closes the
-    // file: what the report wrote goes to disk now.
-    try {
-      if (console.files().IsOpen(3)) console.files().Output(3, places::kReportFileChannel).Flush();
-    } catch (const Failure&) {
-    }
-    throw;
+    console.files().FlushOutputsThenRethrow();
   }
   recovery.Install(RecoveryPoint::kGeneral);
 }

@@ -4,13 +4,15 @@
 #pragma once
 
 #include "console/console.h"
+#include "console/recovery.h"
 #include "dbf/database.h"
+#include "io/settings.h"
 
 namespace tputil {
 
 // Runs the dialogue and then the report; returns to the menu when the report
 // is done or abandoned. A failure before the report's first page (or before
 // its file is open) starts the dialogue again from the destination screen.
-void PrintReport(Console& console, Database& database);
+void PrintReport(Console& console, RecoveryPoints& recovery, const ProgramSettings& program, Database& database);
 
 }  // namespace tputil

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "console/file_listing.h"
+#include "console/sound_cue.h"
+#include "io/ascii_text.h"
 #include "io/file_names.h"
 #include "dbf/table_reader.h"
 #include "shell/places.h"
@@ -20,14 +22,13 @@ void CloseDatabase(DatabaseState& database) {
 
 void ReportNotFound(Console& console, DatabaseState& database) {
   console.PrintLine("No dBASE III file found named:" + database.fileName);
-  console.PlayCue("mfp1p1p1");
+  console.PlayCue(cues::kReadNotFound);
   CloseDatabase(database);
 }
 
-void ListDatabaseFiles(Console& console) {
-  const std::string pattern = console.settings().defaultPath + "*.DBF";
-  console.recovery().Install(RecoveryPoint::kFileListing);
-  console.recovery().Guard(
+void ListDatabaseFiles(Console& console, ProgramState& state) {
+  const std::string pattern = state.settings.defaultPath + "*.DBF";
+  state.recovery.Guard(
       RecoveryPoint::kFileListing,
       [&] {
         console.PrintLine();
@@ -42,7 +43,7 @@ void ListDatabaseFiles(Console& console) {
         console.PrintLine("No .DBF files were found on this directory...");
         console.PrintLine();
       });
-  console.recovery().Install(RecoveryPoint::kGeneral);
+  state.recovery.Install(RecoveryPoint::kGeneral);
 }
 
 }  // namespace
@@ -52,13 +53,13 @@ void SelectDatabase(Console& console, ProgramState& state) {
   console.files().CloseAll();
   database.isOpen = false;
   console.Clear();
-  console.recovery().Install(RecoveryPoint::kGeneral);
+  state.recovery.Install(RecoveryPoint::kGeneral);
   console.SetColours(kReverse);
   console.Print("REPORT:Print, Examine database");
   console.TabTo(67);
   console.Print("TALLYPAD 1.2a");
   console.SetColours(kNormal);
-  ListDatabaseFiles(console);
+  ListDatabaseFiles(console, state);
 
   for (;;) {
     console.PrintLine();
@@ -67,7 +68,7 @@ void SelectDatabase(Console& console, ProgramState& state) {
     if (!answer.empty()) {
       state.typedAnswer = answer;
       database.fileName = answer + ".dbf";
-      if (!HasFolder(database.fileName)) database.fileName = console.settings().defaultPath + database.fileName;
+      if (!HasFolder(database.fileName)) database.fileName = state.settings.defaultPath + database.fileName;
       database.baseName = BaseName(database.fileName);
       OpenDatabase(console, state);
       return;
@@ -79,11 +80,11 @@ void SelectDatabase(Console& console, ProgramState& state) {
     console.PrintLine();
     console.Print("Enter letter of choice:");
     const std::string letter = console.ReadLine();
-    if (letter == "C" || letter == "c") {
+    if (IsLetterAnswer(letter, 'C')) {
       CloseDatabase(database);
       return;
     }
-    if (letter == "E" || letter == "e") throw EndProgram{0};
+    if (IsLetterAnswer(letter, 'E')) throw EndProgram{0};
     console.Beep();
   }
 }
@@ -91,23 +92,22 @@ void SelectDatabase(Console& console, ProgramState& state) {
 void OpenDatabase(Console& console, ProgramState& state) {
   DatabaseState& database = state.database.state;
   bool exists = false;
-  console.recovery().Install(RecoveryPoint::kExistenceTest);
-  console.recovery().Guard(
+  state.recovery.Guard(
       RecoveryPoint::kExistenceTest,
       [&] {
-        console.files().OpenInput(1, database.fileName, places::kExistenceTest);
-        console.files().Close(1);
+        console.files().OpenInput(Channel::kDatabase, database.fileName, places::kExistenceTest);
+        console.files().Close(Channel::kDatabase);
         exists = true;
       },
       [&](const Failure&) { database.isOpen = false; });
   if (!exists) {
-    console.recovery().Remove();
+    state.recovery.Remove();
     ReportNotFound(console, database);
     return;
   }
-  console.recovery().Remove();
+  state.recovery.Remove();
 
-  BlockFile& file = console.files().OpenBlocks(1, database.fileName, places::kOpenDatabase);
+  BlockFile& file = console.files().OpenBlocks(Channel::kDatabase, database.fileName, places::kOpenDatabase);
   database.isOpen = true;
   console.Clear();
   console.SetColours(kReverse);
@@ -120,7 +120,7 @@ void OpenDatabase(Console& console, ProgramState& state) {
     ComputeFieldLayout(database, state.database.fields);
     return;
   }
-  console.files().Close(1);
+  console.files().Close(Channel::kDatabase);
   console.PrintLine();
   ReportNotFound(console, database);
 }

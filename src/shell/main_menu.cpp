@@ -37,7 +37,7 @@ std::string_view SiblingModule(int choice) {
 
 }  // namespace
 
-int RunMainMenu(Console& console, const DatabaseState& database) {
+int RunMainMenu(Console& console, RecoveryPoints& recovery, const DatabaseState& database) {
   console.SetColours(kReverse);
   console.Locate(12, 1);
   console.Print("TPUTIL:Tallypad Utilities");
@@ -58,7 +58,7 @@ int RunMainMenu(Console& console, const DatabaseState& database) {
       console.Clear();
       throw EndProgram{0};
     }
-    if (fits && !SiblingModule(choice).empty()) SwapToModule(console, database, SiblingModule(choice));
+    if (fits && !SiblingModule(choice).empty()) SwapToModule(console, recovery, database, SiblingModule(choice));
     if (fits && choice == 90) return 90;
     const bool refused = !fits || choice < 1 || choice > 5 ||
                          (kNeedsDatabase[static_cast<std::size_t>(choice - 1)] == '1' && !database.isOpen);

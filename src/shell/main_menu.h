@@ -2,6 +2,7 @@
 #pragma once
 
 #include "console/console.h"
+#include "console/recovery.h"
 #include "dbf/database.h"
 
 namespace tputil {
@@ -9,6 +10,6 @@ namespace tputil {
 // Choice 1 to 5, or 90 for the help viewer; the refused choices are asked
 // again. Choices 91 to 99 are taken here and never returned: 99 ends the
 // program, the others hand over to a sibling module.
-int RunMainMenu(Console& console, const DatabaseState& database);
+int RunMainMenu(Console& console, RecoveryPoints& recovery, const DatabaseState& database);
 
 }  // namespace tputil

@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "io/ascii_text.h"
+#include "io/module_start.h"
+#include "io/places.h"
 #include "shell/places.h"
 
 namespace tputil {
@@ -14,44 +17,54 @@ namespace {
 // start to read a wrong name from; the failure goes on to whatever recovery
 // point was in force when the swap was chosen.
 void WriteHandOver(Console& console, const DatabaseState& database) {
-  TextOutputFile& file = console.files().OpenOutput(1, kHandOverFile, places::kHandOverCreate);
+  TextOutputFile& file = console.files().OpenOutput(Channel::kDatabase, kHandOverFile, places::kHandOverCreate);
   const std::string path = file.name();
   try {
     file.PutLine(database.fileName);
-    console.files().Close(1);
+    console.files().Close(Channel::kDatabase);
   } catch (const Failure&) {
     ::unlink(path.c_str());
     throw;
   }
 }
 
+// Ends this program and runs module `module`'s program file from the current
+// folder in its place. Returns only by raising the failure of a module that
+// cannot be started, with the console ready for use again.
+void StartModule(Console& console, std::string_view module) {
+  const std::string program = ModuleProgram(module, places::kStartModule);
+  console.HandBack();
+  const int error = ReplaceProcess(program);
+  RaiseErrno(error, places::kStartModule, program);
+}
+
 // The dialogue after a failed start: true to try again.
-bool AskTryAgain(Console& console) {
+bool AskTryAgain(Console& console, RecoveryPoints& recovery) {
   console.Beep();
   console.files().CloseAll();
-  console.recovery().Install(RecoveryPoint::kGeneral);
+  recovery.Install(RecoveryPoint::kGeneral);
   console.PrintLine();
   console.PrintLine("There was an error encountered when attempting to swap modules.");
   console.PrintLine("The program requested may not be on disk. You may swap disks.");
   console.PrintLine();
   console.Print("Please choose (C)ancel request or (T)ry again :");
   const std::string answer = console.ReadLine();
-  return !answer.empty() && (answer[0] == 'T' || answer[0] == 't');
+  return StartsWithLetter(answer, 'T');
 }
 
 }  // namespace
 
-void SwapToModule(Console& console, const DatabaseState& database, std::string_view module) {
+void SwapToModule(Console& console, RecoveryPoints& recovery, const DatabaseState& database,
+                  std::string_view module) {
   for (;;) {
     console.Clear();
     console.PrintLine("Swapping to " + std::string(module) + " module...");
     console.files().CloseAll();
     if (database.isOpen) WriteHandOver(console, database);
-    console.recovery().Install(RecoveryPoint::kModuleSwap);
     bool try_again = false;
-    console.recovery().Guard(
-        RecoveryPoint::kModuleSwap, [&] { console.StartModule(module); },
-        [&](const Failure&) { try_again = AskTryAgain(console); });
+    recovery.Guard(
+        RecoveryPoint::kModuleSwap, [&] { StartModule(console, module); },
+        [&](const Failure&) { try_again = AskTryAgain(console, recovery); });
     // The hand-over file stays on disk, so the restarted program opens the
     // same database again.
     if (!try_again) throw RestartProgram{};

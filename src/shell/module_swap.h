@@ -5,14 +5,18 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/recovery.h"
 #include "dbf/database.h"
 
 namespace tputil {
 
+// Where a module leaves the open database's name for the next, and where
+// start-up looks for one.
 inline constexpr const char* kHandOverFile = "pass.ace";
 
 // Never returns: either module `module` runs in place of this program, or
 // the user cancels after a failed start and the program restarts.
-[[noreturn]] void SwapToModule(Console& console, const DatabaseState& database, std::string_view module);
+[[noreturn]] void SwapToModule(Console& console, RecoveryPoints& recovery, const DatabaseState& database,
+                              std::string_view module);
 
 }  // namespace tputil

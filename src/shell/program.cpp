@@ -19,15 +19,15 @@ namespace {
 [[noreturn]] void MainLoop(Console& console, ProgramState& state) {
   for (;;) {
     DrawMainScreen(console, state.database);
-    switch (RunMainMenu(console, state.database.state)) {
+    switch (RunMainMenu(console, state.recovery, state.database.state)) {
       case 1:
         SelectDatabase(console, state);
         break;
-      case 2: ExportSdf(console, state.database); break;
-      case 3: PrintReport(console, state.database); break;
-      case 4: DisplayStructure(console, state.database); break;
-      case 5: ImageRoutine(console, state.image); break;
-      case 90: ShowHelp(console); break;
+      case 2: ExportSdf(console, state.recovery, state.database); break;
+      case 3: PrintReport(console, state.recovery, state.settings, state.database); break;
+      case 4: DisplayStructure(console, state.recovery, state.database); break;
+      case 5: ImageRoutine(console, state.recovery, state.settings, state.image); break;
+      case 90: ShowHelp(console, state.recovery); break;
       default:
         break;
     }
@@ -62,7 +62,7 @@ ProgramOutcome RunProgram(Console& console, const std::string& database) {
       StartUp(console, state, std::exchange(named, {}));
       MainLoop(console, state);
     } catch (const Failure& failure) {
-      if (console.recovery().current() == RecoveryPoint::kNone) return Finish(console, {1, PlatformReport(failure)});
+      if (state.recovery.current() == RecoveryPoint::kNone) return Finish(console, {1, PlatformReport(failure)});
       try {
         GeneralErrorHandler(console, failure);
       } catch (const InputEnded&) {

@@ -3,12 +3,18 @@
 
 #include <string>
 
+#include "console/recovery.h"
 #include "dbf/database.h"
 #include "image/image_routine.h"
+#include "io/settings.h"
 
 namespace tputil {
 
 struct ProgramState {
+  // The one current recovery point: none until start-up installs one.
+  RecoveryPoints recovery;
+  // From tp.ini, read at start-up.
+  ProgramSettings settings;
   Database database;
   // Set while start-up holds a name received through the hand-over file
   // and has not yet opened it.

@@ -1,23 +1,19 @@
 #include "shell/startup.h"
 
-#include <cmath>
 #include <string>
+#include <string_view>
 
+#include "console/sound_cue.h"
 #include "io/file_names.h"
 #include "io/numbers.h"
 #include "shell/database_selection.h"
+#include "shell/module_swap.h"
 #include "shell/places.h"
 
 namespace tputil {
 namespace {
 
-constexpr const char* kHandOverFile = "pass.ace";
 constexpr const char* kConfigurationFile = "tp.ini";
-
-// Column of a text centred by itself: (80 - length) / 2, halves to even.
-int CentredColumn(std::size_t length) {
-  return static_cast<int>(std::nearbyint((80.0 - static_cast<double>(length)) / 2.0));
-}
 
 void PrintCentred(Console& console, int row, std::string_view text) {
   console.Locate(row, CentredColumn(text.size()));
@@ -27,12 +23,11 @@ void PrintCentred(Console& console, int row, std::string_view text) {
 // A name left by a sibling module. A file with no line in it is neither
 // used nor deleted; a file that cannot be deleted still hands its name over.
 void TakeOverHandOver(Console& console, ProgramState& state) {
-  console.recovery().Install(RecoveryPoint::kHandOver);
-  console.recovery().Guard(
+  state.recovery.Guard(
       RecoveryPoint::kHandOver,
       [&] {
         console.files().CloseAll();
-        TextInputFile& file = console.files().OpenInput(1, kHandOverFile, places::kHandOverOpen);
+        TextInputFile& file = console.files().OpenInput(Channel::kDatabase, kHandOverFile, places::kHandOverOpen);
         state.database.state.fileName = file.ReadLine(places::kHandOverRead);
         state.handOver = true;
         console.files().CloseAll();
@@ -43,7 +38,7 @@ void TakeOverHandOver(Console& console, ProgramState& state) {
 
 }  // namespace
 
-void ShowTitleAndReadConfiguration(Console& console) {
+void ShowTitleAndReadConfiguration(Console& console, ProgramState& state) {
   console.Clear();
   console.SetColours(kBright);
   PrintCentred(console, 12, "TALLYPAD 1.30");
@@ -53,23 +48,22 @@ void ShowTitleAndReadConfiguration(Console& console) {
   // A message for a handed-over name that cannot be opened starts below.
   console.PrintLine();
 
-  ProgramSettings& settings = console.settings();
+  ProgramSettings& settings = state.settings;
   settings.defaultPath = "";
-  console.recovery().Install(RecoveryPoint::kConfiguration);
-  console.recovery().Guard(
+  state.recovery.Guard(
       RecoveryPoint::kConfiguration,
       [&] {
         console.files().CloseAll();
-        TextInputFile& file = console.files().OpenInput(1, kConfigurationFile, places::kConfigurationOpen);
+        TextInputFile& file = console.files().OpenInput(Channel::kDatabase, kConfigurationFile, places::kConfigurationOpen);
         settings.defaultPath = file.ReadLine(places::kConfigurationPath);
         settings.graphicsMode = ToInteger16(NumericValue(file.ReadItem(places::kConfigurationMode)),
                                             places::kConfigurationMode);
-        // Label and path centred together: 29 - length / 2, halves to even.
-        const int column = static_cast<int>(
-            std::nearbyint(29.0 - static_cast<double>(settings.defaultPath.size()) / 2.0));
+        // Label and path centred together.
+        constexpr std::string_view kLabel = "Default file path is :";
+        const int column = CentredColumn(kLabel.size() + settings.defaultPath.size());
         if (column >= 1) {
           console.Locate(20, column);
-          console.Print("Default file path is :");
+          console.Print(kLabel);
           console.SetColours(kReverse);
           console.PrintLine(settings.defaultPath);
         }
@@ -78,8 +72,8 @@ void ShowTitleAndReadConfiguration(Console& console) {
 
   if (settings.graphicsMode <= 0) settings.graphicsMode = 1;
   console.files().CloseAll();
-  console.recovery().Install(RecoveryPoint::kGeneral);
-  console.PlayCue("mfp1p8");
+  state.recovery.Install(RecoveryPoint::kGeneral);
+  console.PlayCue(cues::kTitleShown);
   console.SetColours(kNormal);
 }
 
@@ -90,10 +84,10 @@ void StartUp(Console& console, ProgramState& state, const std::string& named) {
     state.database.state.fileName = named;
     state.handOver = true;
   }
-  console.recovery().Install(RecoveryPoint::kGeneral);
+  state.recovery.Install(RecoveryPoint::kGeneral);
   DatabaseState& database = state.database.state;
   if (state.handOver) database.baseName = BaseName(database.fileName);
-  ShowTitleAndReadConfiguration(console);
+  ShowTitleAndReadConfiguration(console, state);
   if (state.handOver) {
     state.handOver = false;
     state.typedAnswer.clear();

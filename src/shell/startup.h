@@ -14,6 +14,6 @@ namespace tputil {
 void StartUp(Console& console, ProgramState& state, const std::string& named = {});
 
 // The title screen, the reading of tp.ini and the pause after it.
-void ShowTitleAndReadConfiguration(Console& console);
+void ShowTitleAndReadConfiguration(Console& console, ProgramState& state);
 
 }  // namespace tputil

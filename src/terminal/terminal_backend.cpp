@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "io/write_fully.h"
 #include "terminal/curses_api.h"
 #include "console/graphics_frame.h"
 #include "console/recovery.h"
@@ -111,9 +112,10 @@ void TerminalBackend::Draw() {
   if (too_small_) return;
   const Frame next = Capture();
   const std::vector<CellRun> runs = ChangedRuns(last_, next);
+  const bool cursor_was_shown = last_.cursorVisible;
   last_ = next;
   if (last_.graphics) {
-    WriteRaw(HalfBlockBytes(runs, last_, direct_) + CursorBytes(last_));
+    WriteRaw(HalfBlockBytes(runs, last_, direct_) + CursorBytes(last_, cursor_was_shown));
   } else {
     DrawRuns(runs, last_);
     PlaceCursor();
@@ -150,13 +152,8 @@ void TerminalBackend::RedrawAll() {
 }
 
 void TerminalBackend::WriteRaw(const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t wrote = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return;  // a terminal that has gone away shows up at the next key read
-    done += static_cast<std::size_t>(wrote);
-  }
+  // A terminal that has gone away shows up at the next key read.
+  WriteAll(STDOUT_FILENO, bytes);
 }
 
 void TerminalBackend::DrawRuns(const std::vector<CellRun>& runs, const Frame& frame) {

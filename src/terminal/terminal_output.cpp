@@ -9,6 +9,10 @@
 namespace tputil {
 namespace {
 
+constexpr char32_t kUpperHalf = U'\u2580';
+constexpr char32_t kLowerHalf = U'\u2584';
+constexpr char32_t kFullBlock = U'\u2588';
+
 constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
 
 int Distance(Rgb a, int red, int green, int blue) {
@@ -20,10 +24,13 @@ int Distance(Rgb a, int red, int green, int blue) {
 
 void AppendNumber(std::string& out, int value) { out += std::to_string(value); }
 
-void AppendColour(std::string& out, int pc_colour, bool foreground, DirectColour depth) {
+// The colour of a frame cell: a PC colour, or one shaded (kShaded + n).
+Rgb RgbOfFrameColour(int colour) { return colour >= kShaded ? ShadeOf(colour - kShaded) : RgbOf(colour); }
+
+void AppendColour(std::string& out, int colour, bool foreground, DirectColour depth) {
   switch (depth) {
     case DirectColour::kTrueColour: {
-      const Rgb rgb = RgbOf(pc_colour);
+      const Rgb rgb = RgbOfFrameColour(colour);
       out += foreground ? "38;2;" : "48;2;";
       AppendNumber(out, rgb.red);
       out += ';';
@@ -34,12 +41,13 @@ void AppendColour(std::string& out, int pc_colour, bool foreground, DirectColour
     }
     case DirectColour::k256:
       out += foreground ? "38;5;" : "48;5;";
-      AppendNumber(out, Nearest256(RgbOf(pc_colour)));
+      AppendNumber(out, Nearest256(RgbOfFrameColour(colour)));
       return;
     case DirectColour::k16: {
-      const int colour = TerminalColour(pc_colour);
-      const int base = colour < 8 ? (foreground ? 30 : 40) : (foreground ? 90 : 100);
-      AppendNumber(out, base + (colour & 7));
+      // Sixteen colours have no shades: the bright or dark twin stands in.
+      const int terminal = TerminalColour(colour >= kShaded ? (colour - kShaded) ^ 8 : colour);
+      const int base = terminal < 8 ? (foreground ? 30 : 40) : (foreground ? 90 : 100);
+      AppendNumber(out, base + (terminal & 7));
       return;
     }
   }
@@ -89,10 +97,19 @@ std::string HalfBlockBytes(const std::vector<CellRun>& runs, const Frame& frame,
     AppendNumber(out, run.column);
     out += 'H';
     for (int i = 0; i < run.length; ++i) {
-      const FrameCell& cell = frame.at(run.row, run.column + i);
-      // A blank's foreground does not show: no need to change it.
+      FrameCell cell = frame.at(run.row, run.column + i);
+      // A half block or a blank looks the same drawn the other way round
+      // (lower half, full block): whichever keeps more of the colours
+      // already set is shorter to send.
+      const auto changes = [&](int fg, int bg) { return (fg != foreground) + (bg != background); };
+      if (cell.glyph == kUpperHalf && changes(cell.background, cell.foreground) < changes(cell.foreground, cell.background)) {
+        cell = {kLowerHalf, cell.background, cell.foreground};
+      } else if (cell.glyph == U' ' && cell.background != background && cell.background == foreground) {
+        cell = {kFullBlock, cell.background, cell.background};
+      }
+      // A blank's foreground and a full block's background do not show.
       const bool new_foreground = cell.glyph != U' ' && cell.foreground != foreground;
-      const bool new_background = cell.background != background;
+      const bool new_background = cell.glyph != kFullBlock && cell.background != background;
       if (new_foreground || new_background) {
         out += "\x1b[";
         if (new_foreground) AppendColour(out, cell.foreground, true, depth);
@@ -100,7 +117,7 @@ std::string HalfBlockBytes(const std::vector<CellRun>& runs, const Frame& frame,
         if (new_background) AppendColour(out, cell.background, false, depth);
         out += 'm';
         if (new_foreground) foreground = cell.foreground;
-        background = cell.background;
+        if (new_background) background = cell.background;
       }
       AppendUtf8(out, cell.glyph);
     }
@@ -109,13 +126,14 @@ std::string HalfBlockBytes(const std::vector<CellRun>& runs, const Frame& frame,
   return out;
 }
 
-std::string CursorBytes(const Frame& frame) {
+std::string CursorBytes(const Frame& frame, bool shown_before) {
   if (!frame.cursorVisible) return "\x1b[?25l";
   std::string out = "\x1b[";
   AppendNumber(out, frame.cursorRow);
   out += ';';
   AppendNumber(out, frame.cursorColumn);
-  out += "H\x1b[?25h";
+  out += 'H';
+  if (!shown_before) out += "\x1b[?25h";
   return out;
 }
 

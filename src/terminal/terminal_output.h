@@ -26,9 +26,12 @@ DirectColour ChooseDirectColour(const char* colorterm, int colours, bool rgb);
 int Nearest256(Rgb rgb);
 
 // Draws `runs` of `frame`, then leaves the colours at the terminal's default.
+// A half block may go out as the lower half with its colours swapped, a
+// blank as a full block, where that sends fewer colours.
 std::string HalfBlockBytes(const std::vector<CellRun>& runs, const Frame& frame, DirectColour depth);
 
-// Shows the terminal's cursor at the frame's cursor cell, or hides it.
-std::string CursorBytes(const Frame& frame);
+// Shows the terminal's cursor at the frame's cursor cell, or hides it;
+// `shown_before`: it is showing already.
+std::string CursorBytes(const Frame& frame, bool shown_before = false);
 
 }  // namespace tputil

@@ -130,6 +130,18 @@ TEST(BatchExport, ReaderProgramsGoBesideTheSdfFile) {
   EXPECT_NE(dir.Read("out/staff.R").find("\"staff.txt\""), std::string::npos);
 }
 
+TEST(BatchExport, AReaderProgramReadsTheCodePageTheDatabaseNames) {
+  TempDir dir;
+  testing::DbfBuilder cyrillic;
+  cyrillic.AddField("NAME", 'C', 10);
+  cyrillic.AddRecord({"\x8f\xa5\xe2\xe0"});
+  cyrillic.languageDriver = 0x26;
+  cyrillic.WriteTo(dir / "RU.DBF");
+  const auto run = RunTputil({"--sdf", "RU.DBF", "--output", "ru.txt", "--reader", "pspp"});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_NE(dir.Read("ru.sps").find("ENCODING='CP866'"), std::string::npos) << dir.Read("ru.sps");
+}
+
 // OK.DBF of three records, and CUT.DBF, the same cut inside its third.
 void WriteTruncated(const TempDir& dir) {
   testing::DbfBuilder staff;

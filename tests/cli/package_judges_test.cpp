@@ -111,7 +111,7 @@ Table ReadTable(const Judged& judged) {
   EXPECT_TRUE(LoadTable(file, db.state, db.fields));
   ComputeFieldLayout(db.state, db.fields);
   table.fields = db.fields;
-  table.codePage = judged.encoding.empty() ? CodePageOfDriver(static_cast<unsigned char>(file.ReadBlock(1, 0)[29]))
+  table.codePage = judged.encoding.empty() ? CodePageOfDriver(db.state.languageDriver)
                                            : CodePageNamed(judged.encoding);
   table.records = db.state.recordCount;
   for (std::int64_t n = 1; n <= db.state.recordCount; ++n) {

@@ -231,5 +231,21 @@ TEST(ReaderPrograms, ADatabaseWithoutFieldsStillGivesPrograms) {
   EXPECT_EQ(Lines(SasProgram(Source(none))).back(), "run;");
 }
 
+TEST(ReaderPrograms, DecimalsFitTheFieldWidthInEveryFormat) {
+  // More decimals stated than the width leaves room for beside the point,
+  // and more than PSPP's F format takes.
+  const FieldTable fields = Fields({{"RATE", 'N', 3, 5}, {"BIG", 'N', 30, 20}, {"ONE", 'N', 1, 1}});
+  const std::vector<std::string> sas = Lines(SasProgram(Source(fields)));
+  const std::vector<std::string> stata = Lines(StataDictionary(Source(fields)));
+  for (const char* line : {"    RATE 3.2", "    BIG 30.20", "    ONE 1.0"}) EXPECT_TRUE(Has(sas, line)) << line;
+  for (const char* line : {"*   format RATE %3.2f", "*   format BIG %30.20f", "*   format ONE %1.0f"}) {
+    EXPECT_TRUE(Has(stata, line)) << line;
+  }
+  const std::string pspp_text = PsppProgram(Source(fields));
+  for (const char* format : {"F3.2", "F30.16", "F1.0"}) {
+    EXPECT_NE(pspp_text.find(format), std::string::npos) << format << "\n" << pspp_text;
+  }
+}
+
 }  // namespace
 }  // namespace tputil

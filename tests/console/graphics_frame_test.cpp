@@ -4,6 +4,8 @@
 
 #include <set>
 
+#include "console/grid_layout.h"
+#include "graphics/graphics_colours.h"
 #include "image/image_editor.h"
 #include "support/scripted_console.h"
 
@@ -128,7 +130,50 @@ TEST(GraphicsFrame, AtQuarterScaleTheEmptyGridShowsAsDotsWhereLinesCross) {
   EXPECT_EQ(BlockColour(picture.screen(), 280, 0, 4), 3);
 }
 
-TEST(GraphicsFrame, TextCellsShowAsCharactersAndTheCrossAsTheCursor) {
+// The colour of block (x, y) of a frame: column x + 1, half-row y.
+int BlockOf(const Frame& frame, int x, int y) {
+  const FrameCell& cell = frame.at(y / 2 + 1, x + 1);
+  if (cell.glyph == U' ') return cell.background;
+  return y % 2 == 0 ? cell.foreground : cell.background;
+}
+
+TEST(GraphicsFrame, EveryCellOfTheGridIsDrawnAlikeAtEveryScale) {
+  struct Case {
+    int scale, width, height, cell, line;
+  };
+  // Lines between the cells wherever one block for each and a cell of one
+  // block fit; cells at most 12 blocks.
+  for (const Case& c : {Case{4, 40, 30, 1, 0}, Case{4, 17, 11, 2, 1}, Case{4, 2, 2, 12, 1}, Case{4, 3, 5, 8, 1},
+                        Case{2, 40, 30, 2, 1}, Case{2, 17, 11, 6, 1}, Case{1, 40, 30, 5, 1}, Case{1, 3, 5, 12, 1}}) {
+    Picture picture(c.width, c.height, Scattered);
+    const GridLayout layout = LayOutGrid(*picture.screen().grid(), c.scale);
+    ASSERT_EQ(layout.cell, c.cell) << c.scale << ": " << c.width << "x" << c.height;
+    ASSERT_EQ(layout.line, c.line) << c.scale << ": " << c.width << "x" << c.height;
+    const ScreenModel text;
+    Display display(text, picture.screen());
+    display.set_graphics_showing(true);
+    const Frame frame = CaptureGraphicsFrame(display, c.scale);
+    const int pitch = c.cell + c.line;
+    for (int y = layout.top; y < layout.top + c.height * pitch + c.line; ++y) {
+      for (int x = layout.left; x < layout.left + c.width * pitch + c.line; ++x) {
+        const int dx = x - layout.left;
+        const int dy = y - layout.top;
+        int expected = PcColourOf(3, 0, 0);  // a line
+        if (c.line == 0 || (dx % pitch != 0 && dy % pitch != 0)) {
+          const int column = (dx - c.line) / pitch;
+          const int row = (dy - c.line) / pitch;
+          expected = PcColourOf(Scattered(column, row), 0, 0);
+          // Without lines, the empty cells are a checkerboard.
+          if (c.line == 0 && Scattered(column, row) == 0 && (column + row) % 2 == 1) expected += kShaded;
+        }
+        ASSERT_EQ(BlockOf(frame, x, y), expected)
+            << c.scale << ": " << c.width << "x" << c.height << " block " << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST(GraphicsFrame, WordsReadAsWordsAndTheCrossStandsUnderTheCursor) {
   Picture picture(2, 2, [](int, int) { return 0; });
   ShowMenuLine(picture.run.console);
   GraphicsScreen& screen = picture.run.console.graphics();
@@ -137,33 +182,37 @@ TEST(GraphicsFrame, TextCellsShowAsCharactersAndTheCrossAsTheCursor) {
   const ScreenModel text;
   Display display(text, screen);
   display.set_graphics_showing(true);
-  const Frame quarter = CaptureGraphicsFrame(display, 4);
-  ASSERT_EQ(quarter.columns, 80);
-  ASSERT_EQ(quarter.rows, 25);
-  EXPECT_TRUE(quarter.graphics);
-  std::u32string row24;
-  for (int column = 1; column <= 10; ++column) row24 += quarter.at(24, column).glyph;
-  EXPECT_EQ(row24, U"F 1 / 2 - ");
-  EXPECT_EQ(quarter.at(24, 1), (FrameCell{U'F', 7, 1}));  // colour 3 of palette 1 on the blue background
-  EXPECT_EQ(quarter.at(24, 2), (FrameCell{U' ', 1, 1}));
-  // At quarter scale the terminal's cursor marks the cross.
-  const CellCentre centre = CursorCellCentre(picture.editor);
-  EXPECT_TRUE(quarter.cursorVisible);
-  EXPECT_EQ(quarter.cursorRow, centre.y / 8 + 1);
-  EXPECT_EQ(quarter.cursorColumn, centre.x / 4 + 1);
-  // At full scale the pixels show it, and the glyphs are pixels too.
-  const Frame full = CaptureGraphicsFrame(display, 1);
-  ASSERT_EQ(full.columns, 320);
-  ASSERT_EQ(full.rows, 100);
-  EXPECT_FALSE(full.cursorVisible);
-  const FrameCell& cross = full.at(centre.y / 2 + 1, centre.x + 1);
-  EXPECT_EQ(centre.y % 2 == 0 ? cross.foreground : cross.background, 7);
-  // While a line is read, the cursor stands at the text cursor.
+  struct Case {
+    int scale, columns, rows, menuRow, actualRow, actualColumn;
+  };
+  for (const Case& c : {Case{4, 80, 25, 24, 6, 65}, Case{2, 160, 50, 47, 11, 129}, Case{1, 320, 100, 94, 22, 257}}) {
+    const Frame frame = CaptureGraphicsFrame(display, c.scale);
+    ASSERT_EQ(frame.columns, c.columns);
+    ASSERT_EQ(frame.rows, c.rows);
+    auto read = [&](int row, int column, int length) {
+      std::u32string shown;
+      for (int i = 0; i < length; ++i) shown += frame.at(row, column + i).glyph;
+      return shown;
+    };
+    EXPECT_EQ(read(c.menuRow, 1, 39), U"F1/2-Col (D)ir (G)et (S)ave (N)ew (E)nd") << c.scale;
+    EXPECT_EQ(frame.at(c.menuRow, 1), (FrameCell{U'F', 7, 1}));  // colour 3 of palette 1 on the blue background
+    EXPECT_EQ(read(c.actualRow, c.actualColumn, 7), U"Actual ") << c.scale;
+    // The cross is a glyph of a colour none of the four shows, under the
+    // terminal's cursor.
+    ASSERT_TRUE(frame.cursorVisible);
+    const FrameCell& cross = frame.at(frame.cursorRow, frame.cursorColumn);
+    EXPECT_EQ(cross.glyph, U'\u253C') << c.scale;
+    EXPECT_EQ(cross.foreground, CrossColour(1, 1));
+    for (int colour = 0; colour < 4; ++colour) EXPECT_NE(cross.foreground, PcColourOf(colour, 1, 1));
+  }
+  // While a line is read, the cursor stands right after the text typed.
+  picture.run.console.Locate(24, 1);
+  picture.run.console.Print("NAME OF IMAGE? ");
   display.set_reading(true);
   const Frame half = CaptureGraphicsFrame(display, 2);
   EXPECT_TRUE(half.cursorVisible);
-  EXPECT_EQ(half.cursorRow, 2 * 23 + 1);
-  EXPECT_EQ(half.cursorColumn, 1);
+  EXPECT_EQ(half.cursorRow, 47);
+  EXPECT_EQ(half.cursorColumn, 16);
 }
 
 TEST(GraphicsFrame, MovingTheCrossRedrawsAFewCells) {

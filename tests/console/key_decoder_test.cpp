@@ -35,6 +35,9 @@ TEST(KeyDecoder, TurnsInputIntoPcKeys) {
       {"\x1bO2222222222P", {ExtendedKey(59)}},  // F1, whatever its parameter
       {"\xc3\xa9\xe2\x95\x94", {"\x82", "\xc9"}},  // UTF-8 to the PC character set
       {"\x82", {"\x82"}},                  // a byte that is not UTF-8 stands for itself
+      {"\xc0\xaf", {"\xc0", "\xaf"}},          // and so do the bytes of an overlong form
+      {"\xed\xa0\x80", {"\xed", "\xa0", "\x80"}},  // or of a surrogate
+      {"\xc3z", {"\xc3", "z"}},
       {"\x05", {"\x05"}},
   };
   for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.keys) << c.bytes;
@@ -48,6 +51,12 @@ TEST(KeyDecoder, WaitsForTheRestOfASequence) {
   EXPECT_FALSE(decoder.Next(false));
   decoder.Feed('A');
   EXPECT_EQ(decoder.Next(false), ExtendedKey(72));
+  decoder.Feed('\xe2');
+  EXPECT_FALSE(decoder.Next(false));
+  decoder.Feed('\x95');
+  EXPECT_FALSE(decoder.Next(false));
+  decoder.Feed('\x94');
+  EXPECT_EQ(decoder.Next(false), CharacterKey('\xc9'));
 }
 
 }  // namespace

@@ -49,5 +49,11 @@ TEST(ScreenModel, ShowsPcGlyphsAsUtf8) {
   EXPECT_EQ(text.substr(0, text.find('\n')), "☺╔═╗ étΘ");
 }
 
+TEST(ScreenModel, CentresATextWithHalvesRoundedToEven) {
+  // (80 - length) / 2: 33.5 gives 34 and 32.5 gives 32.
+  const std::pair<std::size_t, int> cases[] = {{0, 40}, {13, 34}, {15, 32}, {22 + 3, 28}, {79, 0}, {80, 0}, {82, -1}};
+  for (auto [length, column] : cases) EXPECT_EQ(CentredColumn(length), column) << length;
+}
+
 }  // namespace
 }  // namespace tputil

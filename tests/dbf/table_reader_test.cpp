@@ -277,6 +277,7 @@ TEST(TableReader, ReadsWidthsDecimalsAndLengthsUnsigned) {
   builder.AddField("RATIO", 'N', 255, 130);
   builder.AddField("CODE", 'C', 131);
   builder.headerLength = 40000;
+  builder.languageDriver = 0xC8;
   builder.AddRecord({"first", "1.5", "A"});
   builder.AddRecord({"second", "2.5", "B"});
   LoadedFile loaded(builder);
@@ -288,6 +289,7 @@ TEST(TableReader, ReadsWidthsDecimalsAndLengthsUnsigned) {
   EXPECT_EQ(loaded.db.state.headerLength, 40000);
   EXPECT_EQ(loaded.db.state.recordWidth, 587);
   EXPECT_EQ(loaded.db.state.headerRecordWidth, 587);
+  EXPECT_EQ(loaded.db.state.languageDriver, 0xC8);
   EXPECT_EQ(loaded.Read(2).text, loaded.Bytes(40000 + 587, 587));
 }
 

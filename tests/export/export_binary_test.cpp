@@ -11,13 +11,18 @@
 
 #include "support/binary_run.h"
 #include "support/dbf_builder.h"
+#include "support/hand_over.h"
 #include "support/temp_dir.h"
+#include "support/text.h"
 
 namespace tputil {
 namespace {
 
 using testing::BinaryRunResult;
 using testing::DbfBuilder;
+using testing::FindScreen;
+using testing::HandOverDatabase;
+using testing::ReportLine;
 using testing::RunBinary;
 using testing::TempDir;
 
@@ -27,23 +32,7 @@ void HandOverStaff(const TempDir& dir, int records) {
   staff.AddField("NAME", 'C', 10);
   staff.AddField("SALARY", 'N', 8, 2);
   for (int i = 0; i < records; ++i) staff.AddRecord({"Smith", "1234.50"}, i % 3 == 1);
-  staff.WriteTo(dir / "STAFF.DBF");
-  dir.Write("pass.ace", "STAFF.DBF\r\n");
-}
-
-// The first screen, from `from` on, that shows `text`; its index, or the count when none does.
-std::size_t FindScreen(const BinaryRunResult& run, const std::string& text, std::size_t from = 0) {
-  for (std::size_t i = from; i < run.screens.size(); ++i) {
-    if (run.screens[i].find(text) != std::string::npos) return i;
-  }
-  return run.screens.size();
-}
-
-// The line of the general report, from its start to the line's end.
-std::string ReportLine(const std::string& screen) {
-  const auto at = screen.find("********* ERROR DETECTED  REFERENCE:");
-  if (at == std::string::npos) return {};
-  return screen.substr(at, screen.find('\n', at) - at);
+  HandOverDatabase(dir, staff);
 }
 
 // After the report and its Enter the program starts again: the hand-over
@@ -59,7 +48,7 @@ TEST(ExportBinary, AFullDiskWhileRecordsAreWrittenIsTheGeneralReport) {
   // More than the file's buffer holds, so that the disk fills inside the record loop.
   HandOverStaff(dir, 80000);
   auto run = RunBinary("2\n/dev/full\n\n\n\ne\n");
-  const std::size_t report = FindScreen(run, "PRESS ENTER");
+  const std::size_t report = FindScreen(run.screens, "PRESS ENTER");
   ASSERT_LT(report, run.screens.size());
   EXPECT_EQ(ReportLine(run.screens[report]).substr(0, 40), "********* ERROR DETECTED  REFERENCE: 61 ");
   EXPECT_NE(run.screens[report].find("Output record "), std::string::npos);
@@ -70,7 +59,7 @@ TEST(ExportBinary, AFullDiskAtTheLastWriteIsTheGeneralReportToo) {
   TempDir dir;
   HandOverStaff(dir, 3);
   auto run = RunBinary("2\n/dev/full\n\n\n\ne\n");
-  const std::size_t report = FindScreen(run, "PRESS ENTER");
+  const std::size_t report = FindScreen(run.screens, "PRESS ENTER");
   ASSERT_LT(report, run.screens.size());
   EXPECT_EQ(ReportLine(run.screens[report]).substr(0, 40), "********* ERROR DETECTED  REFERENCE: 61 ");
   ExpectRestart(run, report);
@@ -110,7 +99,7 @@ TEST(ExportBinary, ADescriptionFileThatCannotBeCreatedLeavesTheExportGoing) {
   TempDir dir;
   HandOverStaff(dir, 3);
   auto run = RunBinary("2\n\nf\nd\nmissing/STAFF.FMT\n\n99\n");
-  const std::size_t again = FindScreen(run, "ERROR IN OPENING FILE NAMED missing/STAFF.FMT\n\n"
+  const std::size_t again = FindScreen(run.screens, "ERROR IN OPENING FILE NAMED missing/STAFF.FMT\n\n"
                                             "Output format description to (S)creen, (P)rinter (F)ile [Enter to skip]:\n");
   EXPECT_LT(again, run.screens.size());
   EXPECT_EQ(dir.Read("STAFF.TXT"),
@@ -155,7 +144,7 @@ TEST(ExportBinary, APrinterThatCannotBeReachedIsTheGeneralReport) {
     TempDir dir;
     HandOverStaff(dir, 3);
     auto run = RunBinary(c.keys, {{"TPUTIL_PRINTER", c.target}});
-    const std::size_t report = FindScreen(run, "PRESS ENTER");
+    const std::size_t report = FindScreen(run.screens, "PRESS ENTER");
     ASSERT_LT(report, run.screens.size());
     EXPECT_EQ(ReportLine(run.screens[report]).substr(0, 40), c.report);
     ExpectRestart(run, report);

@@ -14,6 +14,7 @@
 
 #include "support/binary_session.h"
 #include "support/dbf_builder.h"
+#include "support/hand_over.h"
 #include "support/temp_dir.h"
 
 namespace tputil {
@@ -96,9 +97,8 @@ TEST(ExportFaultsBinary, EndHonestlyWithTheDatabaseUnchanged) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    LongStaff().WriteTo(dir / "STAFF.DBF");
+    testing::HandOverDatabase(dir, LongStaff());
     const std::string before = dir.Read("STAFF.DBF");
-    dir.Write("pass.ace", "STAFF.DBF\r\n");
     dir.Write("notes.txt", "a plain file");
     std::filesystem::create_directory(dir.path() / "locked");
     std::filesystem::permissions(dir.path() / "locked",

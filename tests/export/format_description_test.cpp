@@ -39,7 +39,7 @@ TEST(FormatDescription, ShowsTheTableOnTheScreen) {
   ScriptedConsole run;
   Database sales = Sales();
   run.backend.Type("Screen\n");
-  WriteFormatDescription(run.console, sales);
+  WriteFormatDescription(run.console, run.recovery, sales);
   EXPECT_EQ(run.Row(1), "");
   EXPECT_EQ(run.Row(2), "Output format description to (S)creen, (P)rinter (F)ile [Enter to skip]:Screen");
   EXPECT_EQ(run.Row(3), "");
@@ -50,7 +50,7 @@ TEST(FormatDescription, ShowsTheTableOnTheScreen) {
   EXPECT_EQ(run.Row(9), "");
   EXPECT_EQ(run.Row(10), "");
   EXPECT_EQ(run.console.screen().row(), 11);
-  EXPECT_FALSE(run.console.files().IsOpen(2));
+  EXPECT_FALSE(run.console.files().IsOpen(Channel::kDescription));
 }
 
 TEST(FormatDescription, CopiesTheTableToThePrinterWithItsOwnSpacing) {
@@ -58,7 +58,7 @@ TEST(FormatDescription, CopiesTheTableToThePrinterWithItsOwnSpacing) {
   ScriptedConsole run(PrinterInto(dir / "printer.txt"));
   Database sales = Sales();
   run.backend.Type("p\n");
-  WriteFormatDescription(run.console, sales);
+  WriteFormatDescription(run.console, run.recovery, sales);
   EXPECT_EQ(run.Row(4), kScreenHeading);
   EXPECT_EQ(run.console.screen().RowBytes(7).substr(0, 47), kSalaryOnScreen);
   run.console.EndFeature();
@@ -77,13 +77,13 @@ TEST(FormatDescription, WritesASasTypeFileUnderTheDefaultName) {
   ScriptedConsole run;
   Database sales = Sales();
   run.backend.Type("f\nsas\n\n");
-  WriteFormatDescription(run.console, sales);
+  WriteFormatDescription(run.console, run.recovery, sales);
   EXPECT_EQ(run.Row(4), "Choose type of format: (S)AS-type, or (D)base type:sas");
   EXPECT_EQ(run.Row(6), "Enter file name for format description:(C:\\DATA\\SALES.SAS):");
   // The table is shown for a file as well.
   EXPECT_EQ(run.Row(8), kScreenHeading);
-  ASSERT_TRUE(run.console.files().IsOpen(2));
-  run.console.files().Close(2);
+  ASSERT_TRUE(run.console.files().IsOpen(Channel::kDescription));
+  run.console.files().Close(Channel::kDescription);
   EXPECT_EQ(dir.Read("C:/DATA/SALES.SAS"),
             "NAME         $  1 - 10  \r\n"
             "CODE         $  11 - 13  \r\n"
@@ -99,9 +99,9 @@ TEST(FormatDescription, AnyOtherFormatTypeGivesADbaseTypeFile) {
     ScriptedConsole run;
     Database sales = Sales();
     run.backend.Type("F\n" + std::string(answer) + "\n\n");
-    WriteFormatDescription(run.console, sales);
+    WriteFormatDescription(run.console, run.recovery, sales);
     EXPECT_EQ(run.Row(6), "Enter file name for format description:(C:\\DATA\\SALES.FMT):");
-    run.console.files().Close(2);
+    run.console.files().Close(Channel::kDescription);
     // Every type carries its decimal count.
     EXPECT_EQ(dir.Read("C:/DATA/SALES.FMT"),
               "NAME         C  10   0 \r\n"
@@ -116,8 +116,8 @@ TEST(FormatDescription, UsesATypedNameAsTyped) {
   ScriptedConsole run;
   Database sales = Sales();
   run.backend.Type("f\nd\nlayout\n");
-  WriteFormatDescription(run.console, sales);
-  run.console.files().Close(2);
+  WriteFormatDescription(run.console, run.recovery, sales);
+  run.console.files().Close(Channel::kDescription);
   EXPECT_EQ(dir.Read("layout").substr(0, 25), "NAME         C  10   0 \r\n");
 }
 
@@ -125,7 +125,7 @@ TEST(FormatDescription, RefusesOtherAnswersWithABeepAndAsksBelow) {
   ScriptedConsole run;
   Database sales = Sales();
   run.backend.Type(" s\nD\nx\n\n");
-  WriteFormatDescription(run.console, sales);
+  WriteFormatDescription(run.console, run.recovery, sales);
   const std::string question = "Output format description to (S)creen, (P)rinter (F)ile [Enter to skip]:";
   EXPECT_EQ(run.Row(2), question + " s");
   EXPECT_EQ(run.Row(3), "");
@@ -142,7 +142,7 @@ TEST(FormatDescription, AStartColumnOfAThousandPushesTheEndToTheNextLine) {
   Database wide = Sales({{"A", 'C', 250, 0}, {"B", 'C', 250, 0}, {"C", 'C', 250, 0}, {"D", 'C', 249, 0},
                          {"E", 'N', 5, 1}});
   run.backend.Type("p\n");
-  WriteFormatDescription(run.console, wide);
+  WriteFormatDescription(run.console, run.recovery, wide);
   // D ends in column 999 and E starts in column 1000.
   EXPECT_EQ(run.Row(8), "D" + Blanks(15) + "C" + Blanks(6) + "249" + Blanks(5) + "751" + Blanks(2) + "999");
   EXPECT_EQ(run.Row(9), "E" + Blanks(15) + "N" + Blanks(6) + "5" + Blanks(7) + "1000");
@@ -159,14 +159,14 @@ TEST(FormatDescription, AFileThatCannotBeCreatedGoesBackToTheDestinationQuestion
   ScriptedConsole run;
   Database sales = Sales();
   run.backend.Type("f\ns\nmissing/X.SAS\n\n");
-  WriteFormatDescription(run.console, sales);
+  WriteFormatDescription(run.console, run.recovery, sales);
   EXPECT_EQ(run.Row(6), "Enter file name for format description:(C:\\DATA\\SALES.SAS):missing/X.SAS");
   EXPECT_EQ(run.Row(7), "ERROR IN OPENING FILE NAMED missing/X.SAS");
   EXPECT_EQ(run.Row(8), "");
   EXPECT_EQ(run.Row(9), "Output format description to (S)creen, (P)rinter (F)ile [Enter to skip]:");
   EXPECT_EQ(run.backend.bells(), 1);
-  EXPECT_FALSE(run.console.files().IsOpen(2));
-  EXPECT_EQ(run.console.recovery().current(), RecoveryPoint::kGeneral);
+  EXPECT_FALSE(run.console.files().IsOpen(Channel::kDescription));
+  EXPECT_EQ(run.recovery.current(), RecoveryPoint::kGeneral);
 }
 
 }  // namespace

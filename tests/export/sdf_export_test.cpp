@@ -12,6 +12,7 @@
 #include "io/file_names.h"
 #include "dbf/table_reader.h"
 #include "support/dbf_builder.h"
+#include "support/hand_over.h"
 #include "support/program_run.h"
 #include "support/scripted_console.h"
 #include "support/temp_dir.h"
@@ -41,7 +42,7 @@ Database Open(Console& console, const DbfBuilder& builder, const std::string& na
   Database database;
   database.state.fileName = name;
   database.state.baseName = BaseName(name);
-  EXPECT_TRUE(LoadTable(console.files().OpenBlocks(1, name, 0), database.state, database.fields));
+  EXPECT_TRUE(LoadTable(console.files().OpenBlocks(Channel::kDatabase, name, 0), database.state, database.fields));
   database.state.isOpen = true;
   ComputeFieldLayout(database.state, database.fields);
   return database;
@@ -57,7 +58,7 @@ TEST(SdfExport, WritesEveryRecordAsStoredWithoutItsFlag) {
   staff.AddRawRecord(" " + odd_bytes + "    0.00");
   Database database = Open(run.console, staff, "STAFF.DBF");
   run.backend.Type("\n\n");
-  ExportSdf(run.console, database);
+  ExportSdf(run.console, run.recovery, database);
 
   EXPECT_EQ(run.Row(10), "Enter name of output file:(STAFF.TXT):");
   EXPECT_EQ(run.Row(12), "Output format description to (S)creen, (P)rinter (F)ile [Enter to skip]:");
@@ -66,10 +67,10 @@ TEST(SdfExport, WritesEveryRecordAsStoredWithoutItsFlag) {
             "Smith     A1  1234.50\r\n"
             "Jones     B2   -12.00\r\n" +
                 odd_bytes + "    0.00\r\n");
-  EXPECT_FALSE(run.console.files().IsOpen(2));
-  EXPECT_FALSE(run.console.files().IsOpen(3));
+  EXPECT_FALSE(run.console.files().IsOpen(Channel::kDescription));
+  EXPECT_FALSE(run.console.files().IsOpen(Channel::kOutput));
   EXPECT_EQ(run.backend.bells(), 0);
-  EXPECT_EQ(run.console.recovery().current(), RecoveryPoint::kGeneral);
+  EXPECT_EQ(run.recovery.current(), RecoveryPoint::kGeneral);
 }
 
 TEST(SdfExport, NamesTheFileAfterTheDatabaseOrAsTyped) {
@@ -86,7 +87,7 @@ TEST(SdfExport, NamesTheFileAfterTheDatabaseOrAsTyped) {
     sales.AddRecord({"North", "N", "1.00"});
     Database database = Open(run.console, sales, "C:\\DATA\\SALES.DBF");
     run.backend.Type(std::string(c.answer) + "\n\n");
-    ExportSdf(run.console, database);
+    ExportSdf(run.console, run.recovery, database);
     EXPECT_EQ(run.Row(10), "Enter name of output file:(C:\\DATA\\SALES.TXT):" + std::string(c.answer));
     EXPECT_EQ(dir.Read(c.created), "North     N      1.00\r\n");
   }
@@ -99,7 +100,7 @@ TEST(SdfExport, WritesTheDescriptionBeforeTheRecords) {
   staff.AddRecord({"Smith", "A1", "1234.50"});
   Database database = Open(run.console, staff, "STAFF.DBF");
   run.backend.Type("\nf\ns\n\n");
-  ExportSdf(run.console, database);
+  ExportSdf(run.console, run.recovery, database);
   EXPECT_EQ(dir.Read("STAFF.SAS"),
             "NAME         $  1 - 10  \r\n"
             "CODE         $  11 - 13  \r\n"
@@ -108,7 +109,7 @@ TEST(SdfExport, WritesTheDescriptionBeforeTheRecords) {
   // The table stays on the screen below the questions; only row 24 changes.
   EXPECT_EQ(run.Row(18), "Name          Type   Width   Begin  End   Decimals");
   EXPECT_EQ(run.Row(24), "Output record  1");
-  EXPECT_FALSE(run.console.files().IsOpen(2));
+  EXPECT_FALSE(run.console.files().IsOpen(Channel::kDescription));
 }
 
 TEST(SdfExport, TheDescriptionIsNeverWrittenOverTheFilesHeldOpen) {
@@ -118,7 +119,7 @@ TEST(SdfExport, TheDescriptionIsNeverWrittenOverTheFilesHeldOpen) {
   staff.AddRecord({"Smith", "A1", "1234.50"});
   Database database = Open(run.console, staff, "STAFF.DBF");
   run.backend.Type("OUT.TXT\nf\nd\nout.txt\nf\nd\nSTAFF.DBF\n\n");
-  ExportSdf(run.console, database);
+  ExportSdf(run.console, run.recovery, database);
   for (const char* name : {"out.txt", "STAFF.DBF"}) {
     EXPECT_NE(run.Screen().find("ERROR IN OPENING FILE NAMED " + std::string(name) + "\n\n"), std::string::npos);
   }
@@ -132,7 +133,7 @@ TEST(SdfExport, AnEmptyDatabaseGivesAnEmptyFileAndNoCounter) {
   ScriptedConsole run;
   Database database = Open(run.console, Staff(), "STAFF.DBF");
   run.backend.Type("\n\n");
-  ExportSdf(run.console, database);
+  ExportSdf(run.console, run.recovery, database);
   ASSERT_TRUE(dir.Exists("STAFF.TXT"));
   EXPECT_EQ(std::filesystem::file_size(dir.path() / "STAFF.TXT"), 0u);
   EXPECT_EQ(run.Row(24), "");
@@ -145,7 +146,7 @@ TEST(SdfExport, TheCounterShowsTheLastRecordWritten) {
   for (int i = 0; i < 1001; ++i) staff.AddRecord({"Smith", "A1", std::to_string(i)});
   Database database = Open(run.console, staff, "STAFF.DBF");
   run.backend.Type("\n\n");
-  ExportSdf(run.console, database);
+  ExportSdf(run.console, run.recovery, database);
   EXPECT_EQ(run.console.screen().RowBytes(24), "Output record  1001 " + std::string(60, ' '));
   EXPECT_EQ(run.console.screen().column(), 25);
   EXPECT_EQ(std::filesystem::file_size(dir.path() / "STAFF.TXT"), 1001u * 23u);
@@ -161,13 +162,13 @@ TEST(SdfExport, WhatWasWrittenBeforeAFailureIsOnDiskAtTheReport) {
   Database database = Open(run.console, staff, "STAFF.DBF");
   run.backend.Type("\n\n");
   try {
-    ExportSdf(run.console, database);
+    ExportSdf(run.console, run.recovery, database);
     ADD_FAILURE() << "the broken record was read";
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.kind(), FailureCode::kInputPastEnd);
   }
   // The general handler now waits for Enter, the file still open on channel 3.
-  EXPECT_TRUE(run.console.files().IsOpen(3));
+  EXPECT_TRUE(run.console.files().IsOpen(Channel::kOutput));
   EXPECT_EQ(dir.Read("STAFF.TXT"), "Smith     A1     1.00\r\nJones     A1     1.00\r\n");
   EXPECT_EQ(run.Row(24), "Output record  2");
 }
@@ -199,7 +200,7 @@ TEST(SdfExport, LargeFilesAreWrittenAsStoredUpToWhereTheyBreakOff) {
     Database database = Open(run.console, big, "BIG.DBF");
     run.backend.Type("\n\n");
     try {
-      ExportSdf(run.console, database);
+      ExportSdf(run.console, run.recovery, database);
       ADD_FAILURE() << "the broken record was read";
     } catch (const Failure& failure) {
       EXPECT_EQ(failure.kind(), FailureCode::kInputPastEnd);
@@ -232,8 +233,7 @@ TEST(SdfExport, AFileThatCannotBeCreatedIsReportedAndNothingIsWritten) {
     dir.Write("notes.txt", "a plain file");
     DbfBuilder staff = Staff();
     staff.AddRecord({"Smith", "A1", "1234.50"});
-    staff.WriteTo(dir / "STAFF.DBF");
-    dir.Write("pass.ace", "STAFF.DBF\r\n");
+    testing::HandOverDatabase(dir, staff);
     std::filesystem::create_directory(dir.path() / "locked");
     std::filesystem::permissions(dir.path() / "locked", std::filesystem::perms::owner_read |
                                                             std::filesystem::perms::owner_exec);

@@ -43,7 +43,7 @@ TEST(StructureDisplay, ListsTheStructureOnTheScreen) {
   ScriptedConsole run;
   Database staff = StaffDatabase();
   run.backend.Type("1\n\n");
-  DisplayStructure(run.console, staff);
+  DisplayStructure(run.console, run.recovery, staff);
   EXPECT_EQ(run.Row(1), "Display structure Procedure");
   EXPECT_EQ(run.Row(2), "");
   EXPECT_EQ(run.Row(3), "1) Display to screen");
@@ -58,7 +58,7 @@ TEST(StructureDisplay, ListsTheStructureOnTheScreen) {
   EXPECT_EQ(run.Row(16), "");
   EXPECT_EQ(run.Row(17), "Press Enter");
   EXPECT_EQ(run.backend.bells(), 0);
-  EXPECT_EQ(run.console.recovery().current(), RecoveryPoint::kGeneral);
+  EXPECT_EQ(run.recovery.current(), RecoveryPoint::kGeneral);
 }
 
 TEST(StructureDisplay, CopiesTheListingToAFileThatStaysOpen) {
@@ -66,14 +66,14 @@ TEST(StructureDisplay, CopiesTheListingToAFileThatStaysOpen) {
   ScriptedConsole run;
   Database staff = StaffDatabase(0);
   run.backend.Type("3\nlist.txt\n\n");
-  DisplayStructure(run.console, staff);
+  DisplayStructure(run.console, run.recovery, staff);
   EXPECT_EQ(run.Row(9), "Enter name of file to output structure:list.txt");
   EXPECT_EQ(run.Row(10), "Structure for database :DATA\\STAFF.DBF");
   EXPECT_EQ(run.Row(17), "Total width of record= 26");
   // Back at the menu everything shown is on disk, and channel 3 still holds the file.
   run.console.EndFeature();
   EXPECT_EQ(dir.Read("list.txt"), kStaffCopy);
-  EXPECT_TRUE(run.console.files().IsOpen(3));
+  EXPECT_TRUE(run.console.files().IsOpen(Channel::kOutput));
 }
 
 TEST(StructureDisplay, CopiesTheListingToThePrinter) {
@@ -81,7 +81,7 @@ TEST(StructureDisplay, CopiesTheListingToThePrinter) {
   ScriptedConsole run(PrinterInto(dir / "printer.txt"));
   Database staff = StaffDatabase(0);
   run.backend.Type("2\n\n");
-  DisplayStructure(run.console, staff);
+  DisplayStructure(run.console, run.recovery, staff);
   run.console.EndFeature();
   EXPECT_EQ(dir.Read("printer.txt"), kStaffCopy);
 }
@@ -94,7 +94,7 @@ TEST(StructureDisplay, RightAlignsFieldNumbersInFiveColumns) {
   for (int i = 1; i <= 128; ++i) wide.fields.push_back({"F" + std::to_string(i), 'L', 1, 0});
   ComputeFieldLayout(wide.state, wide.fields);
   run.backend.Type("3\nwide.txt\n\n");
-  DisplayStructure(run.console, wide);
+  DisplayStructure(run.console, run.recovery, wide);
   run.console.EndFeature();
   const std::string listing = dir.Read("wide.txt");
   for (const char* line : {"\r\n    1  F1           L       1    \r\n", "\r\n    9  F9 ", "\r\n   12  F12 ",
@@ -110,7 +110,7 @@ TEST(StructureDisplay, RefusesChoicesOutsideOneToThreeOnTheSameRow) {
     ScriptedConsole run;
     Database staff = StaffDatabase();
     run.backend.Type(std::string(answer) + "\n1\n\n");
-    DisplayStructure(run.console, staff);
+    DisplayStructure(run.console, run.recovery, staff);
     EXPECT_EQ(run.Row(7), "Enter choice :1");
     EXPECT_EQ(run.Row(8), "Structure for database :DATA\\STAFF.DBF");
     EXPECT_EQ(run.backend.bells(), 1);
@@ -123,14 +123,14 @@ TEST(StructureDisplay, RoundsTheChoiceToTheNearestHalfToEven) {
     ScriptedConsole run(PrinterInto(dir / "printer.txt"));
     Database staff = StaffDatabase(0);
     run.backend.Type(std::string(answer) + "\n\n");
-    DisplayStructure(run.console, staff);
+    DisplayStructure(run.console, run.recovery, staff);
     run.console.EndFeature();
   }
   EXPECT_EQ(dir.Read("printer.txt"), kStaffCopy + kStaffCopy);
   ScriptedConsole run;
   Database staff = StaffDatabase(0);
   run.backend.Type("3.4\nlist.txt\n\n");
-  DisplayStructure(run.console, staff);
+  DisplayStructure(run.console, run.recovery, staff);
   EXPECT_EQ(run.Row(9), "Enter name of file to output structure:list.txt");
 }
 
@@ -142,16 +142,16 @@ TEST(StructureDisplay, AFileThatCannotBeOpenedListsNothing) {
     SCOPED_TRACE(name);
     ScriptedConsole run;
     Database staff = StaffDatabase();
-    run.console.files().OpenBlocks(1, staff.state.fileName, 0);
+    run.console.files().OpenBlocks(Channel::kDatabase, staff.state.fileName, 0);
     run.backend.Type("3\n" + std::string(name) + "\n");
-    DisplayStructure(run.console, staff);
+    DisplayStructure(run.console, run.recovery, staff);
     EXPECT_EQ(run.Row(10), "");
     EXPECT_EQ(run.Row(11), "*******ERROR IN OPENING FILE");
     EXPECT_EQ(run.Row(12), "");
     EXPECT_EQ(run.backend.bells(), 1);
     EXPECT_EQ(run.clock.slept(), std::chrono::milliseconds(4000));
-    EXPECT_FALSE(run.console.files().IsOpen(3));
-    EXPECT_EQ(run.console.recovery().current(), RecoveryPoint::kGeneral);
+    EXPECT_FALSE(run.console.files().IsOpen(Channel::kOutput));
+    EXPECT_EQ(run.recovery.current(), RecoveryPoint::kGeneral);
   }
   EXPECT_EQ(dir.Read("DATA/STAFF.DBF"), "the database");
 }

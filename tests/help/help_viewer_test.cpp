@@ -49,10 +49,10 @@ HelpRun Browse(const std::string& file, const std::string& keys) {
   {
     testing::ScriptedConsole scripted(options);
     scripted.backend.Type(keys);
-    ShowHelp(scripted.console);
+    ShowHelp(scripted.console, scripted.recovery);
     run.bells = scripted.backend.bells();
-    run.after = scripted.console.recovery().current();
-    run.fileOpen = scripted.console.files().IsOpen(5);
+    run.after = scripted.recovery.current();
+    run.fileOpen = scripted.console.files().IsOpen(Channel::kHelp);
   }
   run.screens = testing::ParseScreenLog(dir.Read("screens"));
   return run;

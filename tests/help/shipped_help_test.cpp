@@ -72,7 +72,7 @@ std::vector<std::string> Browse(const std::string& keys) {
   {
     testing::ScriptedConsole scripted(options);
     scripted.backend.Type(keys);
-    ShowHelp(scripted.console);
+    ShowHelp(scripted.console, scripted.recovery);
     EXPECT_EQ(scripted.backend.bells(), 0);
   }
   return testing::ParseScreenLog(dir.Read("screens"));

@@ -57,7 +57,7 @@ TEST(ImageFiles, SavesTheTwoByTwoExample) {
   EXPECT_EQ(block[2], 0);
   EXPECT_EQ(editor.cursorColumn, 1);
   EXPECT_EQ(run.console.graphics().Pixel(editor.previewLeft, editor.previewTop), 1);
-  EXPECT_FALSE(run.console.files().IsOpen(4));
+  EXPECT_FALSE(run.console.files().IsOpen(Channel::kImage));
   std::string menu = run.console.graphics().TextRowBytes(24);
   EXPECT_EQ(menu.erase(menu.find_last_not_of(' ') + 1), "F1/2-Col (D)ir (G)et (S)ave (N)ew (E)nd");
 }
@@ -76,7 +76,7 @@ TEST(ImageFiles, ALargestImageRoundTripsCellForCell) {
   EXPECT_EQ(file.substr(0, 17), "152\r\n40\r\n30\r\n80\r\n");
 
   ImageEditor loaded;
-  ASSERT_EQ(LoadImage(run.console, loaded, block), LoadOutcome::kLoaded);
+  ASSERT_EQ(LoadImage(run.console, run.recovery, loaded, block), LoadOutcome::kLoaded);
   EXPECT_EQ(loaded.imageWidth, 40);
   EXPECT_EQ(loaded.imageHeight, 30);
   EXPECT_EQ(loaded.previewLeft, 261);
@@ -90,8 +90,8 @@ TEST(ImageFiles, ALargestImageRoundTripsCellForCell) {
     }
   }
   EXPECT_EQ(block[1], 0);
-  EXPECT_FALSE(run.console.files().IsOpen(4));
-  EXPECT_EQ(run.console.recovery().current(), RecoveryPoint::kGeneral);
+  EXPECT_FALSE(run.console.files().IsOpen(Channel::kImage));
+  EXPECT_EQ(run.recovery.current(), RecoveryPoint::kGeneral);
 }
 
 TEST(ImageFiles, FormsNamesAndMatchesThemRegardlessOfCase) {
@@ -108,7 +108,7 @@ TEST(ImageFiles, FormsNamesAndMatchesThemRegardlessOfCase) {
   ImageEditor editor;
   ImageBlock block{};
   run.backend.Type("PIC\n");
-  ASSERT_EQ(LoadImage(run.console, editor, block), LoadOutcome::kLoaded);
+  ASSERT_EQ(LoadImage(run.console, run.recovery, editor, block), LoadOutcome::kLoaded);
   EXPECT_EQ(editor.cells[0][0], 1);
   EXPECT_EQ(editor.cells[1][0], 2);
   EXPECT_EQ(editor.cells[0][1], 3);
@@ -143,8 +143,8 @@ TEST(ImageFiles, RefusesFilesTheEditorCannotShow) {
     ImageEditor editor;
     ImageBlock block{};
     run.backend.Type("BAD\n");
-    EXPECT_THROW(LoadImage(run.console, editor, block), Failure) << c.what;
-    EXPECT_EQ(run.console.recovery().current(), RecoveryPoint::kGeneral) << c.what;
+    EXPECT_THROW(LoadImage(run.console, run.recovery, editor, block), Failure) << c.what;
+    EXPECT_EQ(run.recovery.current(), RecoveryPoint::kGeneral) << c.what;
   }
 }
 
@@ -155,11 +155,11 @@ TEST(ImageFiles, ANameThatDoesNotOpenBeepsAndAsksAgain) {
   ImageBlock block{};
   run.console.ShowGraphicsScreen();
   run.backend.Type("NOSUCH\n\n");
-  EXPECT_EQ(LoadImage(run.console, editor, block), LoadOutcome::kCancelled);
+  EXPECT_EQ(LoadImage(run.console, run.recovery, editor, block), LoadOutcome::kCancelled);
   EXPECT_EQ(run.backend.bells(), 1);
   std::string row = run.console.graphics().TextRowBytes(2);
   EXPECT_EQ(row.erase(row.find_last_not_of(' ') + 1), "NO IMAGE FILES FOUND");
-  EXPECT_EQ(run.console.recovery().current(), RecoveryPoint::kGeneral);
+  EXPECT_EQ(run.recovery.current(), RecoveryPoint::kGeneral);
 }
 
 TEST(ImageFiles, TheListingLooksUnderTheDefaultPath) {
@@ -169,20 +169,20 @@ TEST(ImageFiles, TheListingLooksUnderTheDefaultPath) {
   dir.Write("HERE.IMG", "");
   for (const char* path : {"ART\\", ""}) {
     ScriptedConsole run;
-    run.console.settings().defaultPath = path;
+    run.settings.defaultPath = path;
     run.console.ShowGraphicsScreen();
     run.backend.Type("\n");
-    ListImageFiles(run.console);
+    ListImageFiles(run.console, run.recovery, run.settings.defaultPath);
     std::string first = run.console.graphics().TextRowBytes(1);
     EXPECT_EQ(first.erase(first.find_last_not_of(' ') + 1), *path ? "ONE.IMG" : "HERE.IMG");
     std::string last = run.console.graphics().TextRowBytes(24);
     EXPECT_EQ(last.erase(last.find_last_not_of(' ') + 1), "PRESS ENTER");
   }
   ScriptedConsole run;
-  run.console.settings().defaultPath = "NONE\\";
+  run.settings.defaultPath = "NONE\\";
   run.console.ShowGraphicsScreen();
   run.backend.Type("\n");
-  ListImageFiles(run.console);
+  ListImageFiles(run.console, run.recovery, run.settings.defaultPath);
   EXPECT_EQ(run.console.graphics().TextRowBytes(2).substr(0, 16), "NO IMAGE FILES  ");
 }
 

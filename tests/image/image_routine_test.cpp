@@ -9,6 +9,7 @@
 #include "support/program_run.h"
 #include "support/scripted_console.h"
 #include "support/temp_dir.h"
+#include "support/text.h"
 
 namespace tputil {
 namespace {
@@ -20,7 +21,7 @@ using testing::TempDir;
 // The image maker run on a script of keys; what is left when the script
 // runs out (or the image maker returns) is looked at.
 struct ImageRun {
-  explicit ImageRun(int graphics_mode = 1) { run.console.settings().graphicsMode = graphics_mode; }
+  explicit ImageRun(int graphics_mode = 1) { run.settings.graphicsMode = graphics_mode; }
 
   void Type(std::string_view text) { run.backend.Type(text); }
   void Press(int scan_code, int times = 1) {
@@ -29,7 +30,7 @@ struct ImageRun {
   // Runs until the image maker returns (true) or the keys are used up.
   bool Run() {
     try {
-      ImageRoutine(run.console, state);
+      ImageRoutine(run.console, run.recovery, run.settings, state);
       return true;
     } catch (const InputEnded&) {
       return false;
@@ -328,8 +329,7 @@ TEST(ImageRoutine, TheScreenLogRecordsTheGraphicsScreen) {
 TEST(ImageRoutine, AFailedSaveIsReportedOnTheGraphicsScreenAndRestarts) {
   TempDir dir;
   const auto result = RunScript("\nC\n5\nN\n2\n2\nSNO\\SUCH\\PIC\n\n\nE\n");
-  std::size_t report = 0;
-  while (report < result.screens.size() && result.screens[report].find("ERROR DETECTED") == std::string::npos) ++report;
+  const std::size_t report = testing::FindScreen(result.screens, "ERROR DETECTED");
   ASSERT_LT(report, result.screens.size());
   EXPECT_EQ(result.screens[report].substr(0, 13), "=== graphics\n");
   EXPECT_NE(result.screens[report].find("PRESS ENTER"), std::string::npos);

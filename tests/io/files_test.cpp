@@ -159,27 +159,27 @@ TEST(TextFiles, OpeningFailuresCarryTheirCodes) {
 TEST(FileTable, ClosingAChannelCompletesItsFile) {
   TempDir dir;
   FileTable files;
-  files.OpenOutput(3, "list.txt", 1).PutLine("kept");
+  files.OpenOutput(Channel::kOutput, "list.txt", 1).PutLine("kept");
   EXPECT_EQ(dir.Read("list.txt"), "");
   files.FlushAll();
   EXPECT_EQ(dir.Read("list.txt"), "kept\r\n");
-  files.OpenOutput(3, "other.txt", 1);  // reusing the channel closes what it held
-  EXPECT_TRUE(files.IsOpen(3));
+  files.OpenOutput(Channel::kOutput, "other.txt", 1);  // reusing the channel closes what it held
+  EXPECT_TRUE(files.IsOpen(Channel::kOutput));
   files.CloseAll();
-  EXPECT_FALSE(files.IsOpen(3));
-  EXPECT_THROW(files.Output(3, 1), Failure);
+  EXPECT_FALSE(files.IsOpen(Channel::kOutput));
+  EXPECT_THROW(files.Output(Channel::kOutput, 1), Failure);
 }
 
 TEST(FileTable, NeverCreatesAFileOverOneHeldOpen) {
   TempDir dir;
   dir.Write("data/STAFF.DBF", "the database");
   FileTable files;
-  files.OpenBlocks(1, "data\\STAFF.DBF", 1);
-  files.OpenOutput(3, "out.txt", 1).PutLine("kept");
+  files.OpenBlocks(Channel::kDatabase, "data\\STAFF.DBF", 1);
+  files.OpenOutput(Channel::kOutput, "out.txt", 1).PutLine("kept");
   for (const char* name : {"DATA/staff.dbf", "./out.txt"}) {
     SCOPED_TRACE(name);
     try {
-      files.OpenOutput(2, name, 7);
+      files.OpenOutput(Channel::kDescription, name, 7);
       FAIL();
     } catch (const Failure& failure) {
       EXPECT_EQ(failure.code(), 75);
@@ -187,7 +187,7 @@ TEST(FileTable, NeverCreatesAFileOverOneHeldOpen) {
     }
   }
   // A channel's own file is closed first, so it may be created again.
-  files.OpenOutput(3, "out.txt", 1).PutLine("again");
+  files.OpenOutput(Channel::kOutput, "out.txt", 1).PutLine("again");
   files.CloseAll();
   EXPECT_EQ(dir.Read("data/STAFF.DBF"), "the database");
   EXPECT_EQ(dir.Read("out.txt"), "again\r\n");

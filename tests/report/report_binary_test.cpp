@@ -7,13 +7,18 @@
 
 #include "support/binary_run.h"
 #include "support/dbf_builder.h"
+#include "support/hand_over.h"
 #include "support/temp_dir.h"
+#include "support/text.h"
 
 namespace tputil {
 namespace {
 
 using testing::BinaryRunResult;
 using testing::DbfBuilder;
+using testing::FindScreen;
+using testing::HandOverDatabase;
+using testing::ReportLine;
 using testing::RunBinary;
 using testing::TempDir;
 
@@ -23,30 +28,16 @@ void HandOverStaff(const TempDir& dir) {
   staff.AddField("NAME", 'C', 10);
   staff.AddField("SALARY", 'N', 8, 2);
   for (const char* name : {"Smith", "Jones", "Brown"}) staff.AddRecord({name, "1234.50"});
-  staff.WriteTo(dir / "STAFF.DBF");
-  dir.Write("pass.ace", "STAFF.DBF\r\n");
+  HandOverDatabase(dir, staff);
 }
 
 // All records, both fields, width 40, no extras, 55 a page.
 std::string ReportKeys(const std::string& destination) { return "3\n" + destination + "1\nALL\n40\nnn\nn\n"; }
 
-std::size_t FindScreen(const BinaryRunResult& run, const std::string& text) {
-  for (std::size_t i = 0; i < run.screens.size(); ++i) {
-    if (run.screens[i].find(text) != std::string::npos) return i;
-  }
-  return run.screens.size();
-}
-
-std::string ReportLine(const std::string& screen) {
-  const auto at = screen.find("********* ERROR DETECTED  REFERENCE:");
-  if (at == std::string::npos) return {};
-  return screen.substr(at, screen.find('\n', at) - at);
-}
-
 // The general report, then the program from its start: the hand-over file
 // is gone, so the selection dialogue follows the title.
 void ExpectGeneralReport(const BinaryRunResult& run, const std::string& line) {
-  const std::size_t report = FindScreen(run, "PRESS ENTER");
+  const std::size_t report = FindScreen(run.screens, "PRESS ENTER");
   ASSERT_LT(report + 1, run.screens.size());
   EXPECT_EQ(ReportLine(run.screens[report]).substr(0, line.size()), line);
   EXPECT_EQ(run.screens[report + 1].substr(0, 30), "REPORT:Print, Examine database");

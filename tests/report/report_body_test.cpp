@@ -46,11 +46,15 @@ struct Report {
   Database database;
 
   explicit Report(const DbfBuilder& builder) : database(OpenForReport(run.console, builder, "SALES.DBF")) {
-    run.console.files().OpenOutput(3, "OUT.TXT", 0);
+    run.console.files().OpenOutput(Channel::kOutput, "OUT.TXT", 0);
   }
   Lines Print(ReportSettings& settings, const MatchCriterion& criterion = {}) {
-    PrintReportBody(run.console, database, settings, criterion);
-    run.console.files().Close(3);
+    TextOutputFile* file = settings.destination == ReportSettings::kFile
+                               ? &run.console.files().Output(Channel::kOutput, 0)
+                               : nullptr;
+    PrintReportBody(run.console, run.recovery, run.console.files().Blocks(Channel::kDatabase, 0), file, database,
+                    settings, criterion);
+    run.console.files().Close(Channel::kOutput);
     return ReportLines(dir.Read("OUT.TXT"));
   }
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "report/report_fixture.h"
+#include "support/hand_over.h"
 #include "support/program_run.h"
 #include "support/scripted_console.h"
 #include "support/temp_dir.h"
@@ -41,7 +42,7 @@ struct Dialogue {
   // Runs the dialogue on `keys` ("\n" Enter); whatever stays open is written out.
   void Run(const std::string& keys) {
     run.backend.Type(keys);
-    PrintReport(run.console, database);
+    PrintReport(run.console, run.recovery, run.settings, database);
     run.console.EndFeature();
   }
   bool Shows(const std::string& text) const { return run.Screen().find(text) != std::string::npos; }
@@ -53,7 +54,7 @@ struct Dialogue {
 
 TEST(ReportDialogue, TheDestinationScreen) {
   Dialogue dialogue;
-  dialogue.run.console.settings().defaultPath = "C:\\DATA\\";
+  dialogue.run.settings.defaultPath = "C:\\DATA\\";
   dialogue.Run("3\n");
   EXPECT_EQ(dialogue.run.Row(1), "");
   EXPECT_EQ(dialogue.run.Row(2), "Database STAFF.DBF contains  3  records.");
@@ -62,7 +63,7 @@ TEST(ReportDialogue, TheDestinationScreen) {
   EXPECT_EQ(dialogue.run.Row(7), "2)File");
   EXPECT_EQ(dialogue.run.Row(8), "3)End this procedure");
   EXPECT_EQ(dialogue.run.Row(9), "Choose:3");
-  EXPECT_EQ(dialogue.run.console.recovery().current(), RecoveryPoint::kGeneral);
+  EXPECT_EQ(dialogue.run.recovery.current(), RecoveryPoint::kGeneral);
 }
 
 TEST(ReportDialogue, AnyOtherDestinationDrawsTheScreenAgain) {
@@ -88,7 +89,7 @@ TEST(ReportDialogue, TheFileIsNamedAsTypedOrUnderTheDefaultPath) {
     SCOPED_TRACE(c.answer);
     Dialogue dialogue;
     for (const char* folder : {"C:/DATA", "SUB"}) std::filesystem::create_directories(dialogue.dir / folder);
-    dialogue.run.console.settings().defaultPath = "C:\\DATA\\";
+    dialogue.run.settings.defaultPath = "C:\\DATA\\";
     dialogue.Run("2.5\n" + std::string(c.answer) + "\n3\n");
     // Ended at the record choice: the file stays behind, empty.
     ASSERT_TRUE(dialogue.dir.Exists(c.created));
@@ -106,7 +107,7 @@ TEST(ReportDialogue, AFileThatCannotBeCreatedIsReportedAndTheMenuFollows) {
     EXPECT_EQ(dialogue.run.backend.bells(), 1);
     EXPECT_EQ(dialogue.run.clock.slept(), std::chrono::milliseconds(4000));
     ASSERT_EQ(dialogue.run.clock.paused_screens().size(), 1u);
-    EXPECT_EQ(dialogue.run.console.recovery().current(), RecoveryPoint::kGeneral);
+    EXPECT_EQ(dialogue.run.recovery.current(), RecoveryPoint::kGeneral);
     EXPECT_EQ(dialogue.dir.Read("STAFF.DBF"), Staff().Build());
   }
 }
@@ -161,8 +162,7 @@ TEST(ReportDialogue, TheConfirmationGivesTheTotalWidth) {
 // The screens the whole program waits on, from the main menu's choice 3.
 TEST(ReportDialogue, TheRecordChoiceAndFieldScreens) {
   TempDir dir;
-  Staff().WriteTo(dir / "STAFF.DBF");
-  dir.Write("pass.ace", "STAFF.DBF\r\n");
+  testing::HandOverDatabase(dir, Staff());
   const auto run = RunScript(std::string("3\n2\nOUT.TXT\n2\n2\nal*\n") + kEsc + "\n99\n");
   const auto screen_with = [&](const std::string& text) {
     for (const std::string& screen : run.screens) {
@@ -201,8 +201,8 @@ TEST(ReportDialogue, TheAnswersAfterTheFieldsAndTheReportTheyGive) {
             (std::vector<std::string>{"", title + "06-15-2026 page:1", "", " 1     Smith       1234.50 ",
                                       " 3     Allen         10.00 ", "\f"}));
   // The file stays open on its channel, written out.
-  EXPECT_TRUE(dialogue.run.console.files().IsOpen(3));
-  EXPECT_EQ(dialogue.run.console.recovery().current(), RecoveryPoint::kGeneral);
+  EXPECT_TRUE(dialogue.run.console.files().IsOpen(Channel::kOutput));
+  EXPECT_EQ(dialogue.run.recovery.current(), RecoveryPoint::kGeneral);
 }
 
 TEST(ReportDialogue, WidthAndPageLengthAnswers) {
@@ -236,7 +236,7 @@ TEST(ReportDialogue, EscAtAnyKeyedQuestionGoesBackToTheMenu) {
     EXPECT_FALSE(dialogue.Shows("Press Esc to end printing"));
     ASSERT_TRUE(dialogue.dir.Exists("OUT.TXT"));
     EXPECT_EQ(dialogue.dir.Read("OUT.TXT"), "");
-    EXPECT_EQ(dialogue.run.console.recovery().current(), RecoveryPoint::kGeneral);
+    EXPECT_EQ(dialogue.run.recovery.current(), RecoveryPoint::kGeneral);
   }
 }
 
@@ -261,7 +261,7 @@ TEST(ReportDialogue, AFailedAnswerRestartsAPrinterReportButReachesTheGeneralRepo
       ADD_FAILURE() << "no failure";
     } catch (const Failure& failure) {
       EXPECT_EQ(failure.kind(), c.failure);
-      EXPECT_EQ(file.run.console.recovery().current(), RecoveryPoint::kGeneral);
+      EXPECT_EQ(file.run.recovery.current(), RecoveryPoint::kGeneral);
     }
   }
 }

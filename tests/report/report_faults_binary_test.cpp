@@ -12,6 +12,7 @@
 
 #include "support/binary_session.h"
 #include "support/dbf_builder.h"
+#include "support/hand_over.h"
 #include "support/temp_dir.h"
 
 namespace tputil {
@@ -73,8 +74,7 @@ TEST(ReportFaultsBinary, EndHonestlyWithWholeLines) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    LongStaff().WriteTo(dir / "STAFF.DBF");
-    dir.Write("pass.ace", "STAFF.DBF\r\n");
+    testing::HandOverDatabase(dir, LongStaff());
     const std::vector<std::pair<std::string, std::string>> environment = {{"TPUTIL_PRINTER", "printer.txt"}};
     BinarySession session(environment);
     ASSERT_TRUE(session.WaitForScreen("Enter choice :"));

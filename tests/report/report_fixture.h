@@ -24,7 +24,7 @@ inline Database OpenForReport(Console& console, const DbfBuilder& builder, const
   Database database;
   database.state.fileName = name;
   database.state.baseName = name.substr(0, name.find('.'));
-  EXPECT_TRUE(LoadTable(console.files().OpenBlocks(1, name, 0), database.state, database.fields));
+  EXPECT_TRUE(LoadTable(console.files().OpenBlocks(Channel::kDatabase, name, 0), database.state, database.fields));
   database.state.isOpen = true;
   ComputeFieldLayout(database.state, database.fields);
   return database;

@@ -7,6 +7,8 @@
 
 #include "support/dbf_builder.h"
 #include "support/fifo_reader.h"
+#include "support/hand_over.h"
+#include "support/pane_walks.h"
 #include "support/temp_dir.h"
 #include "support/tmux_pane.h"
 
@@ -29,19 +31,15 @@ class ReportTerminal : public ::testing::Test {
     staff.AddRecord({"Jones", "Selby"});
     staff.AddRecord({"Brown", "Hull"});
     staff.AddRecord({"Stone", "Settle"});
-    staff.WriteTo(dir_ / "STAFF.DBF");
-    dir_.Write("pass.ace", "STAFF.DBF\r\n");
+    testing::HandOverDatabase(dir_, staff);
     pane_ = std::make_unique<TmuxPane>(dir_.path().string(), 80, 25);
-    pane_->Type(std::string(TPUTIL_BINARY) + "; echo exit=$?");
-    pane_->Press("Enter");
+    testing::StartProgram(*pane_);
     ASSERT_TRUE(pane_->WaitFor("Enter choice :")) << pane_->Capture();
   }
 
   // Types `keys` (Enter after them unless empty), once `prompt` shows.
   void Answer(const std::string& prompt, const std::string& keys, bool enter = true) {
-    ASSERT_TRUE(pane_->WaitFor(prompt)) << pane_->Capture();
-    if (!keys.empty()) pane_->Type(keys);
-    if (enter) pane_->Press("Enter");
+    ASSERT_TRUE(testing::Answer(*pane_, prompt, keys, enter));
   }
 
   TempDir dir_;

@@ -120,7 +120,7 @@ TEST(ModuleSwap, AHandOverFileThatCannotBeWrittenGoesToTheRecoveryPointInForce) 
     database.fileName = "STAFF.dbf";
     database.isOpen = true;
     try {
-      SwapToModule(scripted.console, database, "Murko");
+      SwapToModule(scripted.console, scripted.recovery, database, "Murko");
       ADD_FAILURE() << "no failure";
     } catch (const Failure& failure) {
       EXPECT_EQ(failure.kind(), FailureCode::kDiskFull);

@@ -59,7 +59,7 @@ TEST(OpenDatabase, LaysOutTheRecordsWithoutDrawingAScreen) {
   ASSERT_TRUE(state.database.state.isOpen);
   EXPECT_EQ(state.database.fields[2].start, 16);
   EXPECT_EQ(state.database.state.recordWidth, 24);
-  ReadRecord(scripted.console.files().Blocks(1, 0), state.database.state, 2, state.database.record);
+  ReadRecord(scripted.console.files().Blocks(Channel::kDatabase, 0), state.database.state, 2, state.database.record);
   EXPECT_EQ(state.database.record.Field(state.database.fields[2]), "   12.00");
 }
 

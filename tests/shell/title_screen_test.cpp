@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "shell/program_state.h"
 #include "shell/startup.h"
 #include "support/scripted_console.h"
 #include "support/temp_dir.h"
@@ -13,13 +14,14 @@ using testing::TempDir;
 TEST(TitleScreen, CentresItsLinesAndPausesWithoutConfiguration) {
   TempDir dir;
   ScriptedConsole run;
-  ShowTitleAndReadConfiguration(run.console);
+  ProgramState state;
+  ShowTitleAndReadConfiguration(run.console, state);
   EXPECT_EQ(run.Row(12), std::string(33, ' ') + "TALLYPAD 1.30");
   EXPECT_EQ(run.Row(14), std::string(25, ' ') + "TPUTIL - Tallypad Utilities");
   EXPECT_EQ(run.Row(20), "");
   EXPECT_EQ(run.console.screen().at(12, 34).foreground, 15);
-  EXPECT_EQ(run.console.settings().defaultPath, "");
-  EXPECT_EQ(run.console.settings().graphicsMode, 1);
+  EXPECT_EQ(state.settings.defaultPath, "");
+  EXPECT_EQ(state.settings.graphicsMode, 1);
   EXPECT_EQ(run.clock.slept().count(), 2250);
   EXPECT_EQ(run.console.screen().colours(), kNormal);
 }
@@ -47,10 +49,11 @@ TEST(TitleScreen, ReadsTheConfigurationFile) {
     TempDir dir;
     dir.Write("tp.ini", c.contents);
     ScriptedConsole run;
-    ShowTitleAndReadConfiguration(run.console);
+    ProgramState state;
+    ShowTitleAndReadConfiguration(run.console, state);
     SCOPED_TRACE(c.contents);
-    EXPECT_EQ(run.console.settings().defaultPath, c.path);
-    EXPECT_EQ(run.console.settings().graphicsMode, c.mode);
+    EXPECT_EQ(state.settings.defaultPath, c.path);
+    EXPECT_EQ(state.settings.graphicsMode, c.mode);
     if (c.column == 0) {
       EXPECT_EQ(run.Row(20), "");
     } else {
@@ -68,14 +71,16 @@ TEST(TitleScreen, LeavesOutThePathLineOfAPathLongerThan56) {
   dir.Write("tp.ini", path56 + "\r\n1\r\n");
   {
     ScriptedConsole run;
-    ShowTitleAndReadConfiguration(run.console);
+    ProgramState state;
+    ShowTitleAndReadConfiguration(run.console, state);
     EXPECT_EQ(run.Row(20).substr(0, 22), "Default file path is :");
   }
   dir.Write("tp.ini", path56 + "q\r\n1\r\n");
   ScriptedConsole run;
-  ShowTitleAndReadConfiguration(run.console);
+  ProgramState state;
+  ShowTitleAndReadConfiguration(run.console, state);
   EXPECT_EQ(run.Row(20), "");
-  EXPECT_EQ(run.console.settings().defaultPath, path56 + "q");
+  EXPECT_EQ(state.settings.defaultPath, path56 + "q");
 }
 
 }  // namespace

@@ -60,6 +60,7 @@ std::string DbfBuilder::Build() const {
   PutUnsigned(bytes, 4, recordCount.value_or(static_cast<std::uint32_t>(records_.size())), 4);
   PutUnsigned(bytes, 8, static_cast<std::uint32_t>(HeaderLength()), 2);
   PutUnsigned(bytes, 10, recordLength.value_or(static_cast<std::uint16_t>(RecordWidth())), 2);
+  bytes[29] = static_cast<char>(languageDriver);
 
   for (const Field& field : fields_) {
     std::string descriptor(32, '\0');

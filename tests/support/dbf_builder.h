@@ -43,6 +43,8 @@ class DbfBuilder {
   std::optional<std::uint16_t> headerLength;
   // Header bytes 10-11; 1 + the sum of the widths when unset.
   std::optional<std::uint16_t> recordLength;
+  // Header byte 29, the writer's word on the code page of the text.
+  unsigned char languageDriver = 0;
   Terminator terminator = Terminator::kCarriageReturn;
   // Byte 26 after the last record.
   bool endOfFileMarker = true;

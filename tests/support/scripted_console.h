@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/recovery.h"
+#include "io/settings.h"
 
 namespace tputil::testing {
 
@@ -80,7 +82,8 @@ inline ConsoleOptions PrinterInto(const std::string& path) {
   return options;
 }
 
-// A console, its backend and its clock together.
+// A console, its backend and its clock together, with the recovery point
+// and the settings a feature is given beside it.
 struct ScriptedConsole {
   explicit ScriptedConsole(ConsoleOptions options = {}) : console(backend, clock, options) {
     clock.Watch(console.screen());
@@ -94,6 +97,8 @@ struct ScriptedConsole {
   ScriptedBackend backend;
   FakeClock clock;
   Console console;
+  RecoveryPoints recovery;
+  ProgramSettings settings;
 };
 
 }  // namespace tputil::testing

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "support/fifo_reader.h"
+#include "support/pane_walks.h"
 #include "support/temp_dir.h"
 #include "support/tmux_pane.h"
 
@@ -125,9 +126,7 @@ class TerminalRun : public ::testing::Test {
   void OpenStaff() { OpenTable("STAFF"); }
 
   void OpenTable(const std::string& name) {
-    ASSERT_TRUE(pane_->WaitFor("Enter dBase III file to use (.DBF assumed):")) << pane_->Capture();
-    pane_->Type(name);
-    pane_->Press("Enter");
+    ASSERT_TRUE(testing::Answer(*pane_, "Enter dBase III file to use (.DBF assumed):", name));
     ASSERT_TRUE(pane_->WaitFor("Enter choice :")) << pane_->Capture();
   }
 

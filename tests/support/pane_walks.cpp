@@ -1,0 +1,24 @@
+#include "support/pane_walks.h"
+
+namespace tputil::testing {
+
+void StartProgram(TmuxPane& pane) {
+  pane.Type(TPUTIL_BINARY "; echo exit=$?");
+  pane.Press("Enter");
+}
+
+::testing::AssertionResult Answer(TmuxPane& pane, const std::string& prompt, const std::string& keys, bool enter) {
+  if (!pane.WaitFor(prompt)) return ::testing::AssertionFailure() << "no \"" << prompt << "\" in\n" << pane.Capture();
+  if (!keys.empty()) pane.Type(keys);
+  if (enter) pane.Press("Enter");
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ReachMenuWithoutDatabase(TmuxPane& pane) {
+  if (auto step = Answer(pane, "Enter dBase III file to use", ""); !step) return step;
+  if (auto step = Answer(pane, "Enter letter of choice:", "C"); !step) return step;
+  if (!pane.WaitFor("Enter choice :")) return ::testing::AssertionFailure() << "no main menu in\n" << pane.Capture();
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace tputil::testing

@@ -1,0 +1,27 @@
+// The steps of the program that runs in a tmux pane which most terminal
+// tests share: starting it, answering a prompt once it shows, and the way
+// from start-up to the main menu with no database open. A step that fails
+// says so with the screen as it was.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/tmux_pane.h"
+
+namespace tputil::testing {
+
+// Starts the binary from the pane's shell, which shows "exit=" and the
+// program's exit status after it.
+void StartProgram(TmuxPane& pane);
+
+// Types `keys`, then Enter unless `enter` is false, once `prompt` shows.
+::testing::AssertionResult Answer(TmuxPane& pane, const std::string& prompt, const std::string& keys,
+                                  bool enter = true);
+
+// From start-up's question for a database to the main menu: no name, then
+// (C)ontinue with no database open.
+::testing::AssertionResult ReachMenuWithoutDatabase(TmuxPane& pane);
+
+}  // namespace tputil::testing
