@@ -11,9 +11,9 @@
 namespace tputil {
 namespace {
 
-// SPSS counts time in seconds from 14 October 1582, 141,428 days before
+// SPSS counts time in seconds from 14 October 1582, 137,775 days before
 // the 1 January 1960 Stata and SAS count days from.
-constexpr double kSpssDaysBefore1960 = 141428;
+constexpr double kSpssDaysBefore1960 = 137775;
 constexpr double kSecondsPerDay = 86400;
 
 std::string NumberFormat(NativeFormat format, const FieldEntry& field) {
