@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -100,6 +101,9 @@ class NativeExport {
       decoder_.Decode(field.name, names.back());
     }
     columns_ = NativeColumns(fields, names, format_, line.deleted);
+    // The packages open no file of no variables, and the flag alone says nothing.
+    const bool noFields = std::none_of(columns_.begin(), columns_.end(), [](const Column& c) { return c.field; });
+    if (noFields) throw BatchError{line.database, "has no fields; nothing written"};
     for (const Column& column : columns_) {
       if (column.kind == ValueKind::kMemo && !memo_) {
         memo_ = About(line.database, [&] { return MemoFile::Beside(opened_.database.state.fileName); });

@@ -85,6 +85,9 @@ TEST(NativeExport, ARefusedRunWritesNothing) {
   testing::TempDir dir;
   WriteMixed(dir);
   const std::string database = dir.Read("MIXED.DBF");
+  testing::DbfBuilder bare;  // records, but no fields to make variables of
+  bare.AddRecord({});
+  bare.WriteTo(dir / "BARE.DBF");
   struct Case {
     std::vector<std::string> arguments;
     int status;
@@ -94,6 +97,7 @@ TEST(NativeExport, ARefusedRunWritesNothing) {
       {{"--dta", "MIXED.DBF", "--output", "MIXED.DBT"}, 1},
       {{"--csv", "MIXED.DBF", "--encoding", "no-such-page"}, 1},
       {{"--xpt", "NONE.DBF"}, 1},
+      {{"--csv", "BARE.DBF", "--deleted"}, 1},
       {{"--sav", "MIXED.DBF", "--layout", "sas"}, 2},
   };
   for (const Case& c : cases) {
@@ -102,7 +106,7 @@ TEST(NativeExport, ARefusedRunWritesNothing) {
     EXPECT_EQ(run.errors.rfind("tputil: ", 0), 0u) << run.errors;
   }
   EXPECT_EQ(dir.Read("MIXED.DBF"), database);
-  for (const char* name : {"MIXED.sav", "MIXED.dta", "MIXED.csv", "MIXED.xpt", "NONE.xpt"}) {
+  for (const char* name : {"MIXED.sav", "MIXED.dta", "MIXED.csv", "MIXED.xpt", "NONE.xpt", "BARE.csv"}) {
     EXPECT_FALSE(dir.Exists(name)) << name;
   }
 }
