@@ -35,9 +35,28 @@ std::vector<std::string> TransportNames(const std::vector<std::string>& names) {
   return legal;
 }
 
+// Any name does for a CSV header, but a reader tells its columns apart by
+// name: a name met before takes "_2", "_3", ... Real files hold two fields
+// of one name, and a field may be named as the DELETED flag is.
+std::vector<std::string> UniqueNames(const std::vector<std::string>& names) {
+  std::set<std::string> taken(names.begin(), names.end());
+  std::set<std::string> given;
+  std::vector<std::string> unique;
+  for (const std::string& name : names) {
+    std::string chosen = name;
+    for (int suffix = 2; given.count(chosen); ++suffix) {
+      chosen = name + "_" + std::to_string(suffix);
+      if (taken.count(chosen)) chosen = name;  // "_2" is some other field's own name
+    }
+    given.insert(chosen);
+    unique.push_back(chosen);
+  }
+  return unique;
+}
+
 std::vector<std::string> NamesFor(const std::vector<std::string>& names, NativeFormat format) {
   if (format == NativeFormat::kXpt) return TransportNames(names);
-  if (format == NativeFormat::kCsv) return names;
+  if (format == NativeFormat::kCsv) return UniqueNames(names);
   FieldTable named;
   for (const std::string& name : names) named.push_back(FieldEntry{name, 'C', 1, 0, 1});
   return VariableNames(named, format == NativeFormat::kSav ? ReaderPackage::kPspp : ReaderPackage::kStata);
