@@ -78,7 +78,7 @@ std::size_t TextLimit(NativeFormat format) {
   switch (format) {
     case NativeFormat::kCsv: return 0;
     case NativeFormat::kSav: return 32767;
-    case NativeFormat::kDta: return 2045;
+    case NativeFormat::kDta: return 0;  // longer text goes in a strL
     case NativeFormat::kXpt: return 200;
   }
   return 0;

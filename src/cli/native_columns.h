@@ -34,6 +34,10 @@ std::vector<Column> NativeColumns(const FieldTable& fields, const std::vector<st
 // The longest text a string variable of the format holds, in bytes; 0 for no limit.
 std::size_t TextLimit(NativeFormat format);
 
+// The widest fixed string of a Stata file; a column of longer text, memos in
+// practice, is a strL, whose texts Stata keeps apart from the rows.
+inline constexpr std::size_t kLongestStataString = 2045;
+
 // One value of a row. Text views a string that ends in a NUL byte.
 struct Cell {
   enum class Kind { kMissing, kText, kNumber, kDate, kLogical };

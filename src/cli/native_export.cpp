@@ -129,7 +129,8 @@ class NativeExport {
         writer = About(out->name(), [&] { return std::make_unique<CsvWriter>(*out, columns_); });
       } else {
         writer = About(out->name(), [&] {
-          return std::make_unique<ReadStatWriter>(*out, columns_, format_, rows, TableName(line_.database));
+          return std::make_unique<ReadStatWriter>(*out, columns_, format_, rows, TableName(line_.database),
+                                                  longTexts_);
         });
       }
       ProgressLine progress(STDERR_FILENO, opened_.database.state.recordCount);
@@ -187,17 +188,26 @@ class NativeExport {
   }
 
   // The rows to come and the longest text of each text column, which the
-  // formats of ReadStat want before the first row.
+  // formats of ReadStat want before the first row; for a Stata file, also
+  // the memos, in case they are too long for a fixed string.
   std::int64_t Measure(RecordCells& cells) {
     std::int64_t rows = 0;
+    if (format_ == NativeFormat::kDta) longTexts_.resize(columns_.size());
     Scan([&](std::string_view record) {
       if (IsDeleted(record) && !line_.deleted) return;
       ++rows;
       const std::vector<Cell>& row = cells.Cells(record);
       for (std::size_t i = 0; i < row.size(); ++i) {
-        if (row[i].kind == Cell::Kind::kText) columns_[i].textWidth = std::max(columns_[i].textWidth, row[i].text.size());
+        const bool text = row[i].kind == Cell::Kind::kText;
+        if (text) columns_[i].textWidth = std::max(columns_[i].textWidth, row[i].text.size());
+        if (!longTexts_.empty() && columns_[i].kind == ValueKind::kMemo) {
+          longTexts_[i].emplace_back(text ? row[i].text : std::string_view());
+        }
       }
     });
+    for (std::size_t i = 0; i < longTexts_.size(); ++i) {
+      if (columns_[i].textWidth <= kLongestStataString) longTexts_[i] = {};
+    }
     cells.ResetCounts();
     return rows;
   }
@@ -212,6 +222,7 @@ class NativeExport {
   bool memoLooked_ = false;
   std::string outputName_;
   std::vector<ColumnCounts> counts_;
+  LongTexts longTexts_;
 };
 
 }  // namespace

@@ -48,6 +48,9 @@ struct ReadStatWriter::State {
   NativeFormat format;
   readstat_writer_t* writer = nullptr;
   std::vector<readstat_variable_t*> variables;
+  // Per variable, the texts of its rows when it is a strL; else empty.
+  std::vector<std::vector<readstat_string_ref_t*>> stringRefs;
+  std::int64_t row = 0;
   // A failure of the output file inside ReadStat's call of DataWriter: held
   // here, since it may not pass through ReadStat's C code, and raised after.
   std::exception_ptr writeFailure;
@@ -73,7 +76,7 @@ struct ReadStatWriter::State {
 };
 
 ReadStatWriter::ReadStatWriter(TextOutputFile& out, const std::vector<Column>& columns, NativeFormat format,
-                               std::int64_t rows, const std::string& tableName)
+                               std::int64_t rows, const std::string& tableName, const LongTexts& longTexts)
     : state_(std::make_unique<State>(out, format)) {
   State& s = *state_;
   s.writer = readstat_writer_init();
@@ -94,15 +97,19 @@ ReadStatWriter::ReadStatWriter(TextOutputFile& out, const std::vector<Column>& c
     }
   }
 
-  for (const Column& column : columns) {
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const Column& column = columns[i];
     const bool text = !column.deletedFlag && (column.kind == ValueKind::kText || column.kind == ValueKind::kMemo);
     const bool truthValue = !column.deletedFlag && column.kind == ValueKind::kLogical;
+    const bool stringRef = text && stata && column.textWidth > kLongestStataString;
     readstat_type_t type = READSTAT_TYPE_DOUBLE;
-    if (text) type = READSTAT_TYPE_STRING;
+    if (stringRef) type = READSTAT_TYPE_STRING_REF;
+    else if (text) type = READSTAT_TYPE_STRING;
     else if (truthValue && stata) type = READSTAT_TYPE_INT8;
     readstat_variable_t* variable =
-        readstat_add_variable(s.writer, column.name.c_str(), type, text ? column.textWidth : 8);
+        readstat_add_variable(s.writer, column.name.c_str(), type, text && !stringRef ? column.textWidth : 8);
     if (!column.label.empty()) readstat_variable_set_label(variable, column.label.c_str());
+    readstat_variable_set_measure(variable, text || truthValue ? READSTAT_MEASURE_NOMINAL : READSTAT_MEASURE_SCALE);
     if (column.deletedFlag) {
       if (format == NativeFormat::kSav) readstat_variable_set_format(variable, "F1.0");
     } else if (column.kind == ValueKind::kNumber) {
@@ -116,6 +123,19 @@ ReadStatWriter::ReadStatWriter(TextOutputFile& out, const std::vector<Column>& c
       readstat_variable_set_label_set(variable, truth);
     }
     s.variables.push_back(variable);
+    // ReadStat sizes the file's sections before the first row, so every
+    // strL text is given to it now.
+    s.stringRefs.emplace_back();
+    if (stringRef) {
+      if (i >= longTexts.size() || static_cast<std::int64_t>(longTexts[i].size()) != rows) {
+        throw BatchError{out.name(), "the texts of " + column.name + " were not gathered"};
+      }
+      for (const std::string& long_text : longTexts[i]) {
+        readstat_string_ref_t* ref = readstat_add_string_ref(s.writer, long_text.c_str());
+        if (ref == nullptr) throw BatchError{out.name(), "out of memory"};
+        s.stringRefs.back().push_back(ref);
+      }
+    }
   }
 
   switch (format) {
@@ -140,6 +160,10 @@ void ReadStatWriter::WriteRow(const std::vector<Cell>& cells) {
   for (std::size_t i = 0; i < cells.size(); ++i) {
     const Cell& cell = cells[i];
     readstat_variable_t* variable = s.variables[i];
+    if (!s.stringRefs[i].empty()) {
+      s.Check(readstat_insert_string_ref(s.writer, variable, s.stringRefs[i].at(static_cast<std::size_t>(s.row))));
+      continue;
+    }
     switch (cell.kind) {
       case Cell::Kind::kMissing: s.Check(readstat_insert_missing_value(s.writer, variable)); break;
       case Cell::Kind::kText: s.Check(readstat_insert_string_value(s.writer, variable, cell.text.data())); break;
@@ -160,6 +184,7 @@ void ReadStatWriter::WriteRow(const std::vector<Cell>& cells) {
     }
   }
   s.Check(readstat_end_row(s.writer));
+  ++s.row;
 }
 
 void ReadStatWriter::Finish() { state_->Check(readstat_end_writing(state_->writer)); }

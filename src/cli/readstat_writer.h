@@ -13,13 +13,18 @@
 
 namespace tputil {
 
+// Per column, every row's text when the column is a strL of a Stata file.
+using LongTexts = std::vector<std::vector<std::string>>;
+
 class ReadStatWriter : public NativeWriter {
  public:
   // Writes the file's header and its variables, with labels and formats, for
   // `rows` rows to come. `tableName` names the data set where the format
-  // keeps a name. A failure of ReadStat is a BatchError about `out`.
+  // keeps a name; `longTexts` holds the texts of a Stata file's strL columns,
+  // those wider than kLongestStataString. A failure of ReadStat is a
+  // BatchError about `out`.
   ReadStatWriter(TextOutputFile& out, const std::vector<Column>& columns, NativeFormat format, std::int64_t rows,
-                 const std::string& tableName);
+                 const std::string& tableName, const LongTexts& longTexts);
   ~ReadStatWriter() override;
 
   void WriteRow(const std::vector<Cell>& cells) override;

@@ -274,15 +274,12 @@ void WriteMemos(const fs::path& folder) {
   testing::DbfBuilder notes;
   notes.AddField("TITLE", 'C', 10);
   notes.AddField("BODY", 'M', 10);
-  notes.AddRecord(
-      {"\x81"
-       "ber",
-       "1"});
+  notes.AddRecord({"\x81" "ber", "1"});
   notes.AddRecord({"blank", ""});
   notes.AddRecord({"past", "900"});
-  notes.AddRecord({"gone", "3"}, true);
+  notes.AddRecord({"gone", "10"}, true);
   notes.AddRecord({"odd", "x1"});
-  notes.AddRecord({"short", "4"});
+  notes.AddRecord({"short", "11"});
   notes.version = 0x83;
   notes.languageDriver = 0x02;
   notes.WriteTo((folder / "MEMOS.DBF").string());
@@ -291,11 +288,12 @@ void WriteMemos(const fs::path& folder) {
     memo.resize(static_cast<std::size_t>(block) * 512, '\0');
     memo += text + "\x1A\x1A";
   };
+  // Over 2045 bytes, the longest fixed string of a Stata file, in 7 blocks.
   std::string long_text;
-  for (int i = 0; i < 60; ++i) long_text += "line " + std::to_string(i) + " \x82t\x82\r\n";
+  for (int i = 0; i < 200; ++i) long_text += "line " + std::to_string(i) + " \x82t\x82\r\n";
   add(1, long_text);
-  add(3, "of the deleted one");
-  add(4, "M\x81nchen, \"quoted\"");
+  add(10, "of the deleted one");
+  add(11, "M\x81nchen, \"quoted\"");
   memo.resize((memo.size() + 511) / 512 * 512, '\0');
   std::ofstream((folder / "memos.dbt").string(), std::ios::binary) << memo;
 }
@@ -594,13 +592,14 @@ struct RJudge {
 };
 
 // A string of over 255 bytes joined again from the columns of 255 bytes,
-// named NAME, NAME1, NAME2, ..., that foreign::read.spss makes of it.
+// named NAME, NAME1, ..., NAME9, NAMEA, NAMEB, ..., that foreign::read.spss
+// makes of it.
 void JoinSegments(const Expected& expected, Read& read) {
   for (std::size_t c = 0; c < expected.columns.size() && c < read.names.size(); ++c) {
     const Kind kind = expected.columns[c].kind;
     if (kind != Kind::kText && kind != Kind::kMemo) continue;
     for (int segment = 1; c + 1 < read.names.size() && read.names.size() > expected.columns.size() &&
-                          read.names[c + 1] == read.names[c] + std::to_string(segment);
+                          read.names[c + 1] == read.names[c] + "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"[segment % 36];
          ++segment) {
       for (std::size_t r = 0; r < read.cells[c].size(); ++r) {
         if (read.cells[c + 1][r] != "\x01") read.cells[c][r] += read.cells[c + 1][r].substr(1);
