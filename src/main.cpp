@@ -52,12 +52,17 @@ int main(int argc, char** argv) {
     case tputil::CommandLine::Mode::kStructure:
       // Batch work writes files and standard error only; SIGPIPE at its
       // default lets a listing piped into `head` end quietly.
-      return tputil::RunBatch(line);
+      {
+        tputil::SystemClock clock;
+        return tputil::RunBatch(line, clock);
+      }
     case tputil::CommandLine::Mode::kCsv:
     case tputil::CommandLine::Mode::kSav:
     case tputil::CommandLine::Mode::kDta:
-    case tputil::CommandLine::Mode::kXpt:
-      return tputil::RunNativeExport(line);
+    case tputil::CommandLine::Mode::kXpt: {
+      tputil::SystemClock clock;
+      return tputil::RunNativeExport(line, clock);
+    }
     case tputil::CommandLine::Mode::kCheck:
       return tputil::RunDatabaseCheck(line);
     case tputil::CommandLine::Mode::kMenu:
@@ -77,8 +82,8 @@ int main(int argc, char** argv) {
   tputil::ProgramOutcome outcome;
   if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
     try {
-      tputil::TerminalBackend backend;
       tputil::SystemClock clock(/*skip_pauses=*/false);
+      tputil::TerminalBackend backend(clock);
       outcome = Run(backend, clock, options, line.database);
     } catch (const std::runtime_error& error) {
       std::fprintf(stderr, "tputil: %s\n", error.what());

@@ -87,8 +87,9 @@ struct Outcome {
 
 class NativeExport {
  public:
-  explicit NativeExport(const CommandLine& line)
+  NativeExport(const CommandLine& line, Clock& clock)
       : line_(line),
+        clock_(clock),
         format_(FormatOf(line.mode)),
         opened_(OpenForBatch(line.database)),
         codePage_(line.encoding ? CodePageNamed(*line.encoding) : CodePageOfDriver(opened_.database.state.languageDriver)),
@@ -133,7 +134,7 @@ class NativeExport {
                                                   longTexts_);
         });
       }
-      ProgressLine progress(STDERR_FILENO, opened_.database.state.recordCount);
+      ProgressLine progress(STDERR_FILENO, opened_.database.state.recordCount, clock_);
       Scan([&](std::string_view record) {
         if (IsDeleted(record) && !line_.deleted) {
           ++outcome.leftOut;
@@ -213,6 +214,7 @@ class NativeExport {
   }
 
   const CommandLine& line_;
+  Clock& clock_;
   NativeFormat format_;
   OpenedDatabase opened_;
   CodePage codePage_;
@@ -227,9 +229,9 @@ class NativeExport {
 
 }  // namespace
 
-int RunNativeExport(const CommandLine& line) {
+int RunNativeExport(const CommandLine& line, Clock& clock) {
   try {
-    NativeExport run(line);
+    NativeExport run(line, clock);
     const Outcome outcome = run.Run();
     run.Report(outcome);
     return 0;

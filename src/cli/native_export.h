@@ -3,12 +3,13 @@
 #pragma once
 
 #include "cli/command_line.h"
+#include "io/clock.h"
 
 namespace tputil {
 
 // Exit status 0 when the file is written, 1 after one line on standard
 // error saying what failed. What was written and what was made missing
-// goes to standard error too.
-int RunNativeExport(const CommandLine& line);
+// goes to standard error too; `clock` paces the progress line.
+int RunNativeExport(const CommandLine& line, Clock& clock);
 
 }  // namespace tputil

@@ -11,7 +11,7 @@
 namespace tputil {
 
 Console::Console(ConsoleBackend& backend, Clock& clock, const ConsoleOptions& options)
-    : backend_(backend), clock_(clock), printer_(options.printerTarget) {
+    : backend_(backend), clock_(clock), printer_(options.printerTarget, clock) {
   if (!options.screenLogPath.empty()) screen_log_ = std::make_unique<ScreenLog>(options.screenLogPath);
   printer_.WatchWaits(&printer_wait_);
 }

@@ -92,7 +92,8 @@ class Console {
   // Beep, erase the rows of the refused answer and put the cursor back at
   // the start of its first row.
   void EraseAndRetry();
-  std::string Today() { return clock_.Today(); }
+  // Today as "MM-DD-YYYY".
+  std::string Today() { return FormatDate(clock_.Today()); }
 
   // The graphics screen takes the display, cleared: coming from the text
   // screen in its default colours (background 0, palette 0), otherwise in

@@ -64,19 +64,16 @@ std::vector<std::string> SplitWords(std::string_view text) {
 
 }  // namespace
 
-Printer::Printer(std::string target) : target_(std::move(target)) {}
+Printer::Printer(std::string target, Clock& clock) : target_(std::move(target)), clock_(clock) {}
 
 template <typename Done>
 void Printer::WaitUntil(Done done) {
-  const auto start = std::chrono::steady_clock::now();
+  const Clock::Milliseconds start = clock_.Now();
   bool waited = false;
   try {
     while (!done()) {
       waited = true;
-      if (watcher_) {
-        watcher_->StillWaiting(
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start));
-      }
+      if (watcher_) watcher_->StillWaiting(clock_.Now() - start);
     }
   } catch (...) {
     if (watcher_) watcher_->WaitOver();

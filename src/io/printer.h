@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "io/clock.h"
 #include "io/text_channel.h"
 
 namespace tputil {
@@ -32,7 +33,8 @@ class Printer : public TextChannel {
   static constexpr char kFormFeed = 12;
 
   // `target` as TPUTIL_PRINTER gives it; empty for the spooler's `lp`.
-  explicit Printer(std::string target);
+  // `clock` measures how long a spooler keeps the program waiting.
+  Printer(std::string target, Clock& clock);
   ~Printer() override;
   Printer(const Printer&) = delete;
   Printer& operator=(const Printer&) = delete;
@@ -64,6 +66,7 @@ class Printer : public TextChannel {
   void Abandon();
 
   std::string target_;
+  Clock& clock_;
   PrinterWaitWatcher* watcher_ = nullptr;
   int width_ = 80;
   int fd_ = -1;

@@ -6,10 +6,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "cli/batch_export.h"
 #include "cli/real_selection.h"
 #include "support/command_run.h"
 #include "support/dbf_builder.h"
 #include "support/demo_databases.h"
+#include "support/manual_clock.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
 
@@ -128,6 +130,20 @@ TEST(BatchExport, ReaderProgramsGoBesideTheSdfFile) {
   // Each opens the SDF file from its own folder.
   EXPECT_NE(dir.Read("out/staff.sps").find("FILE='staff.txt'"), std::string::npos);
   EXPECT_NE(dir.Read("out/staff.R").find("\"staff.txt\""), std::string::npos);
+}
+
+TEST(BatchExport, AReaderProgramIsDatedByTheProgramsClock) {
+  TempDir dir;
+  testing::WriteDemoDatabases(dir.path());
+  CommandLine line;
+  line.mode = CommandLine::Mode::kSdf;
+  line.database = dir / "STAFF.DBF";
+  line.output = dir / "staff.txt";
+  line.readers = {ReaderPackage::kPspp};
+  testing::ManualClock clock;
+  clock.set_today({1991, 11, 29});
+  ASSERT_EQ(tputil::RunBatch(line, clock), 0);
+  EXPECT_NE(dir.Read("staff.sps").find(", written 1991-11-29.\n"), std::string::npos) << dir.Read("staff.sps");
 }
 
 TEST(BatchExport, AReaderProgramReadsTheCodePageTheDatabaseNames) {

@@ -4,16 +4,19 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include <csignal>
 
 #include "io/failure.h"
 #include "console/recovery.h"
+#include "support/manual_clock.h"
 #include "support/temp_dir.h"
 
 namespace tputil {
 namespace {
 
+using testing::ManualClock;
 using testing::TempDir;
 
 // The failure code a printer job raises, 0 for none.
@@ -31,7 +34,8 @@ int JobFailure(Printer& printer) {
 TEST(Printer, AppendsEachJobToAFileTarget) {
   TempDir dir;
   dir.Write("printer.txt", "before\r\n");
-  Printer printer(dir / "printer.txt");
+  ManualClock clock;
+  Printer printer(dir / "printer.txt", clock);
   printer.SetWidth(10);
   printer.Put("0123456789abc");
   printer.NewLine();
@@ -46,7 +50,8 @@ TEST(Printer, AppendsEachJobToAFileTarget) {
 
 TEST(Printer, HandsTheJobToASpoolerCommandWithItsArguments) {
   TempDir dir;
-  Printer printer("|tee -a " + (dir / "job.txt"));
+  ManualClock clock;
+  Printer printer("|tee -a " + (dir / "job.txt"), clock);
   printer.PutLine("one");
   printer.EndJob();
   printer.PutLine("two");
@@ -57,7 +62,8 @@ TEST(Printer, HandsTheJobToASpoolerCommandWithItsArguments) {
 TEST(Printer, ASpoolerThatCannotStartIsAnUnavailableDevice) {
   for (const char* target : {"|/nonexistent/lp", "|", "/nonexistent/folder/printer.txt"}) {
     SCOPED_TRACE(target);
-    Printer printer(target);
+    ManualClock clock;
+    Printer printer(target, clock);
     EXPECT_EQ(JobFailure(printer), static_cast<int>(FailureCode::kDeviceUnavailable));
   }
 }
@@ -66,7 +72,8 @@ TEST(Printer, ASpoolerThatRefusesTheJobIsADeviceFault) {
   // `false` exits at once with status 1: the job is written into a pipe
   // nobody reads any more, or into one whose reader then fails. Either way
   // the program lives on to report it.
-  Printer printer("|false");
+  ManualClock clock;
+  Printer printer("|false", clock);
   printer.Put("x");
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(JobFailure(printer), static_cast<int>(FailureCode::kDeviceFault));
@@ -74,29 +81,39 @@ TEST(Printer, ASpoolerThatRefusesTheJobIsADeviceFault) {
   EXPECT_EQ(JobFailure(printer), static_cast<int>(FailureCode::kDeviceFault));
 }
 
-// Stands for a program whose user presses Ctrl+C while the spooler is slow.
+// Stands for a program whose user presses Ctrl+C while the spooler is slow,
+// after `patience` looks at the wait.
 class InterruptedWait : public PrinterWaitWatcher {
  public:
-  void StillWaiting(std::chrono::milliseconds) override {
-    ++waits;
-    throw SignalArrived{SIGINT};
+  explicit InterruptedWait(int patience) : patience_(patience) {}
+  void StillWaiting(std::chrono::milliseconds waited) override {
+    waits.push_back(waited);
+    if (static_cast<int>(waits.size()) == patience_) throw SignalArrived{SIGINT};
   }
   void WaitOver() override { ++overs; }
-  int waits = 0;
+  std::vector<std::chrono::milliseconds> waits;
   int overs = 0;
+
+ private:
+  int patience_;
 };
 
+// The wait is timed by the program's clock, whose every look here moves it
+// on 200 ms.
 TEST(Printer, AWaitForASlowSpoolerCanBeGivenUp) {
-  Printer printer("|sleep 2");
-  InterruptedWait watcher;
+  ManualClock clock;
+  clock.set_step(std::chrono::milliseconds(200));
+  Printer printer("|sleep 2", clock);
+  InterruptedWait watcher(3);
   printer.WatchWaits(&watcher);
   printer.PutLine("job");
   EXPECT_THROW(printer.EndJob(), SignalArrived);
-  EXPECT_EQ(watcher.waits, 1);
+  using std::chrono::milliseconds;
+  EXPECT_EQ(watcher.waits, (std::vector<milliseconds>{milliseconds(200), milliseconds(400), milliseconds(600)}));
   EXPECT_EQ(watcher.overs, 1);
   // The job is the spooler's now: ending the program waits for it no more.
   printer.EndJob();
-  EXPECT_EQ(watcher.waits, 1);
+  EXPECT_EQ(watcher.waits.size(), 3u);
 }
 
 }  // namespace
