@@ -1,7 +1,5 @@
 #include "cli/csv_writer.h"
 
-#include <cstdio>
-
 namespace tputil {
 
 CsvWriter::CsvWriter(TextOutputFile& out, const std::vector<Column>& columns) : out_(out) {
@@ -12,8 +10,33 @@ CsvWriter::CsvWriter(TextOutputFile& out, const std::vector<Column>& columns) : 
   out_.WriteRaw("\r\n");
 }
 
+namespace {
+
+// Whether `text` holds a byte that puts the field in quotes: one pass over
+// it rather than a search for each of the four.
+bool NeedsQuotes(std::string_view text) {
+  for (const char c : text) {
+    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+  }
+  return false;
+}
+
+// "YYYY-MM-DD" into `to`.
+void WriteDate(const CivilDate& date, char* to) {
+  auto digits = [](int value, char* at, int count) {
+    for (int i = count - 1; i >= 0; --i, value /= 10) at[i] = static_cast<char>('0' + value % 10);
+  };
+  digits(date.year, to, 4);
+  to[4] = '-';
+  digits(date.month, to + 5, 2);
+  to[7] = '-';
+  digits(date.day, to + 8, 2);
+}
+
+}  // namespace
+
 void CsvWriter::Field(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+  if (!NeedsQuotes(text)) {
     out_.WriteRaw(text);
     return;
   }
@@ -36,10 +59,9 @@ void CsvWriter::WriteRow(const std::vector<Cell>& cells) {
       case Cell::Kind::kNumber: Field(cell.text); break;
       case Cell::Kind::kLogical: out_.WriteRaw(cell.number != 0 ? "true" : "false"); break;
       case Cell::Kind::kDate: {
-        char text[16];
-        const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02d", cell.date.year, cell.date.month,
-                                         cell.date.day);
-        out_.WriteRaw(std::string_view(text, static_cast<std::size_t>(length)));
+        char text[10];
+        WriteDate(cell.date, text);
+        out_.WriteRaw(std::string_view(text, sizeof text));
         break;
       }
     }

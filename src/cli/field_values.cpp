@@ -1,6 +1,8 @@
 #include "cli/field_values.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 
 namespace tputil {
@@ -63,21 +65,40 @@ std::optional<ValueKind> ValueKindOf(const FieldEntry& field) {
   }
 }
 
-std::string_view TrimEnd(std::string_view stored) {
-  std::size_t end = stored.size();
-  while (end > 0 && (stored[end - 1] == ' ' || stored[end - 1] == '\0')) --end;
-  return stored.substr(0, end);
-}
-
-std::string_view Trimmed(std::string_view stored) {
-  std::string_view text = TrimEnd(stored);
-  const std::size_t first = text.find_first_not_of(' ');
-  return first == std::string_view::npos ? std::string_view() : text.substr(first);
+// The value of [+-] digits [. digits] of at most 15 digits, which a double
+// holds exactly, as is 10 to the power of its decimals: their quotient is then
+// the double nearest the number, as from_chars would give, at a fraction of
+// its cost. Nothing for text of another form.
+std::optional<double> ShortDecimal(std::string_view text) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  std::size_t at = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) ++at;
+  std::int64_t digits = 0;
+  int count = 0;
+  int decimals = -1;  // digits after the point; -1 before it
+  for (; at < text.size(); ++at) {
+    const char c = text[at];
+    if (IsDigit(c)) {
+      if (++count > 15) return std::nullopt;
+      digits = digits * 10 + (c - '0');
+      if (decimals >= 0) ++decimals;
+    } else if (c == '.' && decimals < 0) {
+      decimals = 0;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (count == 0) return std::nullopt;
+  const double whole = static_cast<double>(digits);
+  const double value = decimals > 0 ? whole / kPowers[decimals] : whole;
+  return negative ? -value : value;
 }
 
 NumberValue NumberOf(std::string_view stored) {
   const std::string_view text = Trimmed(stored);
   if (text.empty()) return {};
+  if (const auto value = ShortDecimal(text)) return {value, Fault::kNone};
   if (text.find_first_not_of('*') == std::string_view::npos) return {std::nullopt, Fault::kOverflow};
   if (!IsNumberText(text)) return {std::nullopt, Fault::kNotANumber};
   // from_chars takes no "+" and, for a number past the range of a double,

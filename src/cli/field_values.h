@@ -20,11 +20,21 @@ std::optional<ValueKind> ValueKindOf(const FieldEntry& field);
 // Why a value that was stored is missing.
 enum class Fault { kNone, kNotANumber, kOverflow, kNotADate, kNotALogical };
 
-// The stored bytes without the blanks and NUL bytes that end them.
-std::string_view TrimEnd(std::string_view stored);
+// The stored bytes without the blanks and NUL bytes that end them. Inline:
+// the native files run it on every value.
+inline std::string_view TrimEnd(std::string_view stored) {
+  std::size_t end = stored.size();
+  while (end > 0 && (stored[end - 1] == ' ' || stored[end - 1] == '\0')) --end;
+  return stored.substr(0, end);
+}
 
 // Also without the blanks that lead them.
-std::string_view Trimmed(std::string_view stored);
+inline std::string_view Trimmed(std::string_view stored) {
+  std::string_view text = TrimEnd(stored);
+  std::size_t first = 0;
+  while (first < text.size() && text[first] == ' ') ++first;
+  return text.substr(first);
+}
 
 struct NumberValue {
   std::optional<double> value;

@@ -197,7 +197,7 @@ class NativeExport {
     Scan([&](std::string_view record) {
       if (IsDeleted(record) && !line_.deleted) return;
       ++rows;
-      const std::vector<Cell>& row = cells.Cells(record);
+      const std::vector<Cell>& row = cells.Cells(record, true);
       for (std::size_t i = 0; i < row.size(); ++i) {
         const bool text = row[i].kind == Cell::Kind::kText;
         if (text) columns_[i].textWidth = std::max(columns_[i].textWidth, row[i].text.size());

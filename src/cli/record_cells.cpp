@@ -36,12 +36,13 @@ void RecordCells::Text(std::size_t column, std::string_view stored) {
   cells_[column].text = text;
 }
 
-const std::vector<Cell>& RecordCells::Cells(std::string_view record) {
+const std::vector<Cell>& RecordCells::Cells(std::string_view record, bool textOnly) {
   const bool deleted = !record.empty() && record[0] != ' ';
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     const Column& column = columns_[i];
     Cell& cell = cells_[i];
     cell.kind = Cell::Kind::kMissing;
+    if (textOnly && column.kind != ValueKind::kText && column.kind != ValueKind::kMemo) continue;
     if (column.deletedFlag) {
       cell.kind = Cell::Kind::kNumber;
       cell.number = deleted ? 1 : 0;

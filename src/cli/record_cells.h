@@ -28,8 +28,10 @@ class RecordCells {
   // `memo` may be null: every memo is then missing. `textLimit` 0 for none.
   RecordCells(const std::vector<Column>& columns, const TextDecoder& decoder, MemoFile* memo, std::size_t textLimit);
 
-  // The row of `record`, stored with its deletion flag; valid until the next call.
-  const std::vector<Cell>& Cells(std::string_view record);
+  // The row of `record`, stored with its deletion flag; valid until the next
+  // call. With `textOnly` only the text and memo cells, for measuring them:
+  // the others are left missing.
+  const std::vector<Cell>& Cells(std::string_view record, bool textOnly = false);
 
   const std::vector<ColumnCounts>& counts() const { return counts_; }
   void ResetCounts() { counts_.assign(columns_.size(), ColumnCounts{}); }

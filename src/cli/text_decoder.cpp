@@ -60,13 +60,25 @@ TextDecoder::TextDecoder(const CodePage& page) : name_(page.name) {
     }
   }
   length_[0] = 0;
+  asciiKept_ = singleByte_;
+  for (int byte = 1; byte < 0x80 && asciiKept_; ++byte) {
+    asciiKept_ = length_[byte] == 1 && utf8_[byte][0] == static_cast<char>(byte);
+  }
 }
 
 std::int64_t TextDecoder::Decode(std::string_view bytes, std::string& out) const {
   if (!singleByte_) return DecodeSeveral(bytes, out);
+  // Most text is ASCII, which the code pages here keep as it is.
+  std::size_t plain = 0;
+  if (asciiKept_) {
+    while (plain < bytes.size() && static_cast<unsigned char>(bytes[plain]) - 1u < 0x7Fu) ++plain;
+    out.append(bytes.data(), plain);
+    if (plain == bytes.size()) return 0;
+    bytes.remove_prefix(plain);
+  }
   std::int64_t invalid = 0;
   const std::size_t start = out.size();
-  out.resize(start + bytes.size() * 3);
+  out.resize(start + bytes.size() * 3 + 1);
   char* to = out.data() + start;
   for (unsigned char byte : bytes) {
     const std::uint8_t length = length_[byte];

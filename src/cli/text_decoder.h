@@ -31,6 +31,7 @@ class TextDecoder {
 
   bool valid_ = false;
   bool singleByte_ = false;
+  bool asciiKept_ = false;  // bytes 0x01-0x7F are their own UTF-8
   std::string name_;
   // For a code page of one byte per character: each byte's UTF-8 and length
   // (0 for NUL), and whether the page maps it.

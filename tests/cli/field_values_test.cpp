@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstdint>
+
 #include "cli/text_decoder.h"
 
 namespace tputil {
@@ -40,6 +43,26 @@ TEST(FieldValues, NumbersBlanksStarsAndTextThatIsNoNumber) {
     const NumberValue number = NumberOf(std::string_view(c.stored));
     EXPECT_EQ(number.value, c.value) << '"' << c.stored << '"';
     EXPECT_EQ(number.fault, c.fault) << '"' << c.stored << '"';
+  }
+}
+
+// Short decimals are read without from_chars: each must be the very double
+// from_chars reads, up to 15 digits and at the edges of every scale.
+TEST(FieldValues, ShortDecimalsReadAsFromCharsReadsThem) {
+  std::uint64_t seed = 12345;
+  auto next = [&] { return seed = seed * 6364136223846793005u + 1442695040888963407u; };
+  for (int i = 0; i < 200000; ++i) {
+    const int digits = 1 + static_cast<int>(next() >> 60) % 16;
+    std::string text = next() & 1 ? "-" : "";
+    for (int d = 0; d < digits; ++d) text += static_cast<char>('0' + (next() >> 33) % 10);
+    const int point = static_cast<int>((next() >> 40) % static_cast<std::uint64_t>(digits + 1));
+    text.insert(text.size() - static_cast<std::size_t>(point), ".");
+    double expected = 0;
+    std::from_chars(text.data() + (text[0] == '-'), text.data() + text.size(), expected);
+    if (text[0] == '-') expected = -expected;
+    const NumberValue number = NumberOf(std::string_view(text));
+    ASSERT_TRUE(number.value) << text;
+    ASSERT_EQ(*number.value, expected) << text;
   }
 }
 
