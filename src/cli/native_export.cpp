@@ -194,22 +194,20 @@ class NativeExport {
   std::int64_t Measure(RecordCells& cells) {
     std::int64_t rows = 0;
     if (format_ == NativeFormat::kDta) longTexts_.resize(columns_.size());
+    std::vector<std::size_t> lengths;
+    std::vector<std::string> memos;
     Scan([&](std::string_view record) {
       if (IsDeleted(record) && !line_.deleted) return;
       ++rows;
-      const std::vector<Cell>& row = cells.Cells(record, true);
-      for (std::size_t i = 0; i < row.size(); ++i) {
-        const bool text = row[i].kind == Cell::Kind::kText;
-        if (text) columns_[i].textWidth = std::max(columns_[i].textWidth, row[i].text.size());
-        if (!longTexts_.empty() && columns_[i].kind == ValueKind::kMemo) {
-          longTexts_[i].emplace_back(text ? row[i].text : std::string_view());
-        }
+      cells.TextLengths(record, lengths, memos);
+      for (std::size_t i = 0; i < columns_.size(); ++i) {
+        columns_[i].textWidth = std::max(columns_[i].textWidth, lengths[i]);
+        if (!longTexts_.empty() && columns_[i].kind == ValueKind::kMemo) longTexts_[i].push_back(memos[i]);
       }
     });
     for (std::size_t i = 0; i < longTexts_.size(); ++i) {
       if (columns_[i].textWidth <= kLongestStataString) longTexts_[i] = {};
     }
-    cells.ResetCounts();
     return rows;
   }
 

@@ -1,5 +1,7 @@
 #include "cli/record_cells.h"
 
+#include <algorithm>
+
 namespace tputil {
 namespace {
 
@@ -36,13 +38,36 @@ void RecordCells::Text(std::size_t column, std::string_view stored) {
   cells_[column].text = text;
 }
 
-const std::vector<Cell>& RecordCells::Cells(std::string_view record, bool textOnly) {
+void RecordCells::TextLengths(std::string_view record, std::vector<std::size_t>& lengths,
+                              std::vector<std::string>& memos) {
+  lengths.assign(columns_.size(), 0);
+  memos.resize(columns_.size());
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    const Column& column = columns_[i];
+    if (column.deletedFlag) continue;
+    const std::string_view stored =
+        record.substr(static_cast<std::size_t>(column.field->start), static_cast<std::size_t>(column.field->width));
+    std::size_t length = 0;
+    if (column.kind == ValueKind::kText) {
+      length = decoder_.DecodedLength(TrimEnd(stored));
+    } else if (column.kind == ValueKind::kMemo) {
+      memos[i].clear();
+      if (std::optional<std::string> memo = MemoFile::TextIn(memo_, stored)) {
+        decoder_.Decode(TrimEnd(*memo), memos[i]);
+        if (textLimit_ > 0 && memos[i].size() > textLimit_) memos[i].resize(CutPoint(memos[i], textLimit_));
+      }
+      length = memos[i].size();
+    }
+    lengths[i] = textLimit_ > 0 ? std::min(length, textLimit_) : length;
+  }
+}
+
+const std::vector<Cell>& RecordCells::Cells(std::string_view record) {
   const bool deleted = !record.empty() && record[0] != ' ';
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     const Column& column = columns_[i];
     Cell& cell = cells_[i];
     cell.kind = Cell::Kind::kMissing;
-    if (textOnly && column.kind != ValueKind::kText && column.kind != ValueKind::kMemo) continue;
     if (column.deletedFlag) {
       cell.kind = Cell::Kind::kNumber;
       cell.number = deleted ? 1 : 0;

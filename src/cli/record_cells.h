@@ -28,10 +28,14 @@ class RecordCells {
   // `memo` may be null: every memo is then missing. `textLimit` 0 for none.
   RecordCells(const std::vector<Column>& columns, const TextDecoder& decoder, MemoFile* memo, std::size_t textLimit);
 
-  // The row of `record`, stored with its deletion flag; valid until the next
-  // call. With `textOnly` only the text and memo cells, for measuring them:
-  // the others are left missing.
-  const std::vector<Cell>& Cells(std::string_view record, bool textOnly = false);
+  // The row of `record`, stored with its deletion flag; valid until the next call.
+  const std::vector<Cell>& Cells(std::string_view record);
+
+  // The bytes of UTF-8 the text of each text and memo column of `record`
+  // takes, at most the format's longest, into `lengths` (0 for the other
+  // columns); a memo column's text is also left in `memos`, empty for a
+  // missing memo. Counts nothing.
+  void TextLengths(std::string_view record, std::vector<std::size_t>& lengths, std::vector<std::string>& memos);
 
   const std::vector<ColumnCounts>& counts() const { return counts_; }
   void ResetCounts() { counts_.assign(columns_.size(), ColumnCounts{}); }

@@ -98,7 +98,7 @@ std::size_t TextDecoder::DecodedLength(std::string_view bytes) const {
   }
   std::size_t length = 0;
   for (unsigned char byte : bytes) length += length_[byte];
-  return length;
+  return length;  // a byte the page lacks counts the 3 bytes of U+FFFD, as Decode writes
 }
 
 std::int64_t TextDecoder::DecodeSeveral(std::string_view bytes, std::string& out) const {
