@@ -26,6 +26,17 @@ std::string Environment(const char* name) {
   return value ? value : "";
 }
 
+// A parent may leave SIGPIPE ignored or blocked. Batch work writing into a
+// pipe whose reader has gone then ends by it as other filters do, quietly
+// with status 141; the menu sets its own way of taking it.
+void DefaultBrokenPipe() {
+  std::signal(SIGPIPE, SIG_DFL);
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  ::sigprocmask(SIG_UNBLOCK, &pipe, nullptr);
+}
+
 tputil::ProgramOutcome Run(tputil::ConsoleBackend& backend, tputil::Clock& clock,
                            const tputil::ConsoleOptions& options, const std::string& database) {
   tputil::Console console(backend, clock, options);
@@ -35,6 +46,7 @@ tputil::ProgramOutcome Run(tputil::ConsoleBackend& backend, tputil::Clock& clock
 }  // namespace
 
 int main(int argc, char** argv) {
+  DefaultBrokenPipe();
   const tputil::ParsedCommandLine parsed = tputil::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "tputil: %s\n%s", parsed.error.c_str(), tputil::UsageText());

@@ -156,11 +156,12 @@ class Console {
   std::unique_ptr<ScreenLog> screen_log_;
 
   // Row 25 says what the program waits for while a spooler keeps it waiting
-  // more than a moment; the row is put back when the wait is over.
+  // more than a moment; the row is put back when the wait is over. Esc
+  // gives the wait up.
   class PrinterWaitNotice : public PrinterWaitWatcher {
    public:
     explicit PrinterWaitNotice(Console& console) : console_(console) {}
-    void StillWaiting(std::chrono::milliseconds waited) override;
+    bool StillWaiting(std::chrono::milliseconds waited) override;
     void WaitOver() override;
 
    private:

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "io/cp437.h"
 #include "io/write_fully.h"
 #include "terminal/curses_api.h"
 #include "console/graphics_frame.h"
@@ -39,6 +40,16 @@ ColourDepth DetectColourDepth() {
   if (!has_colors()) return ColourDepth::kMonochrome;
   start_color();
   return ChooseColourDepth(true, COLORS, COLOR_PAIRS);
+}
+
+// A terminal gone while nothing is read from it (SIGHUP ignored, or no
+// controlling terminal to send it): an export that reads no key would run
+// on to its end unseen. Its drawing looks, as a hang-up would have told.
+void EndIfHungUp() {
+  pollfd terminal{STDOUT_FILENO, 0, 0};
+  if (::poll(&terminal, 1, 0) > 0 && (terminal.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+    throw SignalArrived{SIGHUP};
+  }
 }
 
 }  // namespace
@@ -72,6 +83,7 @@ Frame TerminalBackend::Capture() const {
 }
 
 void TerminalBackend::Draw() {
+  EndIfHungUp();
   drawn_version_ = shown_->version();
   last_frame_ = clock_.Now();
   // Curses notices a resize while it draws, but reports it only to a key
@@ -197,6 +209,22 @@ PcKey TerminalBackend::WaitKey() {
     TakeSignals();
     if (auto key = ReadKey(kWaitSlice)) return *key;
   }
+}
+
+void TerminalBackend::HandBack() {
+  session_.HandBack();
+  if (last_.graphics) return;
+  std::string text;
+  std::size_t shown = 0;  // the length of text up to its last word
+  for (int row = 1; row <= last_.rows; ++row) {
+    int end = last_.columns;
+    while (end >= 1 && last_.at(row, end).glyph == U' ') --end;
+    for (int column = 1; column <= end; ++column) AppendUtf8(text, last_.at(row, column).glyph);
+    if (end >= 1) shown = text.size();
+    text += "\r\n";
+  }
+  text.resize(shown);
+  if (!text.empty()) WriteRaw(text + "\r\n");
 }
 
 void TerminalBackend::Bell() { beep(); }

@@ -29,7 +29,9 @@ class TerminalBackend : public ConsoleBackend {
   PcKey WaitKey() override;
   void Show(const Display& display, bool urgent) override;
   void Bell() override;
-  void HandBack() override { session_.HandBack(); }
+  // The terminal's own screen, shown again, gets the words of the last text
+  // screen ("Swapping to ... module..."), to stand until the next program draws.
+  void HandBack() override;
 
  private:
   void TakeSignals();

@@ -41,6 +41,8 @@ TEST(CommandLine, TakesEachForm) {
       {{"--deleted", "--dta", "S.DBF"}, Mode::kDta, "S.DBF", {}, LayoutChoice::kSas, {}, true},
       {{"--xpt", "S.DBF", "--output=X"}, Mode::kXpt, "S.DBF", "X", LayoutChoice::kSas, {}},
       {{"--check", "S.DBF"}, Mode::kCheck, "S.DBF", {}, LayoutChoice::kSas, {}},
+      {{"--sdf", "--", "-rf.dbf"}, Mode::kSdf, "-rf.dbf", {}, LayoutChoice::kSas, {}},
+      {{"--output", "O", "--structure", "--", "--"}, Mode::kStructure, "--", "O", LayoutChoice::kSas, {}},
   };
   for (const Case& c : cases) {
     const ParsedCommandLine parsed = ParseCommandLine(c.arguments);
@@ -61,6 +63,9 @@ TEST(CommandLine, RefusesWhatItCannotTake) {
       {"--bogus"},
       {"-x"},
       {"--sdf"},
+      {"--sdf", "--"},
+      {"--sdf", "--", ""},
+      {"--sdf", "--", "A.DBF", "B.DBF"},
       {"--sdf", "S.DBF", "--output"},
       {"--sdf="},
       {"--sdf", "S.DBF", "--layout", "spss"},

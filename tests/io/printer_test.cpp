@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -86,9 +89,10 @@ TEST(Printer, ASpoolerThatRefusesTheJobIsADeviceFault) {
 class InterruptedWait : public PrinterWaitWatcher {
  public:
   explicit InterruptedWait(int patience) : patience_(patience) {}
-  void StillWaiting(std::chrono::milliseconds waited) override {
+  bool StillWaiting(std::chrono::milliseconds waited) override {
     waits.push_back(waited);
     if (static_cast<int>(waits.size()) == patience_) throw SignalArrived{SIGINT};
+    return true;
   }
   void WaitOver() override { ++overs; }
   std::vector<std::chrono::milliseconds> waits;
@@ -111,9 +115,69 @@ TEST(Printer, AWaitForASlowSpoolerCanBeGivenUp) {
   using std::chrono::milliseconds;
   EXPECT_EQ(watcher.waits, (std::vector<milliseconds>{milliseconds(200), milliseconds(400), milliseconds(600)}));
   EXPECT_EQ(watcher.overs, 1);
-  // The job is the spooler's now: ending the program waits for it no more.
+  // The job is given up: ending the program waits for it no more.
   printer.EndJob();
   EXPECT_EQ(watcher.waits.size(), 3u);
+}
+
+// Stands for the user at a wait for a slow spooler: Esc gives the wait up,
+// Ctrl+C arrives as a signal.
+class GivenUpWait : public PrinterWaitWatcher {
+ public:
+  explicit GivenUpWait(bool by_signal) : by_signal_(by_signal) {}
+  bool StillWaiting(std::chrono::milliseconds) override {
+    ++waits;
+    if (by_signal_) throw SignalArrived{SIGINT};
+    return false;
+  }
+  void WaitOver() override { ++overs; }
+  int waits = 0;
+  int overs = 0;
+
+ private:
+  bool by_signal_;
+};
+
+// Whether process `id` has gone: ended, or ended and not yet reaped.
+bool Gone(pid_t id) {
+  std::ifstream stat("/proc/" + std::to_string(id) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  return line.substr(line.rfind(')') + 2, 1) == "Z";
+}
+
+TEST(Printer, AWaitForASpoolerThatNeverEndsCanBeGivenUpAndTheSpoolerGoesWithIt) {
+  for (const bool by_signal : {false, true}) {
+    SCOPED_TRACE(by_signal ? "Ctrl+C" : "Esc");
+    TempDir dir;
+    // A spooler that never reads and never ends, with a process of its own.
+    dir.Write("spool.sh", "sleep 60 &\necho $$ $! >\"$1.tmp\"; mv \"$1.tmp\" \"$1\"\nwait\n");
+    ManualClock clock;
+    Printer printer("|sh " + (dir / "spool.sh") + " " + (dir / "pids"), clock);
+    GivenUpWait watcher(by_signal);
+    printer.WatchWaits(&watcher);
+    printer.PutLine("job");
+    while (!dir.Exists("pids")) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (by_signal) {
+      EXPECT_THROW(printer.EndJob(), SignalArrived);
+    } else {
+      EXPECT_EQ(JobFailure(printer), static_cast<int>(FailureCode::kDeviceTimeout));
+    }
+    EXPECT_EQ(watcher.waits, 1);
+    EXPECT_EQ(watcher.overs, 1);
+    std::istringstream pids(dir.Read("pids"));
+    pid_t spooler = 0;
+    pid_t its_child = 0;
+    pids >> spooler >> its_child;
+    for (int tries = 0; tries < 100 && !Gone(its_child); ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(Gone(spooler));
+    EXPECT_TRUE(Gone(its_child));
+    // The job is given up: ending the program waits for it no more.
+    printer.EndJob();
+    EXPECT_EQ(watcher.waits, 1);
+  }
 }
 
 }  // namespace
