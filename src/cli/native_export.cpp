@@ -92,7 +92,8 @@ class NativeExport {
         clock_(clock),
         format_(FormatOf(line.mode)),
         opened_(OpenForBatch(line.database)),
-        codePage_(line.encoding ? CodePageNamed(*line.encoding) : CodePageOfDriver(opened_.database.state.languageDriver)),
+        codePage_(line.encoding ? CodePageNamed(*line.encoding)
+                                : CodePageOfDriver(opened_.database.state.languageDriver)),
         decoder_(codePage_) {
     if (!decoder_.valid()) throw BatchError{*line.encoding, "not a code page this system converts"};
     const FieldTable& fields = opened_.database.fields;
@@ -113,7 +114,8 @@ class NativeExport {
       }
     }
     outputName_ = line.output.value_or(DefaultOutput(line.database, format_));
-    const bool clash = SameExistingFile(outputName_, line.database) || (memo_ && SameExistingFile(outputName_, memo_->name()));
+    const bool clash = SameExistingFile(outputName_, line.database) ||
+                       (memo_ && SameExistingFile(outputName_, memo_->name()));
     if (clash) throw BatchError{outputName_, "is the database or its memo file; nothing written"};
   }
 
@@ -122,7 +124,8 @@ class NativeExport {
     std::int64_t rows = 0;
     if (format_ != NativeFormat::kCsv) rows = Measure(cells);
 
-    auto out = About(outputName_, [&] { return std::make_unique<TextOutputFile>(outputName_, places::kBatchNativeFile); });
+    auto out = About(outputName_,
+                     [&] { return std::make_unique<TextOutputFile>(outputName_, places::kBatchNativeFile); });
     Outcome outcome;
     try {
       std::unique_ptr<NativeWriter> writer;
