@@ -55,8 +55,8 @@ void CsvWriter::WriteRow(const std::vector<Cell>& cells) {
     const Cell& cell = cells[i];
     switch (cell.kind) {
       case Cell::Kind::kMissing: break;
-      case Cell::Kind::kText:
-      case Cell::Kind::kNumber: Field(cell.text); break;
+      case Cell::Kind::kText: Field(cell.text); break;
+      case Cell::Kind::kNumber: out_.WriteRaw(cell.text); break;  // digits, sign, point, exponent: never quoted
       case Cell::Kind::kLogical: out_.WriteRaw(cell.number != 0 ? "true" : "false"); break;
       case Cell::Kind::kDate: {
         char text[10];
