@@ -20,6 +20,8 @@ TEST(CommandLine, TakesEachForm) {
     std::optional<std::string> output;
     LayoutChoice layout;
     std::vector<ReaderPackage> readers;
+    bool deleted = false;
+    std::optional<std::string> encoding = {};
   };
   const Case cases[] = {
       {{}, Mode::kMenu, "", {}, LayoutChoice::kSas, {}},
@@ -37,6 +39,12 @@ TEST(CommandLine, TakesEachForm) {
       {{"--", "--odd.dbf"}, Mode::kMenu, "--odd.dbf", {}, LayoutChoice::kSas, {}},
       {{"--encoding", "list"}, Mode::kEncodings, "", {}, LayoutChoice::kSas, {}},
       {{"--sdf", "S.DBF", "--encoding=list"}, Mode::kEncodings, "S.DBF", {}, LayoutChoice::kSas, {}},
+      {{"--csv", "S.DBF"}, Mode::kCsv, "S.DBF", {}, LayoutChoice::kSas, {}},
+      {{"--sav=S.DBF", "--deleted", "--output", "O.sav", "--encoding", "cp850"},
+       Mode::kSav, "S.DBF", "O.sav", LayoutChoice::kSas, {}, true, "cp850"},
+      {{"--deleted", "--dta", "S.DBF"}, Mode::kDta, "S.DBF", {}, LayoutChoice::kSas, {}, true},
+      {{"--xpt", "S.DBF", "--output=X"}, Mode::kXpt, "S.DBF", "X", LayoutChoice::kSas, {}},
+      {{"--check", "S.DBF"}, Mode::kCheck, "S.DBF", {}, LayoutChoice::kSas, {}},
       {{"--sdf", "--", "-rf.dbf"}, Mode::kSdf, "-rf.dbf", {}, LayoutChoice::kSas, {}},
       {{"--output", "O", "--structure", "--", "--"}, Mode::kStructure, "--", "O", LayoutChoice::kSas, {}},
   };
@@ -49,6 +57,8 @@ TEST(CommandLine, TakesEachForm) {
     EXPECT_EQ(parsed.line.output, c.output);
     EXPECT_EQ(parsed.line.layout, c.layout);
     EXPECT_EQ(parsed.line.readers, c.readers);
+    EXPECT_EQ(parsed.line.deleted, c.deleted);
+    EXPECT_EQ(parsed.line.encoding, c.encoding);
   }
 }
 
@@ -76,6 +86,14 @@ TEST(CommandLine, RefusesWhatItCannotTake) {
       {"--sdf", "S.DBF", "--output", "A", "--output", "B"},
       {"--sdf", "S.DBF", "--encoding", "NOSUCH"},
       {"--sdf", "S.DBF", "--encoding", "CP99999"},
+      {"--csv"},
+      {"--sav", "S.DBF", "--dta", "T.DBF"},
+      {"--sdf", "S.DBF", "--deleted"},
+      {"--csv", "S.DBF", "--deleted=1"},
+      {"--xpt", "S.DBF", "--reader", "r"},
+      {"--check", "S.DBF", "--output", "O"},
+      {"--check", "S.DBF", "--encoding", "cp850"},
+      {"--check", "S.DBF", "--deleted"},
   };
   for (const std::vector<std::string>& arguments : cases) {
     EXPECT_NE(ParseCommandLine(arguments).error, "") << ::testing::PrintToString(arguments);

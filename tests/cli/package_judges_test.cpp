@@ -3,9 +3,7 @@
 // other programs, and every value they read must be the database's own,
 // field by field. Skipped where the package is not installed.
 #include <gtest/gtest.h>
-#include <iconv.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -13,11 +11,12 @@
 #include <iterator>
 #include <map>
 #include <optional>
-#include <regex>
 #include <sstream>
 
 #include "cli/code_page.h"
+#include "cli/field_values.h"
 #include "cli/reader_program.h"
+#include "cli/text_decoder.h"
 #include "cli/variable_names.h"
 #include "dbf/table_reader.h"
 #include "support/command_run.h"
@@ -41,41 +40,13 @@ std::string Trim(std::string text) {
   return first == std::string::npos ? "" : text.substr(first);
 }
 
-// The stored bytes without the blanks and NULs that end them and the blanks
-// that lead them.
-std::string Trimmed(const std::string& stored) {
-  std::size_t end = stored.size();
-  while (end > 0 && (stored[end - 1] == ' ' || stored[end - 1] == '\0')) --end;
-  return Trim(stored.substr(0, end));
-}
-
-// Stored text as every reader should give it: NULs dropped, decoded from
-// `code_page` with U+FFFD for each byte that is not text of it, trailing
-// blanks off.
-std::string TextOf(const std::string& stored, const std::string& code_page) {
-  std::string bytes;
-  for (char c : stored) {
-    if (c != '\0') bytes += c;
-  }
-  iconv_t converter = ::iconv_open("UTF-8", code_page.c_str());
-  EXPECT_NE(converter, reinterpret_cast<iconv_t>(-1)) << code_page;
+// The values every reader must give: the rules of the native files, text
+// decoded from the code page with its trailing blanks and NULs off.
+std::string TextOf(const std::string& stored, const CodePage& code_page) {
+  const TextDecoder decoder(code_page);
+  EXPECT_TRUE(decoder.valid()) << code_page.name;
   std::string text;
-  char* in = bytes.data();
-  std::size_t in_left = bytes.size();
-  while (in_left > 0) {
-    char out[256];
-    char* at = out;
-    std::size_t out_left = sizeof out;
-    const bool failed = ::iconv(converter, &in, &in_left, &at, &out_left) == static_cast<std::size_t>(-1);
-    text.append(out, static_cast<std::size_t>(at - out));
-    if (failed && errno != E2BIG) {
-      text += "\xEF\xBF\xBD";
-      ++in;
-      --in_left;
-      ::iconv(converter, nullptr, nullptr, nullptr, nullptr);
-    }
-  }
-  ::iconv_close(converter);
+  decoder.Decode(TrimEnd(stored), text);
   return TrimRight(text);
 }
 
@@ -87,39 +58,19 @@ struct Expected {
   std::optional<double> number;
 };
 
-// Blank, all "*", text that is no decimal number and numbers past a double
-// are missing.
-std::optional<double> NumberOf(const std::string& stored) {
-  const std::string text = Trimmed(stored);
-  static const std::regex kNumber("[+-]?([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][+-]?[0-9]+)?");
-  if (!std::regex_match(text, kNumber)) return std::nullopt;
-  const double value = std::strtod(text.c_str(), nullptr);
-  if (!std::isfinite(value)) return std::nullopt;
-  return value;
-}
-
-// Eight digits of a real day from 1583 on.
-std::optional<std::string> DateOf(const std::string& stored) {
-  const std::string text = Trimmed(stored);
-  if (text.size() != 8 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
-  const int year = std::stoi(text.substr(0, 4));
-  const int month = std::stoi(text.substr(4, 2));
-  const int day = std::stoi(text.substr(6, 2));
-  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  if (year < 1583 || month < 1 || month > 12 || day < 1 || day > kDays[month - 1] + (month == 2 && leap)) {
-    return std::nullopt;
-  }
+std::optional<std::string> DateOfText(const std::string& stored) {
+  const std::optional<CivilDate> date = DateOf(stored).value;
+  if (!date) return std::nullopt;
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d%02d%02d", date->year, date->month, date->day);
   return text;
 }
 
-// R's TRUE or FALSE; nothing for blank, "?" and anything else.
+// R's TRUE or FALSE.
 std::optional<std::string> TruthOf(const std::string& stored) {
-  const std::string text = Trimmed(stored);
-  if (text.size() != 1) return std::nullopt;
-  if (std::string("TtYy").find(text[0]) != std::string::npos) return "TRUE";
-  if (std::string("FfNn").find(text[0]) != std::string::npos) return "FALSE";
-  return std::nullopt;
+  const std::optional<bool> truth = LogicalOf(stored).value;
+  if (!truth) return std::nullopt;
+  return *truth ? "TRUE" : "FALSE";
 }
 
 struct Table {
@@ -177,13 +128,13 @@ std::string AsPsppShowsIt(std::string text) {
 Expected ExpectedValue(const Table& table, std::size_t field, const std::string& stored, Judge judge) {
   const FieldKind kind = KindOf(table.fields[field]);
   switch (kind) {
-    case FieldKind::kNumber: return {kind, {}, NumberOf(stored)};
-    case FieldKind::kDate: return {kind, DateOf(stored), {}};
+    case FieldKind::kNumber: return {kind, {}, NumberOf(stored).value};
+    case FieldKind::kDate: return {kind, DateOfText(stored), {}};
     case FieldKind::kLogical:
       if (judge == Judge::kR) return {kind, TruthOf(stored), {}};
       [[fallthrough]];
     default: {
-      const std::string text = TextOf(stored, table.codePage.name);
+      const std::string text = TextOf(stored, table.codePage);
       return {kind, judge == Judge::kPspp ? AsPsppShowsIt(text) : text, {}};
     }
   }
