@@ -183,7 +183,8 @@ TEST(BatchExport, AFailureIsOneLineOnStandardErrorAndExit1) {
       {{"--sdf", "ok.dbf"}, "ok.dbf: file not found (failure 53 "},
       {{"--sdf", "OK.DBF", "--output", "OK.DBF/OUT.TXT"}, "OK.DBF/OUT.TXT: path not found (failure 76 "},
       {{"--structure", "OK.DBF", "--output", "OK.DBF/L.TXT"}, "OK.DBF/L.TXT: path not found (failure 76 "},
-      {{"--sdf", "OK.DBF", "--output", "/dev/full"}, "/dev/full: disk full (failure 61 "},
+      // Without a layout, which would be /dev/full.SAS beside it.
+      {{"--sdf", "OK.DBF", "--output", "/dev/full", "--layout", "none"}, "/dev/full: disk full (failure 61 "},
       {{"--sdf", "CUT.DBF", "--output", "CUT.DBF"}, "CUT.DBF: is the database being read; nothing written"},
       {{"--sdf", "OK.DBF", "--output", "X.TXT", "--reader", "sas", "--encoding", "utf8"}, ""},
       {{"--sdf", "CUT.DBF", "--layout", "none"}, "CUT.DBF: input past end of file (failure 62 "},
