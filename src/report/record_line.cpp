@@ -17,13 +17,20 @@ void RecordNumberColumn::Format(std::int64_t number) {
 }
 
 RecordLine::RecordLine(const FieldTable& fields, const std::vector<int>& selectedFields, const ReportPart& part,
-                       int recordNumberWidth)
+                       int recordNumberWidth, std::size_t bodyWidth)
     : numbered_(recordNumberWidth > 0) {
   auto to = static_cast<std::size_t>(recordNumberWidth);
   for (std::size_t s = part.first; s <= part.last; ++s) {
     const FieldEntry& field = fields[static_cast<std::size_t>(selectedFields[s - 1] - 1)];
     const auto width = static_cast<std::size_t>(field.width);
-    copies_.push_back({static_cast<std::size_t>(field.start - 1), to, width});
+    const auto from = static_cast<std::size_t>(field.start - 1);
+    // A value near the body's end is copied exactly: whole moves would
+    // read past the record. Whole moves past the line's end stay inside
+    // the slack, since a value ends at least three bytes before it.
+    const std::size_t moves = (width + 15) / 16;
+    const bool whole = width > 0 && from + 16 * moves <= bodyWidth;
+    copies_.push_back({static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(to),
+                       static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(whole ? moves : 0)});
     to += width + 1;
   }
   size_ = to + 2;

@@ -87,8 +87,10 @@ class RecordLine {
   // Write() may fill this many bytes past the line, which it does not take.
   static constexpr std::size_t kSlack = RecordNumberColumn::kMostWidth;
 
+  // `bodyWidth` is the length of a record without its flag: a field's
+  // value may be read in whole 16-byte moves as far as that allows.
   RecordLine(const FieldTable& fields, const std::vector<int>& selectedFields, const ReportPart& part,
-             int recordNumberWidth);
+             int recordNumberWidth, std::size_t bodyWidth);
 
   // The line's length with its CR LF.
   std::size_t size() const { return size_; }
@@ -101,8 +103,16 @@ class RecordLine {
     // fields overwrite what lies past the column.
     if (numbered_) std::memcpy(to, number, RecordNumberColumn::kMostWidth);
     for (const Copy& copy : copies_) {
-      CopyField(to + copy.to, body + copy.from, copy.width);
-      to[copy.to + copy.width] = ' ';
+      char* at = to + copy.to;
+      const char* from = body + copy.from;
+      if (copy.moves > 0) {
+        // Whole moves that may run past the value: the blank after it and
+        // the next value, written later, cover what they spill.
+        for (std::uint32_t m = 0; m < copy.moves; ++m) std::memcpy(at + 16 * m, from + 16 * m, 16);
+      } else {
+        CopyField(at, from, copy.width);
+      }
+      at[copy.width] = ' ';
     }
     to[size_ - 2] = '\r';
     to[size_ - 1] = '\n';
@@ -110,9 +120,10 @@ class RecordLine {
 
  private:
   struct Copy {
-    std::size_t from;  // in the record body
-    std::size_t to;    // in the line
-    std::size_t width;
+    std::uint32_t from;   // in the record body
+    std::uint32_t to;     // in the line
+    std::uint32_t width;
+    std::uint32_t moves;  // 16-byte moves that cover the value, or 0 for an exact copy
   };
 
   bool numbered_;

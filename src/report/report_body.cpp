@@ -47,7 +47,8 @@ class ReportWriter {
     const std::string today = console.Today();
     for (std::size_t k = 1; k <= parts_.size(); ++k) {
       const ReportPart& part = parts_[k - 1];
-      lines_.emplace_back(database.fields, settings.selectedFields, part, recordNumberWidth_);
+      lines_.emplace_back(database.fields, settings.selectedFields, part, recordNumberWidth_,
+                          static_cast<std::size_t>(std::max<std::int64_t>(0, database.state.recordWidth - 1)));
       tops_.emplace_back(settings, database.fields, part, k, parts_.size(), recordNumberWidth_, today);
     }
     matching_ = criterion.matchKind != MatchKind::kNone;
