@@ -102,17 +102,12 @@ class RecordLine {
     // Always the same length, so that the copy is a single move; the
     // fields overwrite what lies past the column.
     if (numbered_) std::memcpy(to, number, RecordNumberColumn::kMostWidth);
-    for (const Copy& copy : copies_) {
-      char* at = to + copy.to;
-      const char* from = body + copy.from;
-      if (copy.moves > 0) {
-        // Whole moves that may run past the value: the blank after it and
-        // the next value, written later, cover what they spill.
-        for (std::uint32_t m = 0; m < copy.moves; ++m) std::memcpy(at + 16 * m, from + 16 * m, 16);
-      } else {
-        CopyField(at, from, copy.width);
-      }
-      at[copy.width] = ' ';
+    if (byChunks_) {
+      PutChunks(to, body);
+      for (const Copy& piece : pieces_) CopyField(to + piece.to, body + piece.from, piece.width);
+      for (const std::uint32_t at : blanks_) to[at] = ' ';
+    } else {
+      PutFields(to, body);
     }
     to[size_ - 2] = '\r';
     to[size_ - 1] = '\n';
@@ -125,10 +120,44 @@ class RecordLine {
     std::uint32_t width;
     std::uint32_t moves;  // 16-byte moves that cover the value, or 0 for an exact copy
   };
+  // 16 bytes of the line, each one byte of the 16 read from the body at
+  // `from` or a blank: one read, one shuffle, one write, however many
+  // values and blanks they hold.
+  struct Chunk {
+    std::uint32_t to;
+    std::uint32_t from;
+    unsigned char pick[16];   // which byte of those read, or 0x80 for none
+    unsigned char blank[16];  // a blank where none is picked
+  };
+
+  void PlanChunks(const std::vector<std::int64_t>& sources, std::size_t column, std::size_t bodyWidth);
+  void PutChunks(char* to, const char* body) const;
+
+  // Value by value, for a processor without the shuffle.
+  void PutFields(char* to, const char* body) const {
+    for (const Copy& copy : copies_) {
+      char* at = to + copy.to;
+      const char* from = body + copy.from;
+      if (copy.moves > 0) {
+        // Whole moves that may run past the value: the blank after it and
+        // the next value, written later, cover what they spill.
+        for (std::uint32_t m = 0; m < copy.moves; ++m) std::memcpy(at + 16 * m, from + 16 * m, 16);
+      } else {
+        CopyField(at, from, copy.width);
+      }
+      at[copy.width] = ' ';
+    }
+  }
 
   bool numbered_;
   std::vector<Copy> copies_;
   std::size_t size_;
+  bool byChunks_ = false;
+  std::vector<Chunk> chunks_;
+  // Where 16 line bytes draw on more than 16 body bytes (values far apart
+  // in the record, or out of order): exact copies and blanks.
+  std::vector<Copy> pieces_;
+  std::vector<std::uint32_t> blanks_;
 };
 
 }  // namespace tputil

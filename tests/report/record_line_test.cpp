@@ -9,8 +9,8 @@ namespace tputil {
 namespace {
 
 // The line as it reads: the number column, then each chosen value and a
-// blank, CR LF. Whole 16-byte moves spill past a value; what they spill
-// must never show, nor may a value near the record's end be read past it.
+// blank, CR LF. Whole 16-byte moves and reads spill past a value; what they
+// spill must never show, nor may the record be read past its end.
 TEST(RecordLine, EveryLayoutReadsAsItsValuesAndBlanks) {
   struct Case {
     const char* what;
@@ -24,6 +24,8 @@ TEST(RecordLine, EveryLayoutReadsAsItsValuesAndBlanks) {
       {"out of order, the last field first", {3, 20, 1, 9}, {4, 1, 3, 2}, 7},
       {"one field at the record's end", {30, 2}, {2}, 12},
       {"an empty field between", {5, 0, 5}, {1, 2, 3}, 0},
+      {"values far apart in the record", {5, 30, 5, 2, 40}, {1, 3, 5, 4}, 7},
+      {"a record narrower than one read", {3, 4}, {2, 1}, 7},
   };
   for (const Case& c : cases) {
     FieldTable fields;
