@@ -294,8 +294,11 @@ class ReportWriter {
 
   // True when Esc was pressed since the last look, which is taken only now
   // and then; any other key is dropped.
-  bool EscPressed() {
-    if (--untilTimeCheck_ > 0) return false;
+  bool EscPressed() { return --untilTimeCheck_ <= 0 && LookForEsc(); }
+
+  // The clock read, and now and then the keyboard polled: EscPressed's
+  // slow part, kept out of the loop over the records.
+  [[gnu::noinline]] bool LookForEsc() {
     untilTimeCheck_ = kRecordsPerTimeCheck;
     const Clock::Milliseconds now = console_.clock().Now();
     if (now < nextPoll_) return false;
