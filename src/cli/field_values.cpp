@@ -72,32 +72,33 @@ std::optional<ValueKind> ValueKindOf(const FieldEntry& field) {
 std::optional<double> ShortDecimal(std::string_view text) {
   static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  std::size_t at = 0;
   const bool negative = !text.empty() && text[0] == '-';
-  if (!text.empty() && (text[0] == '-' || text[0] == '+')) ++at;
-  std::int64_t digits = 0;
-  int count = 0;
-  int decimals = -1;  // digits after the point; -1 before it
-  for (; at < text.size(); ++at) {
-    const char c = text[at];
-    if (IsDigit(c)) {
-      if (++count > 15) return std::nullopt;
-      digits = digits * 10 + (c - '0');
-      if (decimals >= 0) ++decimals;
-    } else if (c == '.' && decimals < 0) {
-      decimals = 0;
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.remove_prefix(1);
+  // Past 15 digits the sum wraps, harmlessly: such text is not taken.
+  std::uint64_t digits = 0;
+  std::size_t count = 0;
+  std::size_t point = text.size();
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const unsigned digit = static_cast<unsigned char>(text[at]) - unsigned{'0'};
+    if (digit < 10) {
+      digits = digits * 10 + digit;
+      ++count;
+    } else if (text[at] == '.' && point == text.size()) {
+      point = at;
     } else {
       return std::nullopt;
     }
   }
-  if (count == 0) return std::nullopt;
+  if (count == 0 || count > 15) return std::nullopt;
+  const std::size_t decimals = point == text.size() ? 0 : text.size() - point - 1;
   const double whole = static_cast<double>(digits);
   const double value = decimals > 0 ? whole / kPowers[decimals] : whole;
   return negative ? -value : value;
 }
 
-NumberValue NumberOf(std::string_view stored) {
-  const std::string_view text = Trimmed(stored);
+NumberValue NumberOf(std::string_view stored) { return NumberOfText(Trimmed(stored)); }
+
+NumberValue NumberOfText(std::string_view text) {
   if (text.empty()) return {};
   if (const auto value = ShortDecimal(text)) return {value, Fault::kNone};
   if (text.find_first_not_of('*') == std::string_view::npos) return {std::nullopt, Fault::kOverflow};

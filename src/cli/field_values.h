@@ -44,6 +44,8 @@ struct NumberValue {
 // Blanks around the number are ignored; all "*" is a number too wide for
 // its field.
 NumberValue NumberOf(std::string_view stored);
+// The same for text already without the blanks around it.
+NumberValue NumberOfText(std::string_view text);
 
 struct CivilDate {
   int year = 0;

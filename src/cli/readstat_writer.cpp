@@ -51,6 +51,7 @@ struct ReadStatWriter::State {
   // Per variable, the texts of its rows when it is a strL; else empty.
   std::vector<std::vector<readstat_string_ref_t*>> stringRefs;
   std::int64_t row = 0;
+  std::string text;  // a text cell's bytes with the NUL ReadStat looks for
   // A failure of the output file inside ReadStat's call of DataWriter: held
   // here, since it may not pass through ReadStat's C code, and raised after.
   std::exception_ptr writeFailure;
@@ -166,7 +167,10 @@ void ReadStatWriter::WriteRow(const std::vector<Cell>& cells) {
     }
     switch (cell.kind) {
       case Cell::Kind::kMissing: s.Check(readstat_insert_missing_value(s.writer, variable)); break;
-      case Cell::Kind::kText: s.Check(readstat_insert_string_value(s.writer, variable, cell.text.data())); break;
+      case Cell::Kind::kText:
+        s.text.assign(cell.text);
+        s.Check(readstat_insert_string_value(s.writer, variable, s.text.c_str()));
+        break;
       case Cell::Kind::kNumber: s.Check(readstat_insert_double_value(s.writer, variable, cell.number)); break;
       case Cell::Kind::kLogical:
         if (s.format == NativeFormat::kDta) {

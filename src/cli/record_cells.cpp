@@ -21,25 +21,45 @@ RecordCells::RecordCells(const std::vector<Column>& columns, const TextDecoder& 
       decoder_(decoder),
       memo_(memo),
       textLimit_(textLimit),
+      record_(0),
       cells_(columns.size()),
       texts_(columns.size()) {
   ResetCounts();
 }
 
-void RecordCells::Text(std::size_t column, std::string_view stored) {
+void RecordCells::Text(std::size_t column, std::string_view stored, bool stays) {
+  Cell& cell = cells_[column];
+  cell.kind = Cell::Kind::kText;
+  cell.quoteFree = false;
+  // Most text is printable ASCII, already UTF-8 as it is stored: the cell
+  // then views the record itself.
+  if (stays) {
+    const std::string_view trimmed = stored.substr(0, TrimmedLength(stored));
+    if (decoder_.KeepsAscii() && (textLimit_ == 0 || trimmed.size() <= textLimit_)) {
+      const PlainText plain = PlainTextOf(trimmed);
+      if (plain.plain) {
+        cell.text = trimmed;
+        cell.quoteFree = !plain.quoted;
+        return;
+      }
+    }
+    stored = trimmed;
+  } else {
+    stored = TrimEnd(stored);
+  }
   std::string& text = texts_[column];
   text.clear();
-  counts_[column].invalidBytes += decoder_.Decode(TrimEnd(stored), text);
+  counts_[column].invalidBytes += decoder_.Decode(stored, text);
   if (textLimit_ > 0 && text.size() > textLimit_) {
     text.resize(CutPoint(text, textLimit_));
     ++counts_[column].cut;
   }
-  cells_[column].kind = Cell::Kind::kText;
-  cells_[column].text = text;
+  cell.text = text;
 }
 
 void RecordCells::TextLengths(std::string_view record, std::vector<std::size_t>& lengths,
                               std::vector<std::string>& memos) {
+  record = record_.Hold(record);
   lengths.assign(columns_.size(), 0);
   memos.resize(columns_.size());
   for (std::size_t i = 0; i < columns_.size(); ++i) {
@@ -49,7 +69,9 @@ void RecordCells::TextLengths(std::string_view record, std::vector<std::size_t>&
         record.substr(static_cast<std::size_t>(column.field->start), static_cast<std::size_t>(column.field->width));
     std::size_t length = 0;
     if (column.kind == ValueKind::kText) {
-      length = decoder_.DecodedLength(TrimEnd(stored));
+      const std::string_view trimmed = stored.substr(0, TrimmedLength(stored));
+      const bool plain = decoder_.KeepsAscii() && PlainTextOf(trimmed).plain;
+      length = plain ? trimmed.size() : decoder_.DecodedLength(trimmed);
     } else if (column.kind == ValueKind::kMemo) {
       memos[i].clear();
       if (std::optional<std::string> memo = MemoFile::TextIn(memo_, stored)) {
@@ -63,6 +85,7 @@ void RecordCells::TextLengths(std::string_view record, std::vector<std::size_t>&
 }
 
 const std::vector<Cell>& RecordCells::Cells(std::string_view record) {
+  record = record_.Hold(record);
   const bool deleted = !record.empty() && record[0] != ' ';
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     const Column& column = columns_[i];
@@ -74,26 +97,28 @@ const std::vector<Cell>& RecordCells::Cells(std::string_view record) {
       cell.text = deleted ? "1" : "0";
       continue;
     }
-    const std::string_view stored =
-        record.substr(static_cast<std::size_t>(column.field->start), static_cast<std::size_t>(column.field->width));
+    // Fields lie side by side in the record, which is as wide as they are together.
+    const std::string_view stored(record.data() + column.start, column.width);
     ColumnCounts& counts = counts_[i];
     switch (column.kind) {
-      case ValueKind::kText: Text(i, stored); break;
+      case ValueKind::kText: Text(i, stored, true); break;
       case ValueKind::kMemo: {
         std::optional<std::string> memo = MemoFile::TextIn(memo_, stored);
         if (memo) {
-          Text(i, *memo);
+          Text(i, *memo, false);
         } else {
           ++counts.memoMissing;
         }
         break;
       }
       case ValueKind::kNumber: {
-        const NumberValue number = NumberOf(stored);
+        std::string_view text = stored.substr(0, TrimmedLength(stored));
+        text.remove_prefix(LeadingBlanks(text));
+        const NumberValue number = NumberOfText(text);
         if (number.value) {
           cell.kind = Cell::Kind::kNumber;
           cell.number = *number.value;
-          cell.text = Trimmed(stored);
+          cell.text = text;
         }
         counts.notANumber += number.fault == Fault::kNotANumber;
         counts.overflow += number.fault == Fault::kOverflow;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/byte_words.h"
 #include "cli/memo_file.h"
 #include "cli/native_columns.h"
 #include "cli/text_decoder.h"
@@ -41,12 +42,14 @@ class RecordCells {
   void ResetCounts() { counts_.assign(columns_.size(), ColumnCounts{}); }
 
  private:
-  void Text(std::size_t column, std::string_view stored);
+  // `stays`: `stored` lasts as long as the row, so the cell may view it.
+  void Text(std::size_t column, std::string_view stored, bool stays);
 
   const std::vector<Column>& columns_;
   const TextDecoder& decoder_;
   MemoFile* memo_;
   std::size_t textLimit_;
+  PaddedRecord record_;  // the record being read, with room for word-at-a-time tests
   std::vector<Cell> cells_;
   std::vector<std::string> texts_;  // what each column's text cell views
   std::vector<ColumnCounts> counts_;
