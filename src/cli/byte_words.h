@@ -40,6 +40,19 @@ inline bool AnyOf(std::uint64_t word, char a, char b) {
   return (((x - kOnes) & ~x) | ((y - kOnes) & ~y)) & kHighs;
 }
 
+// The high bit of each byte of `word` that is an ASCII digit, and of no other.
+inline std::uint64_t DigitBytes(std::uint64_t word) {
+  const std::uint64_t low = word & ~kHighs;  // adding to 7 bits carries into no other byte
+  const std::uint64_t atLeast0 = low + kOnes * (0x80 - '0');
+  const std::uint64_t past9 = low + kOnes * (0x80 - '9' - 1);
+  return atLeast0 & ~past9 & ~word & kHighs;
+}
+
+// The high bit of each byte of `word` equal to `c`, and of no other.
+inline std::uint64_t BytesEqual(std::uint64_t word, char c) {
+  return ~NonZeroBytes(word ^ (kOnes * static_cast<unsigned char>(c))) & kHighs;
+}
+
 }  // namespace words
 
 // The length of `bytes` without the blanks and NUL bytes that end them.
@@ -92,6 +105,35 @@ inline PlainText PlainTextOf(std::string_view bytes) {
     quoted |= words::AnyOf(word, ',', '"');
   }
   return {!outside, quoted};
+}
+
+// Whether `text` is [+-] digits [. digits] with at most 16 bytes after the
+// sign: a number as most databases store it, and no doubt a double.
+inline bool IsPlainDecimal(std::string_view text) {
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.remove_prefix(1);
+  if (text.empty() || text.size() > 16) return false;
+  std::uint64_t others = 0;
+  int count = 0;
+  for (std::size_t at = 0; at < text.size(); at += 8) {
+    std::uint64_t word = words::Load(text.data() + at);
+    const std::size_t left = text.size() - at;
+    if (left < 8) {
+      // Bytes past the end read as digits, which change nothing.
+      const std::uint64_t inside = (std::uint64_t{1} << (8 * left)) - 1;
+      word = (word & inside) | (words::kOnes * '0' & ~inside);
+    }
+    const std::uint64_t point = words::BytesEqual(word, '.');
+    others |= ~words::DigitBytes(word) & ~point & words::kHighs;
+    count += std::popcount(point);
+  }
+  return others == 0 && count <= 1 && text.size() > static_cast<std::size_t>(count);
+}
+
+// `bytes` copied to `to` eight at a time: up to 7 bytes past them are read,
+// and written after the copy. The end of the copy.
+inline char* CopyWords(char* to, std::string_view bytes) {
+  for (std::size_t at = 0; at < bytes.size(); at += 8) std::memcpy(to + at, bytes.data() + at, 8);
+  return to + bytes.size();
 }
 
 // A copy of a record with 8 readable bytes on either side, for the tests above.

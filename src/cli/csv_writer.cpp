@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "cli/byte_words.h"
+
 namespace tputil {
 
 CsvWriter::CsvWriter(TextOutputFile& out, const std::vector<Column>& columns) : out_(out) {
@@ -59,17 +61,15 @@ void CsvWriter::WriteRow(const std::vector<Cell>& cells) {
       Field(cell.text);
       continue;
     }
-    // What is left is short: a comma and at most a field's width, or a date.
-    char* const start = out_.Reserve(cell.text.size() + 11);
+    // What is left is short: a comma and at most a field's width, or a
+    // date, and room for a copy eight bytes at a time.
+    char* const start = out_.Reserve(cell.text.size() + 16);
     char* to = start;
     if (i > 0) *to++ = ',';
     switch (cell.kind) {
       case Cell::Kind::kMissing: break;
       case Cell::Kind::kText:
-      case Cell::Kind::kNumber:  // digits, sign, point, exponent: never quoted
-        std::memcpy(to, cell.text.data(), cell.text.size());
-        to += cell.text.size();
-        break;
+      case Cell::Kind::kNumber: to = CopyWords(to, cell.text); break;  // digits, sign, point, exponent: never quoted
       case Cell::Kind::kLogical: {
         const std::string_view text = cell.number != 0 ? "true" : "false";
         std::memcpy(to, text.data(), text.size());

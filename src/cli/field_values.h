@@ -47,6 +47,7 @@ NumberValue NumberOf(std::string_view stored);
 // The same for text already without the blanks around it.
 NumberValue NumberOfText(std::string_view text);
 
+
 struct CivilDate {
   int year = 0;
   int month = 0;

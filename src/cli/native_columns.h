@@ -46,6 +46,8 @@ struct Cell {
   Kind kind = Kind::kMissing;
   std::string_view text;  // kText: UTF-8; kNumber: the number as stored, without blanks
   bool quoteFree = false; // kText: known to hold none of , " CR LF; unknown when false
+  // The text of a number and a quote-free text has 8 readable bytes after
+  // it, for copies eight bytes at a time.
   double number = 0;      // kNumber; kLogical 1 or 0
   CivilDate date;         // kDate
 };

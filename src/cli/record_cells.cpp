@@ -16,14 +16,19 @@ std::size_t CutPoint(std::string_view text, std::size_t limit) {
 }  // namespace
 
 RecordCells::RecordCells(const std::vector<Column>& columns, const TextDecoder& decoder, MemoFile* memo,
-                         std::size_t textLimit)
+                         std::size_t textLimit, bool numberValues)
     : columns_(columns),
       decoder_(decoder),
       memo_(memo),
       textLimit_(textLimit),
+      numberValues_(numberValues),
       record_(0),
       cells_(columns.size()),
       texts_(columns.size()) {
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const bool text = columns[i].kind == ValueKind::kText || columns[i].kind == ValueKind::kMemo;
+    if (text && !columns[i].deletedFlag) textColumns_.push_back(i);
+  }
   ResetCounts();
 }
 
@@ -57,22 +62,19 @@ void RecordCells::Text(std::size_t column, std::string_view stored, bool stays) 
   cell.text = text;
 }
 
-void RecordCells::TextLengths(std::string_view record, std::vector<std::size_t>& lengths,
-                              std::vector<std::string>& memos) {
+void RecordCells::WidenTexts(std::string_view record, std::vector<std::size_t>& longest,
+                             std::vector<std::string>& memos) {
   record = record_.Hold(record);
-  lengths.assign(columns_.size(), 0);
   memos.resize(columns_.size());
-  for (std::size_t i = 0; i < columns_.size(); ++i) {
+  for (const std::size_t i : textColumns_) {
     const Column& column = columns_[i];
-    if (column.deletedFlag) continue;
-    const std::string_view stored =
-        record.substr(static_cast<std::size_t>(column.field->start), static_cast<std::size_t>(column.field->width));
+    const std::string_view stored(record.data() + column.start, column.width);
     std::size_t length = 0;
     if (column.kind == ValueKind::kText) {
       const std::string_view trimmed = stored.substr(0, TrimmedLength(stored));
       const bool plain = decoder_.KeepsAscii() && PlainTextOf(trimmed).plain;
       length = plain ? trimmed.size() : decoder_.DecodedLength(trimmed);
-    } else if (column.kind == ValueKind::kMemo) {
+    } else {
       memos[i].clear();
       if (std::optional<std::string> memo = MemoFile::TextIn(memo_, stored)) {
         decoder_.Decode(TrimEnd(*memo), memos[i]);
@@ -80,7 +82,8 @@ void RecordCells::TextLengths(std::string_view record, std::vector<std::size_t>&
       }
       length = memos[i].size();
     }
-    lengths[i] = textLimit_ > 0 ? std::min(length, textLimit_) : length;
+    if (textLimit_ > 0) length = std::min(length, textLimit_);
+    longest[i] = std::max(longest[i], length);
   }
 }
 
@@ -94,7 +97,9 @@ const std::vector<Cell>& RecordCells::Cells(std::string_view record) {
     if (column.deletedFlag) {
       cell.kind = Cell::Kind::kNumber;
       cell.number = deleted ? 1 : 0;
-      cell.text = deleted ? "1" : "0";
+      // With the 8 bytes after them a number's text has.
+      static constexpr char kFlags[] = "1\0\0\0\0\0\0\0\0" "0\0\0\0\0\0\0\0\0";
+      cell.text = std::string_view(deleted ? kFlags : kFlags + 9, 1);
       continue;
     }
     // Fields lie side by side in the record, which is as wide as they are together.
@@ -114,14 +119,21 @@ const std::vector<Cell>& RecordCells::Cells(std::string_view record) {
       case ValueKind::kNumber: {
         std::string_view text = stored.substr(0, TrimmedLength(stored));
         text.remove_prefix(LeadingBlanks(text));
-        const NumberValue number = NumberOfText(text);
-        if (number.value) {
+        if (text.empty()) break;
+        Fault fault = Fault::kNone;
+        if (numberValues_) {
+          const NumberValue number = NumberOfText(text);
+          cell.number = number.value.value_or(0);
+          fault = number.fault;
+        } else if (!IsPlainDecimal(text)) {
+          fault = NumberOfText(text).fault;
+        }
+        if (fault == Fault::kNone) {
           cell.kind = Cell::Kind::kNumber;
-          cell.number = *number.value;
           cell.text = text;
         }
-        counts.notANumber += number.fault == Fault::kNotANumber;
-        counts.overflow += number.fault == Fault::kOverflow;
+        counts.notANumber += fault == Fault::kNotANumber;
+        counts.overflow += fault == Fault::kOverflow;
         break;
       }
       case ValueKind::kDate: {

@@ -15,7 +15,8 @@ namespace {
 // says, whatever the bytes around them: blanks, NULs, the edges of printable
 // ASCII and the bytes whose carries and borrows cross into a neighbour.
 TEST(ByteWords, AgreeWithALoopOverTheBytes) {
-  const char alphabet[] = {' ', '\0', 'a', '7', ',', '"', '\r', '\n', '\x1F', '\x7E', '\x7F', '\x80', '\xFF', '\x21'};
+  const char alphabet[] = {' ',    '\0',   'a',    '7',    '0',    '9',    '/',    ':',    '.',    '.',   '-',
+                           '+',    ',',    '"',    '\r',   '\n',   '\x1F', '\x7E', '\x7F', '\x80', '\xFF', '\x21'};
   std::uint64_t seed = 99;
   auto next = [&] { return seed = seed * 6364136223846793005u + 1442695040888963407u; };
   for (int i = 0; i < 100000; ++i) {
@@ -33,6 +34,10 @@ TEST(ByteWords, AgreeWithALoopOverTheBytes) {
     ASSERT_EQ(LeadingBlanks(bytes), first == std::string_view::npos ? bytes.size() : first) << i;
     const PlainText plain = PlainTextOf(bytes);
     ASSERT_EQ(plain.plain, IsPlainAscii(bytes)) << i;
+    const bool signed_ = !bytes.empty() && (bytes[0] == '+' || bytes[0] == '-');
+    const bool decimal = NumberOfText(bytes).value && bytes.find_first_not_of("+-0123456789.") == std::string_view::npos &&
+                         bytes.size() - signed_ <= 16;
+    ASSERT_EQ(IsPlainDecimal(bytes), decimal) << i;
     if (plain.plain) {
       ASSERT_EQ(plain.quoted, bytes.find_first_of(",\"") != std::string_view::npos) << i;
     }
