@@ -107,13 +107,20 @@ inline PlainText PlainTextOf(std::string_view bytes) {
   return {!outside, quoted};
 }
 
-// Whether `text` is [+-] digits [. digits] with at most 16 bytes after the
-// sign: a number as most databases store it, and no doubt a double.
-inline bool IsPlainDecimal(std::string_view text) {
+// A number as most databases store it: [+-] digits [. digits] with at most
+// 16 bytes after the sign, no doubt a double.
+struct PlainDecimal {
+  bool plain = false;
+  std::size_t digits = 0;
+  std::size_t places = 0;  // digits after the point
+};
+
+inline PlainDecimal PlainDecimalOf(std::string_view text) {
   if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.remove_prefix(1);
-  if (text.empty() || text.size() > 16) return false;
+  if (text.empty() || text.size() > 16) return {};
   std::uint64_t others = 0;
-  int count = 0;
+  std::size_t points = 0;
+  std::size_t point = 0;
   for (std::size_t at = 0; at < text.size(); at += 8) {
     std::uint64_t word = words::Load(text.data() + at);
     const std::size_t left = text.size() - at;
@@ -122,11 +129,17 @@ inline bool IsPlainDecimal(std::string_view text) {
       const std::uint64_t inside = (std::uint64_t{1} << (8 * left)) - 1;
       word = (word & inside) | (words::kOnes * '0' & ~inside);
     }
-    const std::uint64_t point = words::BytesEqual(word, '.');
-    others |= ~words::DigitBytes(word) & ~point & words::kHighs;
-    count += std::popcount(point);
+    const std::uint64_t points_here = words::BytesEqual(word, '.');
+    others |= ~words::DigitBytes(word) & ~points_here & words::kHighs;
+    if (points_here != 0) {
+      // A second point, in this word or an earlier one: not a number.
+      if (points != 0 || (points_here & (points_here - 1)) != 0) return {};
+      point = at + static_cast<std::size_t>(std::countr_zero(points_here)) / 8;
+      points = 1;
+    }
   }
-  return others == 0 && count <= 1 && text.size() > static_cast<std::size_t>(count);
+  if (others != 0 || text.size() == points) return {};
+  return {true, text.size() - points, points == 0 ? 0 : text.size() - point - 1};
 }
 
 // `bytes` copied to `to` eight at a time: up to 7 bytes past them are read,

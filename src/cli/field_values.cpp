@@ -65,35 +65,35 @@ std::optional<ValueKind> ValueKindOf(const FieldEntry& field) {
   }
 }
 
-// The value of [+-] digits [. digits] of at most 15 digits, which a double
-// holds exactly, as is 10 to the power of its decimals: their quotient is then
-// the double nearest the number, as from_chars would give, at a fraction of
-// its cost. Nothing for text of another form.
-std::optional<double> ShortDecimal(std::string_view text) {
+double ExactDecimalValue(std::string_view text, std::size_t places) {
   static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  const bool negative = !text.empty() && text[0] == '-';
-  if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.remove_prefix(1);
-  // Past 15 digits the sum wraps, harmlessly: such text is not taken.
   std::uint64_t digits = 0;
-  std::size_t count = 0;
+  for (const char c : text) {
+    const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
+    digits = digit < 10 ? digits * 10 + digit : digits;  // the sign and the point left out
+  }
+  const double value = static_cast<double>(digits) / kPowers[places];
+  return text[0] == '-' ? -value : value;
+}
+
+// [+-] digits [. digits] of at most kExactDigits digits; nothing for text of
+// another form, which from_chars then reads.
+std::optional<double> ShortDecimal(std::string_view text) {
+  std::size_t at = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+  std::size_t digits = 0;
   std::size_t point = text.size();
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    const unsigned digit = static_cast<unsigned char>(text[at]) - unsigned{'0'};
-    if (digit < 10) {
-      digits = digits * 10 + digit;
-      ++count;
+  for (; at < text.size(); ++at) {
+    if (IsDigit(text[at])) {
+      ++digits;
     } else if (text[at] == '.' && point == text.size()) {
       point = at;
     } else {
       return std::nullopt;
     }
   }
-  if (count == 0 || count > 15) return std::nullopt;
-  const std::size_t decimals = point == text.size() ? 0 : text.size() - point - 1;
-  const double whole = static_cast<double>(digits);
-  const double value = decimals > 0 ? whole / kPowers[decimals] : whole;
-  return negative ? -value : value;
+  if (digits == 0 || digits > kExactDigits) return std::nullopt;
+  return ExactDecimalValue(text, point == text.size() ? 0 : text.size() - point - 1);
 }
 
 NumberValue NumberOf(std::string_view stored) { return NumberOfText(Trimmed(stored)); }

@@ -121,12 +121,13 @@ const std::vector<Cell>& RecordCells::Cells(std::string_view record) {
         text.remove_prefix(LeadingBlanks(text));
         if (text.empty()) break;
         Fault fault = Fault::kNone;
-        if (numberValues_) {
+        const PlainDecimal plain = PlainDecimalOf(text);
+        if (plain.plain && plain.digits <= kExactDigits) {
+          cell.number = numberValues_ ? ExactDecimalValue(text, plain.places) : 0;
+        } else if (!plain.plain || numberValues_) {
           const NumberValue number = NumberOfText(text);
           cell.number = number.value.value_or(0);
           fault = number.fault;
-        } else if (!IsPlainDecimal(text)) {
-          fault = NumberOfText(text).fault;
         }
         if (fault == Fault::kNone) {
           cell.kind = Cell::Kind::kNumber;

@@ -37,7 +37,13 @@ TEST(ByteWords, AgreeWithALoopOverTheBytes) {
     const bool signed_ = !bytes.empty() && (bytes[0] == '+' || bytes[0] == '-');
     const bool decimal = NumberOfText(bytes).value && bytes.find_first_not_of("+-0123456789.") == std::string_view::npos &&
                          bytes.size() - signed_ <= 16;
-    ASSERT_EQ(IsPlainDecimal(bytes), decimal) << i;
+    const PlainDecimal plainDecimal = PlainDecimalOf(bytes);
+    ASSERT_EQ(plainDecimal.plain, decimal) << i;
+    if (decimal) {
+      const std::size_t point = bytes.find('.');
+      ASSERT_EQ(plainDecimal.places, point == std::string_view::npos ? 0 : bytes.size() - point - 1) << i;
+      ASSERT_EQ(plainDecimal.digits, bytes.size() - signed_ - (point != std::string_view::npos)) << i;
+    }
     if (plain.plain) {
       ASSERT_EQ(plain.quoted, bytes.find_first_of(",\"") != std::string_view::npos) << i;
     }
