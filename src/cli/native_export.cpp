@@ -126,6 +126,7 @@ class NativeExport {
 
     auto out = About(outputName_,
                      [&] { return std::make_unique<TextOutputFile>(outputName_, places::kBatchNativeFile); });
+    out->WriteBehind();
     Outcome outcome;
     try {
       std::unique_ptr<NativeWriter> writer;

@@ -10,6 +10,7 @@
 #include "io/failure.h"
 #include "io/file_names.h"
 #include "io/places.h"
+#include "io/background_writer.h"
 #include "io/write_fully.h"
 
 namespace tputil {
@@ -117,8 +118,13 @@ TextOutputFile::~TextOutputFile() {
       Flush();
     } catch (const Failure&) {
     }
+    behind_.reset();
     ::close(fd_);
   }
+}
+
+void TextOutputFile::WriteBehind() {
+  if (!behind_ && fd_ >= 0) behind_ = std::make_unique<BackgroundWriter>(fd_, kBufferSize);
 }
 
 void TextOutputFile::WriteRawSlow(std::string_view bytes) {
@@ -132,6 +138,10 @@ void TextOutputFile::WriteRawSlow(std::string_view bytes) {
 }
 
 void TextOutputFile::WriteOut(const char* data, std::size_t size) {
+  // What the thread has yet to write comes first.
+  if (behind_) {
+    if (const int error = behind_->Wait()) RaiseErrno(error, places::kWriteFile, name_);
+  }
   if (const int error = WriteFully(fd_, data, size)) RaiseErrno(error, places::kWriteFile, name_);
 }
 
@@ -139,6 +149,10 @@ void TextOutputFile::Flush() {
   if (used_ == 0 || fd_ < 0) return;
   const std::size_t size = used_;
   used_ = 0;  // never written twice, even in part
+  if (behind_) {
+    if (const int error = behind_->HandOver(buffer_, size)) RaiseErrno(error, places::kWriteFile, name_);
+    return;
+  }
   WriteOut(buffer_.get(), size);
 }
 
@@ -147,7 +161,13 @@ void TextOutputFile::Close() {
   const int fd = fd_;
   try {
     Flush();
+    if (behind_) {
+      const int error = behind_->Wait();
+      behind_.reset();
+      if (error != 0) RaiseErrno(error, places::kWriteFile, name_);
+    }
   } catch (const Failure&) {
+    behind_.reset();
     fd_ = -1;
     ::close(fd);
     throw;

@@ -47,6 +47,8 @@ class TextInputFile {
 };
 
 // An output text file: buffered, every write and close error detected.
+class BackgroundWriter;
+
 class TextOutputFile : public TextChannel {
  public:
   TextOutputFile(const std::string& name, int place);
@@ -77,6 +79,10 @@ class TextOutputFile : public TextChannel {
   void Commit(std::size_t size) { used_ += size; }
   // Everything buffered goes to the file.
   void Flush();
+  // From now on a full buffer is written by a thread of its own while the
+  // next one fills: for outputs of many megabytes. A failed write is raised
+  // by a later Flush or by Close.
+  void WriteBehind();
   // Flushes and closes; a failure of either is raised.
   void Close();
 
@@ -96,6 +102,7 @@ class TextOutputFile : public TextChannel {
   std::string name_;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
+  std::unique_ptr<BackgroundWriter> behind_;
 };
 
 }  // namespace tputil
