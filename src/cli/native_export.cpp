@@ -126,6 +126,7 @@ class NativeExport {
 
     auto out = About(outputName_,
                      [&] { return std::make_unique<TextOutputFile>(outputName_, places::kBatchNativeFile, NameLookup::kExact); });
+    out->WriteBehind();
     Outcome outcome;
     try {
       std::unique_ptr<NativeWriter> writer;
