@@ -1,6 +1,8 @@
 // The facade every feature calls: the text screen, the keyboard, sound,
-// pauses, the printer and the file channels. Features write only to the screen model and read keys only
-// through here; the backend underneath is a real terminal or a script.
+// pauses, the printer and the file channels. Features read keys and write to
+// the screens only through here: text through the calls below or the text
+// screen's channel, pixels through graphics(). The backend underneath is a
+// real terminal or a script.
 #pragma once
 
 #include <cstdint>

@@ -29,8 +29,6 @@ class PrinterWaitWatcher {
 
 class Printer : public TextChannel {
  public:
-  static constexpr char kFormFeed = 12;
-
   // `target` as TPUTIL_PRINTER gives it; empty for the spooler's `lp`.
   explicit Printer(std::string target);
   ~Printer() override;
@@ -39,7 +37,6 @@ class Printer : public TextChannel {
 
   // A line that reaches `width` characters continues on the next line.
   void SetWidth(int width) { width_ = width; }
-  void FormFeed();
 
   // Hands the job over: a spooler that cannot take it is a device fault.
   void EndJob();

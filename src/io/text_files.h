@@ -58,7 +58,8 @@ class TextOutputFile : public TextChannel {
   TextOutputFile& operator=(const TextOutputFile&) = delete;
 
   // Bytes as they are, line ends included; the column is not tracked.
-  // Inline, since an export calls it twice for every record.
+  // Inline, since the report's file lines and the export's records read one
+  // at a time call it for every record.
   void WriteRaw(std::string_view bytes) {
     if (bytes.size() <= kBufferSize - used_) {
       std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
