@@ -16,8 +16,8 @@ TEST(Cp437, EveryByteButTheBlankComesBackFromItsGlyph) {
 
 TEST(Cp437, CodePointsWithoutAGlyphHaveNoByte) {
   // Below, between and above the glyphs of the upper half.
-  for (char32_t code_point : {U'\0', U'\x1f', U'\x7f', U'\x80', U'\u00a4', U'\u2303', U'\u266c', U'\ufffd',
-                              U'\U0010ffff'}) {
+  for (char32_t code_point :
+       {U'\0', U'\x1f', U'\x7f', U'\x80', U'\u00a4', U'\u2303', U'\u266c', U'\ufffd', U'\U0010ffff'}) {
     EXPECT_EQ(Cp437FromUnicode(code_point), std::nullopt) << static_cast<std::uint32_t>(code_point);
   }
 }
