@@ -132,7 +132,8 @@ class Console {
   void Reset();
 
  private:
-  void Changed() { backend_.Show(display_, false); }
+  // The screen has changed: the backend shows it when its frame pacing allows.
+  void ShowPaced() { backend_.Show(display_, false); }
   TextChannel& channel() {
     return display_.graphics_showing() ? static_cast<TextChannel&>(graphics_channel_) : screen_channel_;
   }
