@@ -31,9 +31,11 @@ ASAN_FLAGS := -DTPUTIL_SANITIZE=ON -DTPUTIL_BENCHMARKS=OFF "-DCMAKE_CXX_FLAGS_RE
 # Debian packages into $(REAL_DBF) when apt and the network allow.
 REAL_DBF := $(CURDIR)/$(BUILD)/real-dbf
 
+# The terminal runs in tmux tell the program tmux's own terminal type in one
+# build and xterm's in the other: the keys must work under both.
 test: build
 	@tools/fetch-real-dbf $(REAL_DBF)
-	cd $(BUILD) && TPUTIL_REAL_DBF_DIR=$(REAL_DBF) ctest --output-on-failure -j4
+	cd $(BUILD) && TPUTIL_REAL_DBF_DIR=$(REAL_DBF) TPUTIL_TEST_TERM=tmux-256color ctest --output-on-failure -j4
 	cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) $(ASAN_FLAGS) >/dev/null
 	cmake --build $(ASAN_BUILD)
-	cd $(ASAN_BUILD) && TPUTIL_REAL_DBF_DIR=$(REAL_DBF) ctest --output-on-failure -j4
+	cd $(ASAN_BUILD) && TPUTIL_REAL_DBF_DIR=$(REAL_DBF) TPUTIL_TEST_TERM=xterm-256color ctest --output-on-failure -j4

@@ -22,7 +22,7 @@ class NoClock : public Clock {
  public:
   Milliseconds Now() override { return Milliseconds{0}; }
   void Sleep(Milliseconds) override {}
-  std::string Today() override { return "01-01-2026"; }
+  CalendarDate Today() override { return {2026, 1, 1}; }
 };
 
 struct Editor {

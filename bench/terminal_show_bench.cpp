@@ -17,8 +17,8 @@ void BM_PrintAndShowOnATerminal(benchmark::State& state) {
     state.SkipWithError("standard input and output must be a terminal");
     return;
   }
-  TerminalBackend backend;
   SystemClock clock;
+  TerminalBackend backend(clock);
   Console console(backend, clock);
   std::int64_t record = 0;
   for (auto _ : state) {

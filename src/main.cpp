@@ -24,6 +24,17 @@ std::string Environment(const char* name) {
   return value ? value : "";
 }
 
+// A parent may leave SIGPIPE ignored or blocked. Batch work writing into a
+// pipe whose reader has gone then ends by it as other filters do, quietly
+// with status 141; the menu sets its own way of taking it.
+void DefaultBrokenPipe() {
+  std::signal(SIGPIPE, SIG_DFL);
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  ::sigprocmask(SIG_UNBLOCK, &pipe, nullptr);
+}
+
 tputil::ProgramOutcome Run(tputil::ConsoleBackend& backend, tputil::Clock& clock,
                            const tputil::ConsoleOptions& options, const std::string& database) {
   tputil::Console console(backend, clock, options);
@@ -33,6 +44,7 @@ tputil::ProgramOutcome Run(tputil::ConsoleBackend& backend, tputil::Clock& clock
 }  // namespace
 
 int main(int argc, char** argv) {
+  DefaultBrokenPipe();
   const tputil::ParsedCommandLine parsed = tputil::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "tputil: %s\n%s", parsed.error.c_str(), tputil::UsageText());
@@ -50,7 +62,10 @@ int main(int argc, char** argv) {
     case tputil::CommandLine::Mode::kStructure:
       // Batch work writes files and standard error only; SIGPIPE at its
       // default lets a listing piped into `head` end quietly.
-      return tputil::RunBatch(line);
+      {
+        tputil::SystemClock clock;
+        return tputil::RunBatch(line, clock);
+      }
     case tputil::CommandLine::Mode::kMenu:
       break;
   }
@@ -70,8 +85,8 @@ int main(int argc, char** argv) {
   tputil::ProgramOutcome outcome;
   if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
     try {
-      tputil::TerminalBackend backend;
       tputil::SystemClock clock(/*skip_pauses=*/false);
+      tputil::TerminalBackend backend(clock);
       outcome = Run(backend, clock, options, line.database);
     } catch (const std::runtime_error& error) {
       std::fprintf(stderr, "tputil: %s\n", error.what());

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,21 +77,12 @@ void CloseOutput(TextOutputFile& file) {
   About(file.name(), [&] { file.Close(); });
 }
 
-std::string Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-  return text;
-}
-
 std::string FilePart(const std::string& name) {
   const auto slash = name.find_last_of("/\\");
   return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
-void ExportSdfBatch(const CommandLine& line) {
+void ExportSdfBatch(const CommandLine& line, Clock& clock) {
   OpenedDatabase opened = OpenForBatch(line.database);
   Database& database = opened.database;
   const std::string& database_name = database.state.fileName;
@@ -116,7 +106,7 @@ void ExportSdfBatch(const CommandLine& line) {
   source.sdfName = FilePart(sdf->name());
   source.baseName = BaseName(source.sdfName);
   source.recordCount = database.state.recordCount;
-  source.date = Today();
+  source.date = FormatIsoDate(clock.Today());
   source.codePage = line.encoding ? CodePageNamed(*line.encoding) : CodePageOfDriver(opened.database.state.languageDriver);
   source.fields = &database.fields;
   for (ReaderPackage package : line.readers) {
@@ -125,7 +115,7 @@ void ExportSdfBatch(const CommandLine& line) {
     CloseOutput(*reader);
   }
 
-  ProgressLine progress(STDERR_FILENO, database.state.recordCount);
+  ProgressLine progress(STDERR_FILENO, database.state.recordCount, clock);
   try {
     WriteSdfRecords(*opened.file, database, *sdf, [&](std::int64_t count) { progress.Update(count); });
   } catch (const Failure& failure) {
@@ -154,10 +144,10 @@ void ListStructureBatch(const CommandLine& line) {
 
 }  // namespace
 
-int RunBatch(const CommandLine& line) {
+int RunBatch(const CommandLine& line, Clock& clock) {
   try {
     if (line.mode == CommandLine::Mode::kSdf) {
-      ExportSdfBatch(line);
+      ExportSdfBatch(line, clock);
     } else {
       ListStructureBatch(line);
     }

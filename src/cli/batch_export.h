@@ -3,10 +3,12 @@
 #pragma once
 
 #include "cli/command_line.h"
+#include "io/clock.h"
 
 namespace tputil {
 
 // Exit status 0, or 1 after one line on standard error saying what failed.
-int RunBatch(const CommandLine& line);
+// `clock` dates the reader programs and paces the progress line.
+int RunBatch(const CommandLine& line, Clock& clock);
 
 }  // namespace tputil

@@ -131,17 +131,22 @@ std::string TakeOption(const std::vector<std::string>& arguments, std::size_t& i
   const Option* option = OptionNamed(name);
   if (option == nullptr) return "unknown option " + arguments[i];
   if (!option->takesValue && hasValue) return name + " takes nothing more";
-  if (option->takesValue && !hasValue) {
+  // "--sdf -- -rf.dbf": the database is the argument after the options' end.
+  const bool databaseAfterEnd = option->set == SetDatabase && !hasValue && i + 1 < arguments.size() &&
+                                arguments[i + 1] == "--";
+  if (databaseAfterEnd && i + 2 >= arguments.size()) return name + " needs a value";
+  if (option->takesValue && !hasValue && !databaseAfterEnd) {
     if (i + 1 >= arguments.size()) return name + " needs a value";
     value = arguments[++i];
   }
-  if (option->takesValue && value.empty()) return name + " needs a value";
+  if (option->takesValue && value.empty() && !databaseAfterEnd) return name + " needs a value";
   if (option->selects != Mode::kMenu) {
     if (parse.modeGiven) return option->takesValue ? OneModeError() : name + " takes nothing more";
     parse.line.mode = option->selects;
     parse.modeGiven = true;
   }
   given.push_back(option);
+  if (databaseAfterEnd) return "";
   return option->set ? option->set(parse, value) : "";
 }
 

@@ -9,17 +9,17 @@
 namespace tputil {
 namespace {
 
-constexpr auto kFirstShown = std::chrono::milliseconds(300);
-constexpr auto kBetweenUpdates = std::chrono::milliseconds(250);
+constexpr Clock::Milliseconds kFirstShown{300};
+constexpr Clock::Milliseconds kBetweenUpdates{250};
 
 }  // namespace
 
-ProgressLine::ProgressLine(int fd, std::int64_t total)
-    : fd_(fd), terminal_(::isatty(fd) == 1), total_(total), next_(Clock::now() + kFirstShown) {}
+ProgressLine::ProgressLine(int fd, std::int64_t total, Clock& clock)
+    : fd_(fd), terminal_(::isatty(fd) == 1), total_(total), clock_(clock), next_(clock.Now() + kFirstShown) {}
 
 void ProgressLine::Update(std::int64_t written) {
   if (!terminal_) return;
-  const Clock::time_point now = Clock::now();
+  const Clock::Milliseconds now = clock_.Now();
   if (now < next_) return;
   next_ = now + kBetweenUpdates;
   // A terminal that fails only loses the count.

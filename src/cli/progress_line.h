@@ -2,15 +2,16 @@
 // export runs there at a terminal, and erased at its end.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
+
+#include "io/clock.h"
 
 namespace tputil {
 
 class ProgressLine {
  public:
-  // Shows nothing unless `fd` is a terminal.
-  ProgressLine(int fd, std::int64_t total);
+  // Shows nothing unless `fd` is a terminal; `clock` says when to.
+  ProgressLine(int fd, std::int64_t total, Clock& clock);
   ~ProgressLine() { Erase(); }
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;
@@ -22,12 +23,12 @@ class ProgressLine {
   void Erase();
 
  private:
-  using Clock = std::chrono::steady_clock;
   int fd_;
   bool terminal_;
   bool shown_ = false;
   std::int64_t total_;
-  Clock::time_point next_;
+  Clock& clock_;
+  Clock::Milliseconds next_;
 };
 
 }  // namespace tputil

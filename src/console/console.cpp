@@ -11,12 +11,13 @@
 namespace tputil {
 
 Console::Console(ConsoleBackend& backend, Clock& clock, const ConsoleOptions& options)
-    : backend_(backend), clock_(clock), printer_(options.printerTarget) {
+    : backend_(backend), clock_(clock), printer_(options.printerTarget, clock) {
   if (!options.screenLogPath.empty()) screen_log_ = std::make_unique<ScreenLog>(options.screenLogPath);
   printer_.WatchWaits(&printer_wait_);
+  printer_.KeepOff(&files_);
 }
 
-void Console::PrinterWaitNotice::StillWaiting(std::chrono::milliseconds waited) {
+bool Console::PrinterWaitNotice::StillWaiting(std::chrono::milliseconds waited) {
   constexpr std::chrono::milliseconds kMoment{500};
   ScreenModel& screen = console_.screen_;
   if (!shown_ && waited >= kMoment) {
@@ -33,10 +34,13 @@ void Console::PrinterWaitNotice::StillWaiting(std::chrono::milliseconds waited) 
     screen.Locate(row, column);
     shown_ = true;
     console_.backend_.Show(console_.display_, true);
-    return;
+  } else {
+    // The backend looks at the signals each time: Ctrl+C, Ctrl+Z, a resize.
+    console_.backend_.Show(console_.display_, false);
   }
-  // The backend looks at the signals each time: Ctrl+C, Ctrl+Z, a resize.
-  console_.backend_.Show(console_.display_, false);
+  // Esc gives the wait up; other keys do nothing here, as while a report prints.
+  const std::optional<PcKey> key = console_.backend_.PollKey();
+  return !(key && *key == CharacterKey(keys::kEscape));
 }
 
 void Console::PrinterWaitNotice::WaitOver() {

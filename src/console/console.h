@@ -94,7 +94,8 @@ class Console {
   // Beep, erase the rows of the refused answer and put the cursor back at
   // the start of its first row.
   void EraseAndRetry();
-  std::string Today() { return clock_.Today(); }
+  // Today as "MM-DD-YYYY".
+  std::string Today() { return FormatDate(clock_.Today()); }
 
   // The graphics screen takes the display, cleared: coming from the text
   // screen in its default colours (background 0, palette 0), otherwise in
@@ -158,11 +159,12 @@ class Console {
   std::unique_ptr<ScreenLog> screen_log_;
 
   // Row 25 says what the program waits for while a spooler keeps it waiting
-  // more than a moment; the row is put back when the wait is over.
+  // more than a moment; the row is put back when the wait is over. Esc
+  // gives the wait up.
   class PrinterWaitNotice : public PrinterWaitWatcher {
    public:
     explicit PrinterWaitNotice(Console& console) : console_(console) {}
-    void StillWaiting(std::chrono::milliseconds waited) override;
+    bool StillWaiting(std::chrono::milliseconds waited) override;
     void WaitOver() override;
 
    private:

@@ -4,6 +4,8 @@
 // questions they answer.
 #pragma once
 
+#include <optional>
+
 #include "console/console_backend.h"
 #include "console/key_decoder.h"
 
@@ -18,13 +20,15 @@ class HeadlessBackend : public ConsoleBackend {
   void Show(const Display&, bool) override {}
   void Bell() override {}
   // The bytes read ahead but not yet taken as keys are put back, when the
-  // input is a file, for the program that starts in this one's place.
+  // input is a file, for the program that starts in this one's place; a
+  // pipe, read a byte at a time, holds none back.
   void HandBack() override;
 
  private:
   int input_fd_;
   KeyDecoder decoder_;
   bool ended_ = false;
+  std::optional<int> seekable_;
 };
 
 }  // namespace tputil

@@ -7,6 +7,13 @@
 
 namespace tputil {
 
+// A day of the calendar, in the local time.
+struct CalendarDate {
+  int year = 0;
+  int month = 0;  // 1 to 12
+  int day = 0;    // 1 to 31
+};
+
 class Clock {
  public:
   using Milliseconds = std::chrono::milliseconds;
@@ -14,8 +21,7 @@ class Clock {
   // A monotonic time, for pacing frames and key timeouts.
   virtual Milliseconds Now() = 0;
   virtual void Sleep(Milliseconds length) = 0;
-  // Today as "MM-DD-YYYY".
-  virtual std::string Today() = 0;
+  virtual CalendarDate Today() = 0;
 };
 
 // The system's clock. With `skip_pauses` the pauses return at once: nobody
@@ -25,13 +31,15 @@ class SystemClock : public Clock {
   explicit SystemClock(bool skip_pauses = false) : skip_pauses_(skip_pauses) {}
   Milliseconds Now() override;
   void Sleep(Milliseconds length) override;
-  std::string Today() override;
+  CalendarDate Today() override;
 
  private:
   bool skip_pauses_;
 };
 
-// Formats a calendar date the way the program prints it: "MM-DD-YYYY".
-std::string FormatDate(int year, int month, int day);
+// A date the way the program prints it on screens and reports: "MM-DD-YYYY".
+std::string FormatDate(const CalendarDate& date);
+// A date the way files for other programs carry it: "YYYY-MM-DD".
+std::string FormatIsoDate(const CalendarDate& date);
 
 }  // namespace tputil

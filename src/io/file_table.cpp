@@ -1,5 +1,6 @@
 #include "io/file_table.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,6 +32,17 @@ TextOutputFile& FileTable::OpenOutput(Channel channel, const std::string& name, 
 bool FileTable::IsOpen(Channel channel) const {
   const int index = static_cast<int>(channel);
   return index >= 1 && index <= kChannels && IsOpen(index);
+}
+
+bool FileTable::Holds(dev_t device, ino_t inode) const {
+  for (int index = 1; index <= kChannels; ++index) {
+    struct stat info;
+    if (IsOpen(index) && ::stat(ResolvePath(names_[index]).c_str(), &info) == 0 && info.st_dev == device &&
+        info.st_ino == inode) {
+      return true;
+    }
+  }
+  return false;
 }
 
 void FileTable::Close(Channel channel) {

@@ -3,6 +3,8 @@
 // file another channel holds open, which would cut that file to nothing.
 #pragma once
 
+#include <sys/types.h>
+
 #include <memory>
 #include <string>
 #include <variant>
@@ -44,6 +46,9 @@ class FileTable {
   TextOutputFile& Output(Channel channel, int place) { return Get<TextOutputFile>(channel, place); }
   BlockFile& Blocks(Channel channel, int place) { return Get<BlockFile>(channel, place); }
   bool IsOpen(Channel channel) const;
+  // Whether a channel holds the file with this device and inode number,
+  // whatever the name it was opened by.
+  bool Holds(dev_t device, ino_t inode) const;
 
   // Completes and closes the channel; a failure of the last writes is raised.
   void Close(Channel channel);

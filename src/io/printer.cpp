@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 
 #include "io/failure.h"
 #include "io/file_names.h"
+#include "io/file_table.h"
 #include "io/places.h"
 #include "io/control_flow.h"
 
@@ -64,19 +66,16 @@ std::vector<std::string> SplitWords(std::string_view text) {
 
 }  // namespace
 
-Printer::Printer(std::string target) : target_(std::move(target)) {}
+Printer::Printer(std::string target, Clock& clock) : target_(std::move(target)), clock_(clock) {}
 
 template <typename Done>
-void Printer::WaitUntil(Done done) {
-  const auto start = std::chrono::steady_clock::now();
+void Printer::WaitUntil(Done done, int place) {
+  const Clock::Milliseconds start = clock_.Now();
   bool waited = false;
   try {
     while (!done()) {
       waited = true;
-      if (watcher_) {
-        watcher_->StillWaiting(
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start));
-      }
+      if (watcher_ && !watcher_->StillWaiting(clock_.Now() - start)) Raise(FailureCode::kDeviceTimeout, place);
     }
   } catch (...) {
     if (watcher_) watcher_->WaitOver();
@@ -89,8 +88,25 @@ void Printer::WaitUntil(Done done) {
 void Printer::Abandon() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  child_ = -1;
   buffer_.clear();
+  if (child_ <= 0) return;
+  // The spooler leads a process group of its own; a spooler deaf to the
+  // request to end is stopped for good after a moment.
+  constexpr int kGraceSlices = 10;
+  ::kill(-child_, SIGTERM);
+  for (int slice = 0; slice < kGraceSlices; ++slice) {
+    // Looked at, not reaped: while the spooler is unreaped its group's
+    // number cannot pass to another process.
+    siginfo_t ended{};
+    const int looked = ::waitid(P_PID, static_cast<id_t>(child_), &ended, WEXITED | WNOHANG | WNOWAIT);
+    if (looked != 0 || ended.si_pid != 0) break;
+    ::poll(nullptr, 0, kWaitSliceMs);
+  }
+  // What the spooler started may outlive it in its group.
+  ::kill(-child_, SIGKILL);
+  while (::waitpid(child_, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  child_ = -1;
 }
 
 Printer::~Printer() { Discard(); }
@@ -103,8 +119,23 @@ void Printer::Start() {
   const bool command = target_.empty() || target_[0] == '|';
   if (!command) {
     const std::string path = ResolveSystemPath(target_);
-    fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    struct stat info;
+    if (::stat(path.c_str(), &info) == 0 && HeldOpen(info)) {
+      Raise(FailureCode::kDeviceUnavailable, places::kPrinterStart);
+    }
+    // A FIFO nobody reads refuses a non-blocking open with ENXIO, where a
+    // blocking one would wait for a reader that never comes.
+    fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     if (fd_ < 0) Raise(FailureCode::kDeviceUnavailable, places::kPrinterStart);
+    // The name may have been changed to lead to a held file in the meantime.
+    if (::fstat(fd_, &info) != 0 || HeldOpen(info)) {
+      ::close(fd_);
+      fd_ = -1;
+      Raise(FailureCode::kDeviceUnavailable, places::kPrinterStart);
+    }
+    // Writes to a FIFO wait in slices, as for a spooler; a device keeps the
+    // blocking writes its driver's time-outs are made for.
+    if (!S_ISFIFO(info.st_mode)) ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
     return;
   }
   std::vector<std::string> words = target_.empty() ? std::vector<std::string>{"lp"} : SplitWords(target_.substr(1));
@@ -149,6 +180,10 @@ void Printer::Start() {
   child_ = pid;
 }
 
+bool Printer::HeldOpen(const struct stat& file) const {
+  return kept_off_ != nullptr && kept_off_->Holds(file.st_dev, file.st_ino);
+}
+
 void Printer::Send(std::string_view bytes) {
   if (fd_ < 0) Start();
   buffer_.append(bytes);
@@ -162,10 +197,12 @@ void Printer::Flush() {
     ssize_t wrote = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
     if (wrote < 0 && errno == EINTR) continue;
     if (wrote < 0 && errno == EAGAIN) {
-      WaitUntil([&] {
-        pollfd output{fd_, POLLOUT, 0};
-        return ::poll(&output, 1, kWaitSliceMs) != 0;
-      });
+      WaitUntil(
+          [&] {
+            pollfd output{fd_, POLLOUT, 0};
+            return ::poll(&output, 1, kWaitSliceMs) != 0;
+          },
+          places::kPrinterWrite);
       continue;
     }
     if (wrote < 0 && errno == ETIMEDOUT) {
@@ -194,17 +231,20 @@ void Printer::EndJob() {
   } catch (const Failure& f) {
     failure = f;
   }
-  if (::close(fd_) != 0 && !failure) failure = Failure(FailureCode::kDeviceFault, places::kPrinterEnd);
+  // A wait given up has closed the job already.
+  if (fd_ >= 0 && ::close(fd_) != 0 && !failure) failure = Failure(FailureCode::kDeviceFault, places::kPrinterEnd);
   fd_ = -1;
   if (child_ > 0) {
     int status = 0;
     bool ended = false;
-    WaitUntil([&] {
-      const pid_t got = ::waitpid(child_, &status, WNOHANG);
-      ended = got == child_ || (got < 0 && errno != EINTR);
-      if (!ended) ::poll(nullptr, 0, kWaitSliceMs);
-      return ended;
-    });
+    WaitUntil(
+        [&] {
+          const pid_t got = ::waitpid(child_, &status, WNOHANG);
+          ended = got == child_ || (got < 0 && errno != EINTR);
+          if (!ended) ::poll(nullptr, 0, kWaitSliceMs);
+          return ended;
+        },
+        places::kPrinterEnd);
     child_ = -1;
     if (!failure && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
       failure = Failure(FailureCode::kDeviceFault, places::kPrinterEnd);

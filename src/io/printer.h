@@ -5,32 +5,39 @@
 // device) or "|command args" for another spooler command, run without a shell.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <chrono>
 #include <string>
 #include <string_view>
 
+#include "io/clock.h"
 #include "io/text_channel.h"
 
 namespace tputil {
 
 // What the program does while a spooler keeps it waiting: it stays awake to
-// signals, Ctrl+Z and resizes, and says what it is waiting for.
+// signals, Ctrl+Z and resizes, says what it is waiting for and lets the user
+// give the wait up.
 class PrinterWaitWatcher {
  public:
   virtual ~PrinterWaitWatcher() = default;
-  // Called every few hundredths of a second while the wait lasts; may raise
-  // SignalArrived, upon which the job is given up.
-  virtual void StillWaiting(std::chrono::milliseconds waited) = 0;
+  // Called every few hundredths of a second while the wait lasts: false
+  // when the user gives the wait up, which is a device time-out. May raise
+  // SignalArrived. Either way the job is given up.
+  virtual bool StillWaiting(std::chrono::milliseconds waited) = 0;
   // The wait is over; must not throw.
   virtual void WaitOver() = 0;
 };
 
+class FileTable;
+
 class Printer : public TextChannel {
  public:
   // `target` as TPUTIL_PRINTER gives it; empty for the spooler's `lp`.
-  explicit Printer(std::string target);
+  // `clock` measures how long a spooler keeps the program waiting.
+  Printer(std::string target, Clock& clock);
   ~Printer() override;
   Printer(const Printer&) = delete;
   Printer& operator=(const Printer&) = delete;
@@ -44,6 +51,9 @@ class Printer : public TextChannel {
   void Discard();
 
   void WatchWaits(PrinterWaitWatcher* watcher) { watcher_ = watcher; }
+  // A printer file that is one of these files, under any name or link, is
+  // a printer that cannot be opened: printing would append to the database.
+  void KeepOff(const FileTable* files) { kept_off_ = files; }
 
  protected:
   int width() const override { return width_; }
@@ -52,16 +62,21 @@ class Printer : public TextChannel {
 
  private:
   void Start();
+  bool HeldOpen(const struct stat& file) const;
   void Send(std::string_view bytes);
   void Flush();
-  // Waits until `done()` holds, a slice at a time, telling the watcher.
+  // Waits until `done()` holds, a slice at a time, telling the watcher; a
+  // wait given up raises a device time-out at `place`.
   template <typename Done>
-  void WaitUntil(Done done);
-  // Leaves the spooler to finish on its own: the program is ending.
+  void WaitUntil(Done done, int place);
+  // Gives the job up: the spooler and whatever it started are ended, so
+  // that none is left running once the program has gone.
   void Abandon();
 
   std::string target_;
+  Clock& clock_;
   PrinterWaitWatcher* watcher_ = nullptr;
+  const FileTable* kept_off_ = nullptr;
   int width_ = 80;
   int fd_ = -1;
   pid_t child_ = -1;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "io/ascii_text.h"
+#include "io/file_names.h"
 #include "io/module_start.h"
 #include "io/places.h"
 #include "shell/places.h"
@@ -52,18 +53,30 @@ bool AskTryAgain(Console& console, RecoveryPoints& recovery) {
   return StartsWithLetter(answer, 'T');
 }
 
+// The hand-over file is one line, read up to its first line end or Ctrl+Z:
+// a name holding one of them would reach the sibling cut short, naming
+// another file.
+bool FitsHandOver(const std::string& name) { return name.find_first_of("\r\n\x1a") == std::string::npos; }
+
 }  // namespace
 
 void SwapToModule(Console& console, RecoveryPoints& recovery, const DatabaseState& database,
                   std::string_view module) {
+  const bool fits = !database.isOpen || FitsHandOver(database.fileName);
   for (;;) {
     console.Clear();
     console.PrintLine("Swapping to " + std::string(module) + " module...");
     console.files().CloseAll();
-    if (database.isOpen) WriteHandOver(console, database);
+    if (database.isOpen && fits) WriteHandOver(console, database);
+    // Nor may an older hand-over file name a database for the sibling.
+    if (!fits) ::unlink(ResolvePath(kHandOverFile).c_str());
     bool try_again = false;
     recovery.Guard(
-        RecoveryPoint::kModuleSwap, [&] { StartModule(console, module); },
+        RecoveryPoint::kModuleSwap,
+        [&] {
+          if (!fits) Raise(FailureCode::kBadFileName, places::kHandOverName);
+          StartModule(console, module);
+        },
         [&](const Failure&) { try_again = AskTryAgain(console, recovery); });
     // The hand-over file stays on disk, so the restarted program opens the
     // same database again.

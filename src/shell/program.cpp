@@ -29,7 +29,7 @@ ProgramOutcome Finish(Console& console, ProgramOutcome outcome) {
   } catch (const Failure& failure) {
     if (outcome.status == 0) outcome = {1, PlatformReport(failure)};
   } catch (const SignalArrived& signal) {
-    // Stopped while a spooler was still taking the job, which it finishes alone.
+    // Stopped while a spooler was still taking the job, which is given up.
     if (outcome.signal == 0) outcome = {128 + signal.signal, {}, signal.signal};
   }
   return outcome;

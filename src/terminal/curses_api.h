@@ -1,5 +1,5 @@
 // The curses library as tputil includes it: with its wide-character calls,
-// which draw the PC glyphs and read UTF-8 typing, and without its macros
+// which draw the PC glyphs, and without its macros
 // named like ordinary words (move, clear, erase, timeout).
 #pragma once
 

@@ -2,38 +2,31 @@
 
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 
+#include "io/cp437.h"
 #include "io/write_fully.h"
 #include "terminal/curses_api.h"
 #include "console/graphics_frame.h"
 #include "console/recovery.h"
-#include "terminal/terminal_keys.h"
 
 namespace tputil {
 namespace {
 
-constexpr std::int64_t kFrameIntervalMs = 33;
+constexpr Clock::Milliseconds kFrameInterval{33};
 // The report polls the keyboard after every record; asking the terminal
 // more often than this would cost a system call each time and see no more.
-constexpr std::int64_t kPollIntervalMs = 10;
-// How long a wait for a key sleeps before it looks at the signal flags.
-constexpr int kWaitSliceMs = 100;
+constexpr Clock::Milliseconds kPollInterval{10};
+// How long a wait for a key sleeps before it looks at the signal flags (a
+// signal also ends the wait at once).
+constexpr Clock::Milliseconds kWaitSlice{100};
 
 constexpr const char* kTooSmall = "Please make the terminal at least 80 columns by 25 rows";
-
-// Show runs after every print, millions of times in an export: the coarse
-// clock is read without a system call and is fine enough for pacing.
-std::int64_t NowMs() {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
 
 void InitColourPairs(ColourDepth depth) {
   for (int pair = 1; pair <= PairCount(depth); ++pair) {
@@ -49,31 +42,24 @@ ColourDepth DetectColourDepth() {
   return ChooseColourDepth(true, COLORS, COLOR_PAIRS);
 }
 
-// A read that found nothing either timed out or met the end of the
-// terminal: a hang-up, or input that has ended, after which every read
-// returns at once with nothing. The second ends the program as the first does.
-void EndIfTerminalGone() {
-  pollfd input{STDIN_FILENO, POLLIN, 0};
-  if (::poll(&input, 1, 0) <= 0) return;
-  int waiting = 0;
-  if ((input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 || ::ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0 ||
-      waiting == 0) {
+// A terminal gone while nothing is read from it (SIGHUP ignored, or no
+// controlling terminal to send it): an export that reads no key would run
+// on to its end unseen. Its drawing looks, as a hang-up would have told.
+void EndIfHungUp() {
+  pollfd terminal{STDOUT_FILENO, 0, 0};
+  if (::poll(&terminal, 1, 0) > 0 && (terminal.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
     throw SignalArrived{SIGHUP};
   }
 }
 
-// The parameter and intermediate bytes of an escape sequence, which run up
-// to its final byte.
-bool InsideSequence(wint_t code) { return code >= 0x20 && code <= 0x3F; }
-
 }  // namespace
 
-TerminalBackend::TerminalBackend() {
+TerminalBackend::TerminalBackend(Clock& clock) : clock_(clock) {
   depth_ = DetectColourDepth();
   direct_ = ChooseDirectColour(std::getenv("COLORTERM"), has_colors() ? COLORS : 0,
                                tigetflag(const_cast<char*>("RGB")) > 0);
   InitColourPairs(depth_);
-  last_frame_ms_ = NowMs();
+  last_frame_ = clock_.Now();
   RedrawAll();
 }
 
@@ -85,7 +71,7 @@ void TerminalBackend::Show(const Display& display, bool urgent) {
   shown_ = &display;
   TakeSignals();
   if (display.version() == drawn_version_) return;
-  if (!urgent && NowMs() - last_frame_ms_ < kFrameIntervalMs) return;
+  if (!urgent && clock_.Now() - last_frame_ < kFrameInterval) return;
   Draw();
 }
 
@@ -97,8 +83,9 @@ Frame TerminalBackend::Capture() const {
 }
 
 void TerminalBackend::Draw() {
+  EndIfHungUp();
   drawn_version_ = shown_->version();
-  last_frame_ms_ = NowMs();
+  last_frame_ = clock_.Now();
   // Curses notices a resize while it draws, but reports it only to a key
   // read, which a long export may not make for a while. A switch between
   // the screens draws the other one whole.
@@ -179,67 +166,65 @@ void TerminalBackend::PlaceCursor() {
   wmove(stdscr, last_.cursorRow - 1, last_.cursorColumn - 1);
 }
 
-std::optional<PcKey> TerminalBackend::TakeInput(bool is_key_code, std::uint32_t code) {
-  if (is_key_code && code == KEY_RESIZE) {
-    RedrawAll();
-    return std::nullopt;
-  }
-  if (!is_key_code && code == keys::kEscape && FollowedAtOnce()) return std::nullopt;
-  if (too_small_ && !(shown_ != nullptr && shown_->graphics_showing())) return std::nullopt;
-  return PcKeyFromCurses(is_key_code, code);
+bool TerminalBackend::ReadByte(Clock::Milliseconds wait) {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  const int ready = ::poll(&input, 1, static_cast<int>(wait.count()));
+  if (ready == 0 || (ready < 0 && errno == EINTR)) return false;
+  char byte = 0;
+  const ssize_t got = ready < 0 ? -1 : ::read(STDIN_FILENO, &byte, 1);
+  if (got < 0 && (errno == EINTR || errno == EAGAIN)) return false;
+  // Nothing to read from a terminal that said it had something: a hang-up,
+  // or input that has ended, after which every read returns at once with
+  // nothing. The second ends the program as the first does.
+  if (got <= 0) throw SignalArrived{SIGHUP};
+  decoder_.Feed(std::string_view(&byte, 1), clock_.Now());
+  return true;
 }
 
-// Curses hands over an Escape once its short delay has passed with nothing
-// more, or at once when what came with it makes no key it knows. What came
-// with it is then still waiting: Alt with a key, or the sequence of a key
-// curses has no name for. Neither is the Esc key, and the line reading uses
-// neither, so the whole of it is dropped.
-bool TerminalBackend::FollowedAtOnce() {
-  wtimeout(stdscr, 0);
-  wint_t code = 0;
-  int got = wget_wch(stdscr, &code);
-  if (got == ERR) return false;
-  if (got == KEY_CODE_YES) {
-    if (code == KEY_RESIZE) RedrawAll();
-    return code != KEY_RESIZE;
+// A byte at a time, and only until the bytes make a key: what is typed
+// ahead stays with the terminal for a program started in this one's place.
+std::optional<PcKey> TerminalBackend::ReadKey(Clock::Milliseconds wait) {
+  for (;;) {
+    while (auto key = decoder_.Next(clock_.Now())) {
+      if (!too_small_ || (shown_ != nullptr && shown_->graphics_showing())) return key;
+    }
+    // The start of a sequence waits no longer than the rest of it may take.
+    Clock::Milliseconds slice = wait;
+    const std::optional<Clock::Milliseconds> deadline = decoder_.Deadline();
+    if (deadline) slice = std::clamp(*deadline - clock_.Now(), Clock::Milliseconds{0}, wait);
+    if (!ReadByte(slice) && !(deadline && slice < wait)) return std::nullopt;
   }
-  if (code == '[' || code == 'O') {
-    do {
-      got = wget_wch(stdscr, &code);
-    } while (got == OK && InsideSequence(code));
-  }
-  return true;
 }
 
 std::optional<PcKey> TerminalBackend::PollKey() {
   TakeSignals();
-  const std::int64_t now = NowMs();
-  if (now - last_poll_ms_ < kPollIntervalMs) return std::nullopt;
-  last_poll_ms_ = now;
-  // A resize or a key without a PC code is no key, but what follows it may be.
-  for (;;) {
-    wtimeout(stdscr, 0);
-    wint_t code = 0;
-    const int got = wget_wch(stdscr, &code);
-    if (got == ERR) break;
-    if (auto key = TakeInput(got == KEY_CODE_YES, static_cast<std::uint32_t>(code))) return key;
-  }
-  EndIfTerminalGone();
-  return std::nullopt;
+  const Clock::Milliseconds now = clock_.Now();
+  if (now - last_poll_ < kPollInterval) return std::nullopt;
+  last_poll_ = now;
+  return ReadKey(Clock::Milliseconds{0});
 }
 
 PcKey TerminalBackend::WaitKey() {
   for (;;) {
     TakeSignals();
-    wtimeout(stdscr, kWaitSliceMs);
-    wint_t code = 0;
-    const int got = wget_wch(stdscr, &code);
-    if (got == ERR) {
-      EndIfTerminalGone();
-      continue;
-    }
-    if (auto key = TakeInput(got == KEY_CODE_YES, static_cast<std::uint32_t>(code))) return *key;
+    if (auto key = ReadKey(kWaitSlice)) return *key;
   }
+}
+
+void TerminalBackend::HandBack() {
+  session_.HandBack();
+  if (last_.graphics) return;
+  std::string text;
+  std::size_t shown = 0;  // the length of text up to its last word
+  for (int row = 1; row <= last_.rows; ++row) {
+    int end = last_.columns;
+    while (end >= 1 && last_.at(row, end).glyph == U' ') --end;
+    for (int column = 1; column <= end; ++column) AppendUtf8(text, last_.at(row, column).glyph);
+    if (end >= 1) shown = text.size();
+    text += "\r\n";
+  }
+  text.resize(shown);
+  if (!text.empty()) WriteRaw(text + "\r\n");
 }
 
 void TerminalBackend::Bell() { beep(); }

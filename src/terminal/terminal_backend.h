@@ -1,6 +1,7 @@
 // The console on a real terminal: the screen shown drawn at the terminal's
 // top-left, only the cells changed since the last frame, at most about 30
-// frames a second unless a wait for the user follows; keys read as PC keys.
+// frames a second unless a wait for the user follows; the keys' bytes read
+// from standard input and decoded as PC keys, with the program's clock.
 // The text screen goes through curses; the graphics screen, as half blocks
 // at the largest scale the terminal holds, is written as escape sequences
 // of its own (see half_block_output.h).
@@ -11,6 +12,8 @@
 
 #include "console/console_backend.h"
 #include "console/frame_diff.h"
+#include "console/key_decoder.h"
+#include "io/clock.h"
 #include "terminal/terminal_output.h"
 #include "terminal/terminal_colours.h"
 #include "terminal/terminal_session.h"
@@ -20,13 +23,15 @@ namespace tputil {
 class TerminalBackend : public ConsoleBackend {
  public:
   // Throws std::runtime_error when the terminal cannot be driven.
-  TerminalBackend();
+  explicit TerminalBackend(Clock& clock);
 
   std::optional<PcKey> PollKey() override;
   PcKey WaitKey() override;
   void Show(const Display& display, bool urgent) override;
   void Bell() override;
-  void HandBack() override { session_.HandBack(); }
+  // The terminal's own screen, shown again, gets the words of the last text
+  // screen ("Swapping to ... module..."), to stand until the next program draws.
+  void HandBack() override;
 
  private:
   void TakeSignals();
@@ -39,14 +44,18 @@ class TerminalBackend : public ConsoleBackend {
   void DrawRuns(const std::vector<CellRun>& runs, const Frame& frame);
   void WriteRaw(const std::string& bytes);
   void PlaceCursor();
-  // What curses read, as a PC key. A resize is taken care of here. Keys
-  // typed on the text screen while the terminal is too small are dropped:
-  // nobody sees what they would do. The image maker takes them: its keys
-  // draw into the picture, which shows once the terminal has grown.
-  std::optional<PcKey> TakeInput(bool is_key_code, std::uint32_t code);
-  // After an Escape: whether more came with it at once.
-  bool FollowedAtOnce();
+  // Reads a byte the terminal sent, waiting at most `wait` for it; false
+  // when none came. A terminal that has gone raises SignalArrived as a
+  // hang-up does.
+  bool ReadByte(Clock::Milliseconds wait);
+  // The next key, waiting at most about `wait` for it. Keys typed on the
+  // text screen while the terminal is too small are dropped: nobody sees
+  // what they would do. The image maker takes them: its keys draw into the
+  // picture, which shows once the terminal has grown.
+  std::optional<PcKey> ReadKey(Clock::Milliseconds wait);
 
+  Clock& clock_;
+  KeyDecoder decoder_{KeyDecoder::Source::kTerminal};
   TerminalSession session_;
   ColourDepth depth_ = ColourDepth::kMonochrome;
   DirectColour direct_ = DirectColour::k16;
@@ -58,8 +67,8 @@ class TerminalBackend : public ConsoleBackend {
   bool too_small_ = false;
   int cursor_shown_ = -1;
   std::uint64_t drawn_version_ = 0;
-  std::int64_t last_frame_ms_ = 0;
-  std::int64_t last_poll_ms_ = 0;
+  Clock::Milliseconds last_frame_{0};
+  Clock::Milliseconds last_poll_{0};
 };
 
 }  // namespace tputil

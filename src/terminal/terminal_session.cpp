@@ -28,7 +28,6 @@ constexpr std::array kTerminatingSignals = {SIGHUP,  SIGINT,    SIGQUIT,   SIGTE
                                             SIGPWR,  SIGXCPU,   SIGXFSZ};
 // The ones a fault of the program raises, which it cannot wind down from.
 constexpr std::array kCrashSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
-constexpr int kEscapeDelayMs = 25;
 
 // Shared with the signal handlers.
 volatile std::sig_atomic_t g_pending = 0;      // any of the flags below set
@@ -163,21 +162,22 @@ void AppendCapability(const char* name) {
   g_reset_length += length;
 }
 
-// Attributes off, cursor shown, keypad back in its normal mode, the
-// terminal's own screen back.
+// Attributes off, cursor shown, the terminal's own screen back.
 void PrepareCrashReset() {
   g_reset_length = 0;
-  for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) AppendCapability(name);
+  for (const char* name : {"sgr0", "cnorm", "rmcup"}) AppendCapability(name);
 }
 
 // Raw keys, except that Ctrl+C and Ctrl+Z still become signals; Ctrl+\ is
 // left a key, since its signal would dump core with the terminal still raw.
+// The keys' bytes are read and decoded by the backend, not by curses: the
+// keypad stays in the mode the terminal was found in, and curses must not
+// cut a refresh short for input waiting, which it no longer reads.
 void EnterProgramMode() {
   raw();
   noecho();
   nonl();
-  keypad(stdscr, TRUE);
-  set_escdelay(kEscapeDelayMs);
+  typeahead(-1);
   termios mode{};
   if (::tcgetattr(STDIN_FILENO, &mode) == 0) {
     mode.c_lflag |= ISIG;

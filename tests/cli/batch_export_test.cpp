@@ -6,10 +6,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "cli/batch_export.h"
 #include "cli/real_selection.h"
 #include "support/command_run.h"
 #include "support/dbf_builder.h"
 #include "support/demo_databases.h"
+#include "support/manual_clock.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
 
@@ -130,6 +132,20 @@ TEST(BatchExport, ReaderProgramsGoBesideTheSdfFile) {
   EXPECT_NE(dir.Read("out/staff.R").find("\"staff.txt\""), std::string::npos);
 }
 
+TEST(BatchExport, AReaderProgramIsDatedByTheProgramsClock) {
+  TempDir dir;
+  testing::WriteDemoDatabases(dir.path());
+  CommandLine line;
+  line.mode = CommandLine::Mode::kSdf;
+  line.database = dir / "STAFF.DBF";
+  line.output = dir / "staff.txt";
+  line.readers = {ReaderPackage::kPspp};
+  testing::ManualClock clock;
+  clock.set_today({1991, 11, 29});
+  ASSERT_EQ(tputil::RunBatch(line, clock), 0);
+  EXPECT_NE(dir.Read("staff.sps").find(", written 1991-11-29.\n"), std::string::npos) << dir.Read("staff.sps");
+}
+
 TEST(BatchExport, AReaderProgramReadsTheCodePageTheDatabaseNames) {
   TempDir dir;
   testing::DbfBuilder cyrillic;
@@ -185,6 +201,25 @@ TEST(BatchExport, AFailureIsOneLineOnStandardErrorAndExit1) {
     EXPECT_EQ(run.errors.rfind("tputil: " + c.says, 0), 0u) << run.errors;
     EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
     EXPECT_EQ(Contents(dir / "CUT.DBF"), database) << "the database was changed";
+  }
+}
+
+TEST(BatchExport, OutputIntoAPipeWhoseReaderQuitsEndsQuietlyAsFiltersDo) {
+  TempDir dir;
+  testing::DbfBuilder big;
+  big.AddField("NAME", 'C', 50);
+  for (int record = 0; record < 5000; ++record) big.AddRecord({"Smith"});
+  big.WriteTo(dir / "BIG.DBF");
+  // Also when the program's parent leaves SIGPIPE ignored.
+  for (const char* pipe : {"", "trap '' PIPE; "}) {
+    SCOPED_TRACE(pipe);
+    const auto run = testing::RunCommand(
+        {"sh", "-c",
+         std::string(pipe) + "{ " TPUTIL_BINARY " --sdf BIG.DBF --output /dev/stdout --layout none 2>errors.txt;" +
+             " echo $? >status.txt; } | head -c 1 >/dev/null"});
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(dir.Read("status.txt"), "141\n");
+    EXPECT_EQ(dir.Read("errors.txt"), "");
   }
 }
 

@@ -33,6 +33,8 @@ TEST(CommandLine, TakesEachForm) {
       {{"--structure", "S.DBF"}, Mode::kStructure, "S.DBF", {}, LayoutChoice::kSas, {}},
       {{"--structure", "S.DBF", "--output", "L.TXT"}, Mode::kStructure, "S.DBF", "L.TXT", LayoutChoice::kSas, {}},
       {{"--", "--odd.dbf"}, Mode::kMenu, "--odd.dbf", {}, LayoutChoice::kSas, {}},
+      {{"--sdf", "--", "-rf.dbf"}, Mode::kSdf, "-rf.dbf", {}, LayoutChoice::kSas, {}},
+      {{"--output", "O", "--structure", "--", "--"}, Mode::kStructure, "--", "O", LayoutChoice::kSas, {}},
   };
   for (const Case& c : cases) {
     const ParsedCommandLine parsed = ParseCommandLine(c.arguments);
@@ -51,6 +53,8 @@ TEST(CommandLine, RefusesWhatItCannotTake) {
       {"--bogus"},
       {"-x"},
       {"--sdf"},
+      {"--sdf", "--"},
+      {"--sdf", "--", "A.DBF", "B.DBF"},
       {"--sdf", "S.DBF", "--output"},
       {"--sdf="},
       {"--sdf", "S.DBF", "--layout", "spss"},

@@ -10,10 +10,14 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
+
+#include "support/manual_clock.h"
 
 namespace tputil {
 namespace {
+
+using std::chrono::milliseconds;
+using testing::ManualClock;
 
 // What is waiting to be read on `fd`.
 std::string Pending(int fd) {
@@ -36,14 +40,20 @@ TEST(ProgressLine, OnATerminalCountsAndIsErased) {
   const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
   ASSERT_GE(terminal, 0);
   {
-    ProgressLine progress(terminal, 10);
+    ManualClock clock;
+    ProgressLine progress(terminal, 10, clock);
+    clock.Advance(milliseconds(299));
     progress.Update(1);
     EXPECT_EQ(Pending(master), "") << "a short export shows nothing";
-    std::this_thread::sleep_for(std::chrono::milliseconds(350));
+    clock.Advance(milliseconds(1));
     progress.Update(7);
     EXPECT_EQ(Pending(master), "\r7 of 10 records written\x1b[K");
+    clock.Advance(milliseconds(249));
     progress.Update(8);
     EXPECT_EQ(Pending(master), "") << "a few updates a second, not one for each call";
+    clock.Advance(milliseconds(1));
+    progress.Update(9);
+    EXPECT_EQ(Pending(master), "\r9 of 10 records written\x1b[K");
   }
   EXPECT_EQ(Pending(master), "\r\x1b[K");
   ::close(terminal);
@@ -54,8 +64,9 @@ TEST(ProgressLine, ElsewhereWritesNothing) {
   int pipe_ends[2];
   ASSERT_EQ(::pipe(pipe_ends), 0);
   {
-    ProgressLine progress(pipe_ends[1], 10);
-    std::this_thread::sleep_for(std::chrono::milliseconds(350));
+    ManualClock clock;
+    ProgressLine progress(pipe_ends[1], 10, clock);
+    clock.Advance(milliseconds(350));
     progress.Update(7);
   }
   ::close(pipe_ends[1]);

@@ -4,11 +4,14 @@
 
 #include <fstream>
 #include <iterator>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "help/help_viewer.h"
+#include "io/failure.h"
 #include "support/program_run.h"
 #include "support/scripted_console.h"
 #include "support/temp_dir.h"
@@ -93,6 +96,30 @@ TEST(ShippedHelp, KeepsItsSectionsWithinOneScreen) {
     for (const std::string& line : section.lines) {
       EXPECT_LE(line.size(), 80u) << line;
       for (char c : line) EXPECT_TRUE(c >= ' ' && c <= '~') << line;
+    }
+  }
+}
+
+// The error report shows only a number: the help is where it is read.
+TEST(ShippedHelp, ExplainsEveryFailureCodeTheErrorReportCanShow) {
+  const HelpFile file = Parse(ShippedFile());
+  const Section* codes = nullptr;
+  for (const Section& section : file.sections) {
+    for (const std::string& line : section.lines) {
+      if (line.find("ERROR DETECTED") != std::string::npos) codes = &section;
+    }
+  }
+  ASSERT_NE(codes, nullptr);
+  std::set<int> listed;
+  const std::regex entry(R"((^|  )\s*(\d+) [a-z])");
+  for (const std::string& line : codes->lines) {
+    for (std::sregex_iterator at(line.begin(), line.end(), entry), end; at != end; ++at) {
+      listed.insert(std::stoi((*at)[2]));
+    }
+  }
+  for (int code = 1; code < 100; ++code) {
+    if (std::string(FailureCodeName(code)) != "failure") {
+      EXPECT_TRUE(listed.contains(code)) << code;
     }
   }
 }

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "support/pane_walks.h"
 #include "support/temp_dir.h"
@@ -107,6 +111,144 @@ TEST(ImageMakerTerminal, KeysWorkWhileTheTerminalIsTooSmall) {
   pane.Type("99");
   pane.Press("Enter");
   ASSERT_TRUE(pane.WaitFor("exit=0")) << pane.Capture();
+}
+
+// Keys by tmux's names, except single characters, which are typed.
+void Keys(TmuxPane& pane, const std::vector<std::string>& keys) {
+  for (const std::string& key : keys) {
+    if (key.size() == 1) {
+      pane.Type(key);
+    } else {
+      pane.Press(key);
+    }
+  }
+}
+
+// The background colours of the screen's cells, as tmux gives them: the
+// foreground of a blank cell, which nobody sees, may differ between two
+// drawings of the same picture.
+std::set<std::string> Backgrounds(const std::string& screen) {
+  std::set<std::string> colours;
+  for (std::size_t at = screen.find("\x1b["); at != std::string::npos; at = screen.find("\x1b[", at + 1)) {
+    const std::size_t end = screen.find('m', at);
+    const std::string sgr = screen.substr(at + 2, end - at - 2);
+    if (sgr.rfind("48;", 0) == 0) colours.insert(sgr);
+  }
+  return colours;
+}
+
+// Polls the screen until `holds` is true of its background colours.
+template <typename Holds>
+bool WaitForBackgrounds(TmuxPane& pane, Holds holds) {
+  for (int i = 0; i < 600; ++i) {
+    if (holds(Backgrounds(pane.Capture(true)))) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+void SaveAs(TmuxPane& pane, const std::string& name, const std::string& menu) {
+  pane.Type("S");
+  ASSERT_TRUE(pane.WaitFor("NAME OF IMAGE?")) << pane.Capture();
+  pane.Type(name);
+  pane.Press("Enter");
+  ASSERT_TRUE(pane.WaitFor(menu)) << pane.Capture();
+}
+
+// The cursor and function keys as tmux sends them, whichever terminal type
+// the program is told: a walk with Home, End, Page Up and Page Down paints
+// the picture the same walk does with the arrows alone; F2 twice gives the
+// colours back as they were (the palette), F1 changes them otherwise (the
+// background).
+TEST(ImageMakerTerminal, CursorAndFunctionKeysUnderEitherTerminalType) {
+  if (!TmuxPane::Available()) GTEST_SKIP() << "tmux is not installed";
+  const std::string menu = "F1/2-Col (D)ir (G)et (S)ave (N)ew (E)nd";
+  for (const char* term : {"xterm-256color", "tmux-256color"}) {
+    SCOPED_TRACE(term);
+    TempDir dir;
+    TmuxPane pane(dir.path().string(), 80, 25, term);
+    StartProgram(pane);
+    ASSERT_TRUE(ReachMenuWithoutDatabase(pane));
+    Keys(pane, {"5", "Enter"});
+    ASSERT_TRUE(pane.WaitFor("(O)ld or (E)nd:")) << pane.Capture();
+    Keys(pane, {"N", "Enter", "4", "Enter", "3", "Enter"});
+    ASSERT_TRUE(pane.WaitFor(menu)) << pane.Capture();
+    Keys(pane, {"End", "1", "NPage", "2", "Home", "Down", "3", "Right", "Right", "PPage", "1", "Left", "NPage", "3"});
+    SaveAs(pane, "WALK", menu);
+
+    using Colours = std::set<std::string>;
+    const Colours before = Backgrounds(pane.Capture(true));
+    Colours other_palette;
+    pane.Press("F2");
+    ASSERT_TRUE(WaitForBackgrounds(pane, [&](const Colours& now) { return (other_palette = now) != before; }));
+    pane.Press("F2");
+    ASSERT_TRUE(WaitForBackgrounds(pane, [&](const Colours& now) { return now == before; }));
+    pane.Press("F1");
+    ASSERT_TRUE(WaitForBackgrounds(pane, [&](const Colours& now) { return now != before && now != other_palette; }));
+
+    Keys(pane, {"N", "y", "Enter"});
+    ASSERT_TRUE(pane.WaitFor("Specify width")) << pane.Capture();
+    Keys(pane, {"4", "Enter", "3", "Enter"});
+    ASSERT_TRUE(pane.WaitFor(menu)) << pane.Capture();
+    Keys(pane, {"Right", "Right", "Right", "1", "Down", "Down", "2", "Left", "Left", "Left", "Up", "Up", "Down", "3",
+                "Right", "Right", "Up", "1", "Left", "Down", "Down", "3"});
+    SaveAs(pane, "ARROWS", menu);
+    Keys(pane, {"E", "y", "Enter"});
+    ASSERT_TRUE(pane.WaitFor("Enter choice :")) << pane.Capture();
+    Keys(pane, {"9", "9", "Enter"});
+    ASSERT_TRUE(pane.WaitFor("exit=0")) << pane.Capture();
+    EXPECT_EQ(dir.Read("WALK.IMG"), dir.Read("ARROWS.IMG"));
+  }
+}
+
+// Every form terminals send Home, End, Page Up, Page Down and the arrows in,
+// sent as bytes, moves where the key does whichever terminal type the
+// program is told: a walk that paints after each of them paints what the
+// same walk does with tmux's arrows alone. Each form, were it ignored, would
+// leave a different picture.
+TEST(ImageMakerTerminal, EveryFormOfTheCursorKeysUnderEitherTerminalType) {
+  if (!TmuxPane::Available()) GTEST_SKIP() << "tmux is not installed";
+  const std::string menu = "F1/2-Col (D)ir (G)et (S)ave (N)ew (E)nd";
+  // Escape sequences are sent as bytes, the colours typed.
+  const std::vector<std::string> forms = {
+      "\x1b[F", "1", "\x1b[H", "\x1b[B", "2", "\x1bOF", "\x1bOB", "3", "\x1bOH", "\x1b[C", "\x1bOC", "3",
+      "\x1b[4~", "\x1b[B", "2", "\x1b[1~", "\x1b[C", "\x1bOB", "1", "\x1b[8~", "\x1b[D", "3", "\x1b[7~",
+      "\x1b[6~", "1", "\x1bOC", "\x1b[5~", "2"};
+  const std::vector<std::string> arrows = {
+      "Right", "Right", "Right", "1",    "Left", "Left", "Left",  "Down",  "2",    "Right", "Right", "Right",
+      "Down",  "3",     "Left",  "Left", "Left", "Up",   "Up",    "Right", "Right", "3",    "Right", "Down",
+      "2",     "Left",  "Left",  "Left", "Up",   "Right", "Down", "1",     "Right", "Right", "Left", "3",
+      "Left",  "Left",  "Up",    "Down", "Down", "1",    "Right", "Up",    "Up",    "2"};
+  for (const char* term : {"xterm-256color", "tmux-256color"}) {
+    SCOPED_TRACE(term);
+    TempDir dir;
+    TmuxPane pane(dir.path().string(), 80, 25, term);
+    StartProgram(pane);
+    ASSERT_TRUE(ReachMenuWithoutDatabase(pane));
+    Keys(pane, {"5", "Enter"});
+    ASSERT_TRUE(pane.WaitFor("(O)ld or (E)nd:")) << pane.Capture();
+    Keys(pane, {"N", "Enter", "4", "Enter", "3", "Enter"});
+    ASSERT_TRUE(pane.WaitFor(menu)) << pane.Capture();
+    for (const std::string& form : forms) {
+      if (form[0] == '\x1b') {
+        pane.Send(form);
+      } else {
+        pane.Type(form);
+      }
+    }
+    SaveAs(pane, "FORMS", menu);
+    Keys(pane, {"N", "y", "Enter"});
+    ASSERT_TRUE(pane.WaitFor("Specify width")) << pane.Capture();
+    Keys(pane, {"4", "Enter", "3", "Enter"});
+    ASSERT_TRUE(pane.WaitFor(menu)) << pane.Capture();
+    Keys(pane, arrows);
+    SaveAs(pane, "ARROWS", menu);
+    Keys(pane, {"E", "y", "Enter"});
+    ASSERT_TRUE(pane.WaitFor("Enter choice :")) << pane.Capture();
+    Keys(pane, {"9", "9", "Enter"});
+    ASSERT_TRUE(pane.WaitFor("exit=0")) << pane.Capture();
+    EXPECT_EQ(dir.Read("FORMS.IMG"), dir.Read("ARROWS.IMG"));
+  }
 }
 
 TEST(ImageMakerTerminal, At80By25) { DrawSaveListLoadAndEnd(80, 25); }

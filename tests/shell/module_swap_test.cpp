@@ -8,6 +8,8 @@
 
 #include "shell/module_swap.h"
 #include "support/binary_run.h"
+#include "support/binary_session.h"
+#include "support/command_run.h"
 #include "support/dbf_builder.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
@@ -139,6 +141,27 @@ TEST(ModuleSwap, AHandOverFileThatCannotBeWrittenGoesToTheRecoveryPointInForce) 
   EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "pass.ace"));
 }
 
+TEST(ModuleSwap, ANameTheHandOverFileCannotCarryIsNotHandedOver) {
+  // Read back, the hand-over would name "nl", another database; the Ctrl+Z
+  // byte ends the file as a line end does.
+  for (const std::string& name : {std::string("nl\nx.dbf"), std::string("nl\rx.dbf"), std::string("nl\x1ax.dbf")}) {
+    TempDir dir;
+    WriteTable(dir, name);
+    WriteTable(dir, "nl");
+    dir.Write("pass.ace", "nl\r\n");
+    WriteProgram(dir, "murko", "#!/bin/sh\ntouch started\n", true);
+    const std::string log = dir / "screens.log";
+    const auto run = testing::RunCommand({TPUTIL_BINARY, name}, "91\nc\n", {{"TPUTIL_SCREEN_LOG", log}});
+    const auto screens = testing::ParseScreenLog(dir.Read("screens.log"));
+    EXPECT_FALSE(dir.Exists("started"));
+    ASSERT_EQ(screens.size(), 3u);
+    EXPECT_TRUE(Shows(screens[1], "There was an error encountered when attempting to swap modules."));
+    // Cancelled, the restart asks for a database.
+    EXPECT_TRUE(Shows(screens[2], "Enter dBase III file to use"));
+    EXPECT_EQ(run.status, 3);
+  }
+}
+
 // A sibling that records what it was handed and hands back a database of
 // its own by starting tputil, which must find the keys left for it.
 constexpr const char* kSibling =
@@ -181,6 +204,24 @@ TEST(ModuleSwap, HandsOverToASiblingThatHandsBack) {
     EXPECT_TRUE(Shows(last, "FIELDS= 2"));
     EXPECT_TRUE(Shows(last, "Enter choice :"));
   }
+}
+
+TEST(ModuleSwap, KeysPipedToTheProgramReachTheSiblingsOwnStart) {
+  TempDir dir;
+  WriteTable(dir, "STAFF.DBF");
+  DbfBuilder other;
+  other.AddField("CITY", 'C', 12);
+  other.WriteTo(dir / "OTHER.DBF");
+  WriteProgram(dir, "murko", kSibling, true);
+  const std::vector<std::pair<std::string, std::string>> environment = {{"TPUTIL_UNDER_TEST", TPUTIL_BINARY}};
+  testing::BinarySession session(environment);
+  // All at once, before the program has read any of them.
+  session.Type("staff\n91\n99\n");
+  const auto run = session.Finish();
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(dir.Read("received"), "staff.dbf\r\n");
+  ASSERT_FALSE(run.screens.empty());
+  EXPECT_EQ(run.screens.back().substr(0, 9), "OTHER.DBF");
 }
 
 }  // namespace

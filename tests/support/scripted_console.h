@@ -11,38 +11,27 @@
 #include "console/console.h"
 #include "console/recovery.h"
 #include "io/settings.h"
+#include "support/manual_clock.h"
 
 namespace tputil::testing {
 
-class FakeClock : public Clock {
+// The manual clock that also keeps the screen as it stands at every pause
+// that follows a change: messages are read there.
+class FakeClock : public ManualClock {
  public:
-  // Each look at the time moves it on by the step (none unless set), as
-  // real work between two looks would.
-  Milliseconds Now() override { return now_ += step_; }
   void Sleep(Milliseconds length) override {
-    now_ += length;
-    slept_ += length;
+    ManualClock::Sleep(length);
     // One snapshot for the steps of one cue: the screen does not change between them.
     if (watched_ && watched_->version() != watched_version_) {
       watched_version_ = watched_->version();
       paused_screens_.push_back(watched_->ToText());
     }
   }
-  std::string Today() override { return today_; }
 
-  Milliseconds slept() const { return slept_; }
-  void set_today(std::string today) { today_ = std::move(today); }
-  void set_step(Milliseconds step) { step_ = step; }
-  // Keeps the screen as it stands at every pause that follows a change:
-  // messages are read there.
   void Watch(const ScreenModel& screen) { watched_ = &screen; }
   const std::vector<std::string>& paused_screens() const { return paused_screens_; }
 
  private:
-  Milliseconds now_{0};
-  Milliseconds slept_{0};
-  Milliseconds step_{0};
-  std::string today_ = "06-15-2026";
   const ScreenModel* watched_ = nullptr;
   std::uint64_t watched_version_ = 0;
   std::vector<std::string> paused_screens_;

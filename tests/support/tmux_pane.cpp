@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
@@ -46,11 +47,16 @@ bool TmuxPane::Available() {
   return std::system("tmux -V >/dev/null 2>&1") == 0;
 }
 
-TmuxPane::TmuxPane(const std::string& directory, int columns, int rows) {
+std::string TmuxPane::DefaultTerm() {
+  const char* term = std::getenv("TPUTIL_TEST_TERM");
+  return term != nullptr && *term != '\0' ? term : "tmux-256color";
+}
+
+TmuxPane::TmuxPane(const std::string& directory, int columns, int rows, const std::string& term) {
   static std::atomic<int> count{0};
   socket_ = "tputil-test-" + std::to_string(::getpid()) + "-" + std::to_string(count++);
   Tmux({"-f", "/dev/null", "new-session", "-d", "-x", std::to_string(columns), "-y", std::to_string(rows), "-c",
-        directory, "HISTFILE=/dev/null bash --norc --noprofile -i"});
+        directory, "TERM=" + term + " HISTFILE=/dev/null bash --norc --noprofile -i"});
   // Keeps the window at the size asked for, not the size of a client.
   Tmux({"set-option", "-g", "window-size", "manual"});
 }
@@ -68,6 +74,16 @@ std::string TmuxPane::Tmux(std::vector<std::string> arguments) {
 void TmuxPane::Type(const std::string& text) { Tmux({"send-keys", "-l", text}); }
 
 void TmuxPane::Press(const std::string& key) { Tmux({"send-keys", key}); }
+
+void TmuxPane::Send(const std::string& bytes) {
+  std::vector<std::string> arguments{"send-keys", "-H"};
+  for (unsigned char byte : bytes) {
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02x", byte);
+    arguments.push_back(hex);
+  }
+  Tmux(arguments);
+}
 
 void TmuxPane::Resize(int columns, int rows) {
   Tmux({"resize-window", "-x", std::to_string(columns), "-y", std::to_string(rows)});

@@ -14,7 +14,11 @@ class TmuxPane {
  public:
   static bool Available();
 
-  TmuxPane(const std::string& directory, int columns, int rows);
+  // The terminal type the pane's programs are told: TPUTIL_TEST_TERM when
+  // set, else tmux's own.
+  static std::string DefaultTerm();
+
+  TmuxPane(const std::string& directory, int columns, int rows, const std::string& term = DefaultTerm());
   ~TmuxPane();
   TmuxPane(const TmuxPane&) = delete;
   TmuxPane& operator=(const TmuxPane&) = delete;
@@ -23,6 +27,9 @@ class TmuxPane {
   void Type(const std::string& text);
   // Keys by tmux's names: "Enter", "Escape", "C-z".
   void Press(const std::string& key);
+  // `bytes` as they stand, in one write to the pane: a key's escape sequence
+  // in a form tmux itself would not send.
+  void Send(const std::string& bytes);
   void Resize(int columns, int rows);
   // The terminal goes away: tmux and the pane are killed.
   void Close();

@@ -174,6 +174,10 @@ class TerminalRun : public ::testing::Test {
     EXPECT_TRUE(pane_->WaitFor("ok-2")) << pane_->Capture();
   }
 
+  // Prints the structure listing; the job is handed over at the menu, where
+  // the program waits for the spooler. Returns the spooler's process.
+  pid_t PrintListingAndWait();
+
   TempDir dir_;
   std::unique_ptr<TmuxPane> pane_;
 };
@@ -298,6 +302,9 @@ TEST_F(TerminalRun, HandsTheTerminalToASiblingAndTakesTheDatabaseBack) {
   pane_->Type("91");
   pane_->Press("Enter");
   ASSERT_TRUE(pane_->WaitFor("sibling running")) << pane_->Capture();
+  // What the program showed last stood until the sibling wrote.
+  EXPECT_NE(pane_->Capture().find("\nSwapping to Murko module...\nsibling running\n"), std::string::npos)
+      << pane_->Capture();
   // The terminal as the shell had it, and the same process.
   EXPECT_EQ(pane_->Display("#{alternate_on}"), "0");
   EXPECT_EQ(pane_->Display("#{cursor_flag}"), "1");
@@ -413,27 +420,32 @@ std::string StateOf(pid_t id) {
   return line.substr(line.rfind(')') + 2, 1);
 }
 
-TEST_F(TerminalRun, WhileASlowSpoolerTakesTheJobCtrlZAndCtrlCStillWork) {
-  Start("TPUTIL_PRINTER='|sleep 30' ");
-  OpenStaff();
-  // The structure listing to the printer; the job is handed over at the menu.
+pid_t TerminalRun::PrintListingAndWait() {
   pane_->Type("4");
   pane_->Press("Enter");
-  ASSERT_TRUE(pane_->WaitFor("3) Display to a file")) << pane_->Capture();
+  EXPECT_TRUE(pane_->WaitFor("3) Display to a file")) << pane_->Capture();
   pane_->Type("2");
   pane_->Press("Enter");
-  ASSERT_TRUE(pane_->WaitFor("Press Enter")) << pane_->Capture();
+  EXPECT_TRUE(pane_->WaitFor("Press Enter")) << pane_->Capture();
   pane_->Press("Enter");
-  ASSERT_TRUE(pane_->WaitFor("Waiting for the printer to take the job...", std::chrono::seconds(5)))
+  EXPECT_TRUE(pane_->WaitFor("Waiting for the printer to take the job...", std::chrono::seconds(5)))
       << pane_->Capture();
   EXPECT_EQ(Row(pane_->Capture(), 25).substr(0, 7), "Waiting");
   const std::vector<pid_t> spooler = ChildrenOf(ProgramId());
-  ASSERT_EQ(spooler.size(), 1u);
+  EXPECT_EQ(spooler.size(), 1u);
+  return spooler.empty() ? 0 : spooler[0];
+}
+
+TEST_F(TerminalRun, WhileASlowSpoolerTakesTheJobCtrlZAndCtrlCStillWork) {
+  Start("TPUTIL_PRINTER='|sleep 30' ");
+  OpenStaff();
+  const pid_t spooler = PrintListingAndWait();
+  ASSERT_GT(spooler, 0);
   pane_->Press("C-z");
   ASSERT_TRUE(pane_->WaitFor("exit=148", std::chrono::seconds(5))) << pane_->Capture();
   // Only the program stopped: the spooler goes on with the job.
   EXPECT_EQ(StateOf(ProgramId()), "T");
-  EXPECT_NE(StateOf(spooler[0]), "T");
+  EXPECT_NE(StateOf(spooler), "T");
   pane_->Type("fg");
   pane_->Press("Enter");
   ASSERT_TRUE(pane_->WaitFor("Waiting for the printer to take the job...", std::chrono::seconds(5)))
@@ -445,7 +457,25 @@ TEST_F(TerminalRun, WhileASlowSpoolerTakesTheJobCtrlZAndCtrlCStillWork) {
   pane_->Type("echo exit=$?");
   pane_->Press("Enter");
   ExpectShellBack("130");
-  ::kill(spooler[0], SIGKILL);
+  // The job was given up, and the spooler with it.
+  EXPECT_TRUE(WaitForEnd(spooler, std::chrono::seconds(5)));
+  if (!Ended(spooler)) ::kill(spooler, SIGKILL);
+}
+
+TEST_F(TerminalRun, EscGivesUpTheWaitForASpoolerAsADeviceTimeOut) {
+  Start("TPUTIL_PRINTER='|sleep 30' ");
+  OpenStaff();
+  const pid_t spooler = PrintListingAndWait();
+  ASSERT_GT(spooler, 0);
+  pane_->Press("Escape");
+  ASSERT_TRUE(pane_->WaitFor("ERROR DETECTED  REFERENCE: 24 ", std::chrono::seconds(5))) << pane_->Capture();
+  EXPECT_TRUE(WaitForEnd(spooler, std::chrono::seconds(5)));
+  if (!Ended(spooler)) ::kill(spooler, SIGKILL);
+  // The restart that follows waits for no spooler.
+  pane_->Press("Enter");
+  OpenStaff();
+  Choose99();
+  ExpectShellBack("0");
 }
 
 TEST_F(TerminalRun, ATerminalThatGoesAwayEndsTheProgramEvenWithoutAHangUp) {
@@ -457,6 +487,21 @@ TEST_F(TerminalRun, ATerminalThatGoesAwayEndsTheProgramEvenWithoutAHangUp) {
   const pid_t program = ProgramId();
   pane_->Close();
   EXPECT_TRUE(WaitForEnd(program, std::chrono::seconds(10)));
+  if (!Ended(program)) ::kill(program, SIGKILL);
+}
+
+TEST_F(TerminalRun, ATerminalThatGoesAwayDuringALongExportEndsIt) {
+  WriteBigTable(dir_ / "BIG.DBF");
+  FifoReader output(dir_ / "OUT.TXT");
+  // No SIGHUP, as above; the export reads no key, so only the drawing of
+  // its counter can tell.
+  pane_->Type("setsid -w sh -c 'echo $$ >tputil.pid; exec " TPUTIL_BINARY "'");
+  pane_->Press("Enter");
+  StartLongExport();
+  const pid_t program = ProgramId();
+  pane_->Close();
+  // The export cannot end by itself before all 16 megabytes are read.
+  EXPECT_TRUE(ReadWhile(output, [&] { return !Ended(program); }));
   if (!Ended(program)) ::kill(program, SIGKILL);
 }
 
