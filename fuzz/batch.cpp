@@ -7,6 +7,7 @@
 
 #include "cli/batch_export.h"
 #include "cli/command_line.h"
+#include "io/clock.h"
 #include "fuzz/scratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -18,10 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const tputil::ParsedCommandLine dbase_layout = tputil::ParseCommandLine({"--sdf", "F.DBF", "--layout", "dbase"});
   static const tputil::ParsedCommandLine structure =
       tputil::ParseCommandLine({"--structure", "F.DBF", "--output", "s.txt"});
+  static tputil::SystemClock clock;
   tputil::fuzzing::Quietly([&] {
-    tputil::RunBatch(sdf.line);
-    tputil::RunBatch(dbase_layout.line);
-    tputil::RunBatch(structure.line);
+    tputil::RunBatch(sdf.line, clock);
+    tputil::RunBatch(dbase_layout.line, clock);
+    tputil::RunBatch(structure.line, clock);
   });
   return 0;
 }

@@ -12,6 +12,7 @@
 
 #include "cli/batch_export.h"
 #include "cli/command_line.h"
+#include "io/clock.h"
 #include "fuzz/scratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -34,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tputil::fuzzing::EnterScratchFolder();
   tputil::fuzzing::ClearScratchFolder();
   tputil::fuzzing::WriteFile("STAFF.DBF", staff);
-  tputil::fuzzing::Quietly([&] { tputil::RunBatch(line); });
+  static tputil::SystemClock clock;
+  tputil::fuzzing::Quietly([&] { tputil::RunBatch(line, clock); });
   std::ifstream in("STAFF.DBF", std::ios::binary);
   if (std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) != staff) std::abort();
   return 0;

@@ -86,7 +86,9 @@ int main(int argc, char** argv) {
   if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
     try {
       tputil::SystemClock clock(/*skip_pauses=*/false);
-      tputil::TerminalBackend backend(clock);
+      // TPUTIL_GRAPHICS=cells draws the image maker in character cells even
+      // where the terminal shows pictures.
+      tputil::TerminalBackend backend(clock, Environment("TPUTIL_GRAPHICS") == "cells");
       outcome = Run(backend, clock, options, line.database);
     } catch (const std::runtime_error& error) {
       std::fprintf(stderr, "tputil: %s\n", error.what());

@@ -134,7 +134,7 @@ std::string TakeOption(const std::vector<std::string>& arguments, std::size_t& i
   // "--sdf -- -rf.dbf": the database is the argument after the options' end.
   const bool databaseAfterEnd = option->set == SetDatabase && !hasValue && i + 1 < arguments.size() &&
                                 arguments[i + 1] == "--";
-  if (databaseAfterEnd && i + 2 >= arguments.size()) return name + " needs a value";
+  if (databaseAfterEnd && (i + 2 >= arguments.size() || arguments[i + 2].empty())) return name + " needs a value";
   if (option->takesValue && !hasValue && !databaseAfterEnd) {
     if (i + 1 >= arguments.size()) return name + " needs a value";
     value = arguments[++i];

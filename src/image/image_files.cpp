@@ -1,8 +1,12 @@
 #include "image/image_files.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
 
 #include "console/file_listing.h"
+#include "io/failure.h"
+#include "io/file_names.h"
 #include "image/places.h"
 
 namespace tputil {
@@ -73,6 +77,12 @@ LoadOutcome LoadImage(Console& console, RecoveryPoints& recovery, ImageEditor& e
     recovery.Guard(
         RecoveryPoint::kImageFiles,
         [&] {
+          // A folder opens for reading and fails only at the first read:
+          // it is refused here, as a name that does not open.
+          std::error_code unknown;
+          if (std::filesystem::is_directory(ResolvePath(editor.imageFileName), unknown)) {
+            RaiseErrno(EISDIR, places::kImageLoadOpen, editor.imageFileName);
+          }
           console.files().OpenInput(Channel::kImage, editor.imageFileName, places::kImageLoadOpen);
           opened = true;
         },
@@ -94,9 +104,10 @@ LoadOutcome LoadImage(Console& console, RecoveryPoints& recovery, ImageEditor& e
   }
   ClearBlockWords(block);
   ClearCells(editor);
+  // As in a full redraw, the cells are drawn in less than a frame's time:
+  // the terminal gets the loaded picture as one frame.
   console.Locate(kPromptRow, 1);
   console.Print("Just a moment...");
-  console.Refresh();
   const GraphicsScreen& screen = console.graphics();
   for (int row = 0; row < editor.imageHeight; ++row) {
     for (int column = 0; column < editor.imageWidth; ++column) {

@@ -13,6 +13,7 @@
 #include "io/write_fully.h"
 #include "terminal/curses_api.h"
 #include "console/graphics_frame.h"
+#include "console/pixel_frame.h"
 #include "console/recovery.h"
 
 namespace tputil {
@@ -54,7 +55,7 @@ void EndIfHungUp() {
 
 }  // namespace
 
-TerminalBackend::TerminalBackend(Clock& clock) : clock_(clock) {
+TerminalBackend::TerminalBackend(Clock& clock, bool cells_only) : clock_(clock), cells_only_(cells_only) {
   depth_ = DetectColourDepth();
   direct_ = ChooseDirectColour(std::getenv("COLORTERM"), has_colors() ? COLORS : 0,
                                tigetflag(const_cast<char*>("RGB")) > 0);
@@ -97,6 +98,10 @@ void TerminalBackend::Draw() {
   // While the terminal is too small nothing is drawn; the screen is drawn
   // whole once it has grown.
   if (too_small_) return;
+  if (pixels_) {
+    WriteRaw(pixels_->DrawChanges(CapturePixelFrame(*shown_)));
+    return;
+  }
   const Frame next = Capture();
   const std::vector<CellRun> runs = ChangedRuns(last_, next);
   const bool cursor_was_shown = last_.cursorVisible;
@@ -113,14 +118,28 @@ void TerminalBackend::Draw() {
 void TerminalBackend::RedrawAll() {
   // The graphics frames move and show the terminal's cursor behind curses'
   // back: it is put back where curses believes it, hidden at the top left,
-  // since curses clears the screen by writing blanks from there.
-  if (last_.graphics) WriteRaw("\x1b[?25l\x1b[H\x1b[0m");
+  // since curses clears the screen by writing blanks from there. Not after
+  // a suspend, though: the terminal shows the shell's screen then, whose
+  // cursor going home would be where the shell's prompt comes back at the
+  // end; curses, taking the terminal again, moves the cursor itself.
+  if (last_.graphics) {
+    if (pixels_) WriteRaw(pixels_->Leave());
+    if (!isendwin()) WriteRaw("\x1b[?25l\x1b[H\x1b[0m");
+  }
   werase(stdscr);
   clearok(curscr, TRUE);
   lines_ = getmaxy(stdscr);
   columns_ = getmaxx(stdscr);
   too_small_ = lines_ < ScreenModel::kRows || columns_ < ScreenModel::kColumns;
-  last_ = Capture();
+  pixels_.reset();
+  if (!too_small_ && shown_ != nullptr && shown_->graphics_showing()) pixels_ = PixelsForSize();
+  if (pixels_) {
+    last_ = Frame{};
+    last_.graphics = true;
+    last_.cursorVisible = false;
+  } else {
+    last_ = Capture();
+  }
   if (too_small_) {
     mvwaddstr(stdscr, 0, 0, kTooSmall);
     cursor_shown_ = 0;
@@ -130,12 +149,40 @@ void TerminalBackend::RedrawAll() {
     cursor_shown_ = 0;
     curs_set(0);
     wrefresh(stdscr);
-    WriteRaw(HalfBlockBytes(WholeFrame(last_), last_, direct_) + CursorBytes(last_));
+    WriteRaw(pixels_ ? pixels_->DrawWhole(CapturePixelFrame(*shown_))
+                     : HalfBlockBytes(WholeFrame(last_), last_, direct_) + CursorBytes(last_));
   } else {
     DrawRuns(WholeFrame(last_), last_);
     PlaceCursor();
     wrefresh(stdscr);
   }
+}
+
+std::optional<PixelRenderer> TerminalBackend::PixelsForSize() {
+  if (cells_only_) return std::nullopt;
+  if (!probed_) {
+    probed_ = ProbeTerminal();
+    // Keys typed while the terminal answered are read as if just typed.
+    decoder_.Feed(probed_->typed, clock_.Now());
+  }
+  const ProbeReplies& replies = *probed_;
+  if (!replies.sixel && !replies.kitty) return std::nullopt;
+  int cell_width = replies.cellWidth;
+  int cell_height = replies.cellHeight;
+  winsize size{};
+  if ((cell_width <= 0 || cell_height <= 0) && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 &&
+      size.ws_row > 0) {
+    cell_width = size.ws_xpixel / size.ws_col;
+    cell_height = size.ws_ypixel / size.ws_row;
+  }
+  if (cell_width <= 0 || cell_height <= 0) return std::nullopt;
+  // The bottom row stays free of the picture: a sixel image reaching it
+  // may scroll the screen. Sixel is preferred where both are answered: the
+  // other protocol's overwriting of a rectangle is its own terminal's.
+  const int scale = PixelScale(columns_ * cell_width, (lines_ - 1) * cell_height, replies.sixel ? replies.maxWidth : 0,
+                               replies.sixel ? replies.maxHeight : 0);
+  if (scale == 0) return std::nullopt;
+  return PixelRenderer(replies.sixel ? PixelProtocol::kSixel : PixelProtocol::kKitty, cell_width, cell_height, scale);
 }
 
 void TerminalBackend::WriteRaw(const std::string& bytes) {

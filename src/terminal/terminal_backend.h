@@ -2,9 +2,10 @@
 // top-left, only the cells changed since the last frame, at most about 30
 // frames a second unless a wait for the user follows; the keys' bytes read
 // from standard input and decoded as PC keys, with the program's clock.
-// The text screen goes through curses; the graphics screen, as half blocks
-// at the largest scale the terminal holds, is written as escape sequences
-// of its own (see half_block_output.h).
+// The text screen goes through curses; the graphics screen is written as
+// escape sequences of its own: pixel for pixel where the terminal shows
+// pictures (see pixel_renderer.h), otherwise as half blocks at the largest
+// scale the terminal holds (see terminal_output.h).
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,8 @@
 #include "console/frame_diff.h"
 #include "console/key_decoder.h"
 #include "io/clock.h"
+#include "terminal/graphics_probe.h"
+#include "terminal/pixel_renderer.h"
 #include "terminal/terminal_output.h"
 #include "terminal/terminal_colours.h"
 #include "terminal/terminal_session.h"
@@ -22,8 +25,10 @@ namespace tputil {
 
 class TerminalBackend : public ConsoleBackend {
  public:
-  // Throws std::runtime_error when the terminal cannot be driven.
-  explicit TerminalBackend(Clock& clock);
+  // Throws std::runtime_error when the terminal cannot be driven. With
+  // `cells_only` the graphics screen is drawn in character cells even on a
+  // terminal that shows pictures.
+  explicit TerminalBackend(Clock& clock, bool cells_only = false);
 
   std::optional<PcKey> PollKey() override;
   PcKey WaitKey() override;
@@ -44,6 +49,10 @@ class TerminalBackend : public ConsoleBackend {
   void DrawRuns(const std::vector<CellRun>& runs, const Frame& frame);
   void WriteRaw(const std::string& bytes);
   void PlaceCursor();
+  // Whether the graphics screen goes out in the terminal's pixels at its
+  // present size: a renderer for them, or none. The terminal is asked what
+  // it shows the first time only.
+  std::optional<PixelRenderer> PixelsForSize();
   // Reads a byte the terminal sent, waiting at most `wait` for it; false
   // when none came. A terminal that has gone raises SignalArrived as a
   // hang-up does.
@@ -57,6 +66,9 @@ class TerminalBackend : public ConsoleBackend {
   Clock& clock_;
   KeyDecoder decoder_{KeyDecoder::Source::kTerminal};
   TerminalSession session_;
+  bool cells_only_ = false;
+  std::optional<ProbeReplies> probed_;
+  std::optional<PixelRenderer> pixels_;
   ColourDepth depth_ = ColourDepth::kMonochrome;
   DirectColour direct_ = DirectColour::k16;
   const Display* shown_ = nullptr;

@@ -54,6 +54,7 @@ TEST(CommandLine, RefusesWhatItCannotTake) {
       {"-x"},
       {"--sdf"},
       {"--sdf", "--"},
+      {"--sdf", "--", ""},
       {"--sdf", "--", "A.DBF", "B.DBF"},
       {"--sdf", "S.DBF", "--output"},
       {"--sdf="},

@@ -149,17 +149,22 @@ TEST(ImageFiles, RefusesFilesTheEditorCannotShow) {
 }
 
 TEST(ImageFiles, ANameThatDoesNotOpenBeepsAndAsksAgain) {
-  TempDir dir;
-  ScriptedConsole run;
-  ImageEditor editor;
-  ImageBlock block{};
-  run.console.ShowGraphicsScreen();
-  run.backend.Type("NOSUCH\n\n");
-  EXPECT_EQ(LoadImage(run.console, run.recovery, editor, block), LoadOutcome::kCancelled);
-  EXPECT_EQ(run.backend.bells(), 1);
-  std::string row = run.console.graphics().TextRowBytes(2);
-  EXPECT_EQ(row.erase(row.find_last_not_of(' ') + 1), "NO IMAGE FILES FOUND");
-  EXPECT_EQ(run.recovery.current(), RecoveryPoint::kGeneral);
+  // No such file, and a folder of the name the file would have.
+  for (const std::string name : {"NOSUCH", "X"}) {
+    TempDir dir;
+    if (name == "X") std::filesystem::create_directory(dir / "X.IMG");
+    ScriptedConsole run;
+    ImageEditor editor;
+    ImageBlock block{};
+    run.console.ShowGraphicsScreen();
+    run.backend.Type(name + "\n\n");
+    EXPECT_EQ(LoadImage(run.console, run.recovery, editor, block), LoadOutcome::kCancelled) << name;
+    EXPECT_EQ(run.backend.bells(), 1) << name;
+    EXPECT_EQ(run.recovery.current(), RecoveryPoint::kGeneral);
+    if (name != "NOSUCH") continue;
+    std::string row = run.console.graphics().TextRowBytes(2);
+    EXPECT_EQ(row.erase(row.find_last_not_of(' ') + 1), "NO IMAGE FILES FOUND");
+  }
 }
 
 TEST(ImageFiles, TheListingLooksUnderTheDefaultPath) {

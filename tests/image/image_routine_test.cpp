@@ -297,6 +297,22 @@ TEST(ImageRoutine, ALongAnswerOnThePromptLineKeepsThePictureInPlace) {
   EXPECT_EQ(saved.substr(0, 21), "152\r\n2\r\n2\r\n4\r\n2\r\n64\r\n");
 }
 
+// "Just a moment..." stands on the prompt line while the cells are drawn,
+// which takes less than a frame: a terminal gets each full redraw as one
+// frame, the message never alone.
+TEST(ImageRoutine, AFullRedrawIsOneFrame) {
+  TempDir dir;
+  ImageRun image;
+  // A save, the listing and its redraw, a declined end question, a load.
+  image.Type("N\n2\n2\n1SPIC\nD\nE\nGPIC\n");
+  EXPECT_FALSE(image.Run());
+  ASSERT_TRUE(dir.Exists("PIC.IMG"));
+  EXPECT_EQ(image.Text(24), "F1/2-Col (D)ir (G)et (S)ave (N)ew (E)nd");
+  for (const std::string& line : image.run.backend.urgent_prompt_lines()) {
+    EXPECT_EQ(line.find("Just a moment"), std::string::npos);
+  }
+}
+
 TEST(ImageRoutine, TheScreenLogRecordsTheGraphicsScreen) {
   TempDir dir;
   const auto result = RunScript("\nC\n5\nN\n2\n2\n3Ey\n99\n");

@@ -17,6 +17,10 @@ std::optional<PcKey> ScriptedBackend::PollKey() {
   return key;
 }
 
+void ScriptedBackend::Show(const Display& display, bool urgent) {
+  if (urgent && display.graphics_showing()) urgent_prompt_lines_.push_back(display.graphics().TextRowBytes(24));
+}
+
 PcKey ScriptedBackend::WaitKey() {
   if (keys_.empty()) throw InputEnded{};
   PcKey key = keys_.front();

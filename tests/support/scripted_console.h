@@ -48,10 +48,13 @@ class ScriptedBackend : public ConsoleBackend {
 
   std::optional<PcKey> PollKey() override;
   PcKey WaitKey() override;  // InputEnded when the script is used up
-  void Show(const Display&, bool) override {}
+  void Show(const Display& display, bool urgent) override;
   void Bell() override { ++bells_; }
 
   int bells() const { return bells_; }
+  // The prompt line (row 24) of every graphics screen that had to be shown
+  // at once: the frames a terminal is sure to draw.
+  const std::vector<std::string>& urgent_prompt_lines() const { return urgent_prompt_lines_; }
   int polls() const { return polls_; }
 
  private:
@@ -59,6 +62,7 @@ class ScriptedBackend : public ConsoleBackend {
   std::function<void(int)> on_poll_;
   int bells_ = 0;
   int polls_ = 0;
+  std::vector<std::string> urgent_prompt_lines_;
 };
 
 // The Esc key in a script of typed keys.

@@ -256,6 +256,32 @@ TEST_F(TerminalRun, CtrlZSuspendsAndFgDrawsTheScreenAgain) {
   ExpectShellBack("0");
 }
 
+TEST_F(TerminalRun, AfterCtrlZAndFgOnTheGraphicsScreenTheShellComesBackBelowItsEarlierLines) {
+  Start("TPUTIL_GRAPHICS=cells ");
+  OpenStaff();
+  for (const char* answer : {"5", "N", "2", "2"}) {
+    pane_->Type(answer);
+    pane_->Press("Enter");
+  }
+  ASSERT_TRUE(pane_->WaitFor("F1/2-Col (D)ir (G)et (S)ave (N)ew (E)nd")) << pane_->Capture();
+  pane_->Press("C-z");
+  ASSERT_TRUE(pane_->WaitFor("exit=148")) << pane_->Capture();
+  pane_->Type("fg; echo exit=$?");
+  pane_->Press("Enter");
+  ASSERT_TRUE(pane_->WaitFor("F1/2-Col (D)ir (G)et (S)ave (N)ew (E)nd")) << pane_->Capture();
+  pane_->Type("E");
+  ASSERT_TRUE(pane_->WaitFor("End Image (y/N)")) << pane_->Capture();
+  pane_->Type("y");
+  pane_->Press("Enter");
+  ASSERT_TRUE(pane_->WaitFor("Enter choice :")) << pane_->Capture();
+  Choose99();
+  ExpectShellBack("0");
+  // The first command line is still on the first row, the stop under it.
+  const std::string screen = pane_->Capture();
+  EXPECT_NE(Row(screen, 1).find("TPUTIL_GRAPHICS=cells sh -c"), std::string::npos) << screen;
+  EXPECT_LT(screen.find("exit=148"), screen.find("exit=0")) << screen;
+}
+
 TEST_F(TerminalRun, AResizeDuringALongExportIsDrawnAtOnce) {
   WriteBigTable(dir_ / "BIG.DBF");
   FifoReader output(dir_ / "OUT.TXT");
