@@ -1,22 +1,23 @@
 #!/usr/bin/env bash
 # The report of the real binary, driven headless, against cp of the same
-# database file, with the page cache warm: a report to a file of every
-# field, with record numbers, headings and a leading-letters criterion on
-# REGION ("s*": SOUTH and SCOTLAND, two records in seven), once in one part
-# (width 132) and once in three parts (width 60); and the three parts again
-# with a criterion that no record matches ("xx*"), which shows what reading
-# the database once per part costs before any line is written. Wall time of
-# each run paired with a cp run next to it, the median of the ratios over
-# RUNS pairs, and the peak memory.
+# database file, both in the folder given by TMPDIR (a RAM disk such as
+# /dev/shm measures the program rather than the disk), the page cache warm:
+# a report to a file of every record and every field with record numbers and
+# headings, in one part (width 132) and in three parts (width 60); then the
+# same with a leading-letters criterion on REGION ("s*": SOUTH and SCOTLAND,
+# two records in seven), and three parts with a criterion that no record
+# matches ("xx*"), which shows what reading the database costs before any
+# line is written. Wall time of each run paired with a cp run next to it,
+# the median of the ratios over RUNS pairs, and the peak memory.
 #
 #   bench/report_vs_cp.sh [BUILD_DIR] [RECORD_COUNTS...]
-#   RUNS=9 bench/report_vs_cp.sh build 1000000
+#   TMPDIR=/dev/shm RUNS=9 bench/report_vs_cp.sh build 1000000
 set -euo pipefail
 
 build=$(realpath "${1:-build}")
 shift || true
 counts=("$@")
-[ ${#counts[@]} -gt 0 ] || counts=(1000000)
+[ ${#counts[@]} -gt 0 ] || counts=(100000 1000000 10000000)
 runs=${RUNS:-7}
 tputil="$build/tputil"
 make_samples="$build/tools/make_samples"
@@ -27,11 +28,18 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/tputil-report-vs-cp-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-# Choice 3, a file, selected records on field 4, every field, the width,
-# record numbers and headings, a title, no top of form, 55 a page, the end.
-keys_for() { printf '3\n2\nOUT.TXT\n2\n4\n%s\nALL\n%s\nyySales\nn\n99\n' "$1" "$2"; }
-keys_for 's*' 132 > keys1
-keys_for 's*' 60 > keys3
+# Choice 3, a file, all records or those matching on field 4, every field,
+# the width, record numbers and headings, a title, no top of form, 55 a
+# page, the end.
+keys_for() {
+  local records='1\n'
+  [ -z "$1" ] || records="2\n4\n$1\n"
+  printf "3\n2\nOUT.TXT\n${records}ALL\n%s\nyySales\nn\n99\n" "$2"
+}
+keys_for '' 132 > keys1
+keys_for '' 60 > keys3
+keys_for 's*' 132 > keys1-s
+keys_for 's*' 60 > keys3-s
 keys_for 'xx*' 60 > keys3-none
 
 now_ns() { date +%s%N; }
@@ -56,8 +64,8 @@ for count in "${counts[@]}"; do
   "$make_samples" --records "$count" --out "$database" > /dev/null
   cat "$database" > /dev/null  # the page cache warm
   size=$(stat -c %s "$database")
-  for run_case in 1 3 3-none; do
-    parts=${run_case%-none}
+  for run_case in 1 3 1-s 3-s 3-none; do
+    parts=${run_case%%-*}
     : > ratios; : > cps; : > tps
     peak=0; cp_rss=0
     for _ in $(seq "$runs"); do

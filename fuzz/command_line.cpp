@@ -1,7 +1,7 @@
 // The command line's options, one argument per run of the input between NUL
-// bytes; options that are sound and name batch work on files of the working
-// folder are carried out there on the small database, which must come out
-// unchanged.
+// bytes; options that are sound and name batch work (the SDF export, the
+// listing, the native files, the check) on files of the working folder are
+// carried out there on the small database, which must come out unchanged.
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -12,6 +12,8 @@
 
 #include "cli/batch_export.h"
 #include "cli/command_line.h"
+#include "cli/database_check.h"
+#include "cli/native_export.h"
 #include "io/clock.h"
 #include "fuzz/scratch.h"
 
@@ -26,7 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const tputil::ParsedCommandLine parsed = tputil::ParseCommandLine(arguments);
   const tputil::CommandLine& line = parsed.line;
-  const bool batch = line.mode == tputil::CommandLine::Mode::kSdf || line.mode == tputil::CommandLine::Mode::kStructure;
+  using Mode = tputil::CommandLine::Mode;
+  const bool native = line.mode == Mode::kCsv || line.mode == Mode::kSav || line.mode == Mode::kDta ||
+                      line.mode == Mode::kXpt;
+  const bool batch = line.mode == Mode::kSdf || line.mode == Mode::kStructure || native || line.mode == Mode::kCheck;
   if (!parsed.error.empty() || !batch) return 0;
   if (line.database.empty()) std::abort();
   if (text.find_first_of("/\\") != std::string_view::npos) return 0;
@@ -36,7 +41,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tputil::fuzzing::ClearScratchFolder();
   tputil::fuzzing::WriteFile("STAFF.DBF", staff);
   static tputil::SystemClock clock;
-  tputil::fuzzing::Quietly([&] { tputil::RunBatch(line, clock); });
+  tputil::fuzzing::Quietly([&] {
+    if (native) {
+      tputil::RunNativeExport(line, clock);
+    } else if (line.mode == Mode::kCheck) {
+      tputil::RunDatabaseCheck(line);
+    } else {
+      tputil::RunBatch(line, clock);
+    }
+  });
   std::ifstream in("STAFF.DBF", std::ios::binary);
   if (std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) != staff) std::abort();
   return 0;

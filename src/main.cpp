@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "cli/batch_export.h"
+#include "cli/database_check.h"
+#include "cli/native_export.h"
 #include "cli/command_line.h"
 #include "io/clock.h"
 #include "console/console.h"
@@ -66,6 +68,15 @@ int main(int argc, char** argv) {
         tputil::SystemClock clock;
         return tputil::RunBatch(line, clock);
       }
+    case tputil::CommandLine::Mode::kCsv:
+    case tputil::CommandLine::Mode::kSav:
+    case tputil::CommandLine::Mode::kDta:
+    case tputil::CommandLine::Mode::kXpt: {
+      tputil::SystemClock clock;
+      return tputil::RunNativeExport(line, clock);
+    }
+    case tputil::CommandLine::Mode::kCheck:
+      return tputil::RunDatabaseCheck(line);
     case tputil::CommandLine::Mode::kMenu:
       break;
   }

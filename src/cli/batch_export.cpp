@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/batch_database.h"
 #include "cli/code_page.h"
 #include "cli/places.h"
 #include "cli/progress_line.h"
@@ -22,41 +23,6 @@
 
 namespace tputil {
 namespace {
-
-// What the one line on standard error says: the file and what went wrong.
-struct BatchError {
-  std::string file;
-  std::string what;
-};
-
-// Runs `body`; a failure in it is told as one about `file`.
-template <typename Body>
-auto About(const std::string& file, Body&& body) {
-  try {
-    return body();
-  } catch (const Failure& failure) {
-    throw BatchError{file, failure.what()};
-  }
-}
-
-struct OpenedDatabase {
-  std::unique_ptr<BlockFile> file;
-  Database database;
-};
-
-// Opens and loads the database as the menu does, or says why it cannot.
-OpenedDatabase OpenForBatch(const std::string& name) {
-  OpenedDatabase opened;
-  opened.file = About(name, [&] { return std::make_unique<BlockFile>(name, places::kBatchOpenDatabase); });
-  DatabaseState& state = opened.database.state;
-  const bool loaded = About(name, [&] { return LoadTable(*opened.file, state, opened.database.fields); });
-  if (!loaded) throw BatchError{name, "not a dBase III file"};
-  ComputeFieldLayout(state, opened.database.fields);
-  state.fileName = name;
-  state.baseName = BaseName(name);
-  state.isOpen = true;
-  return opened;
-}
 
 // An output file, refused when it would be the database or a file this run
 // has already written.

@@ -67,16 +67,29 @@ std::string SetEncoding(Parse& parse, const std::string& value) {
   return "";
 }
 
+std::string KeepDeleted(Parse& parse, const std::string&) {
+  parse.line.deleted = true;
+  return "";
+}
+
+constexpr unsigned kNative = Bit(Mode::kCsv) | Bit(Mode::kSav) | Bit(Mode::kDta) | Bit(Mode::kXpt);
+
 constexpr Option kOptions[] = {
+    {"--sdf", true, SetDatabase, Mode::kSdf, 0},
+    {"--structure", true, SetDatabase, Mode::kStructure, 0},
+    {"--csv", true, SetDatabase, Mode::kCsv, 0},
+    {"--sav", true, SetDatabase, Mode::kSav, 0},
+    {"--dta", true, SetDatabase, Mode::kDta, 0},
+    {"--xpt", true, SetDatabase, Mode::kXpt, 0},
+    {"--check", true, SetDatabase, Mode::kCheck, 0},
     {"--help", false, nullptr, Mode::kHelp, 0},
     {"-h", false, nullptr, Mode::kHelp, 0},
     {"--version", false, nullptr, Mode::kVersion, 0},
-    {"--sdf", true, SetDatabase, Mode::kSdf, 0},
-    {"--structure", true, SetDatabase, Mode::kStructure, 0},
-    {"--output", true, SetOutput, Mode::kMenu, Bit(Mode::kSdf) | Bit(Mode::kStructure)},
+    {"--output", true, SetOutput, Mode::kMenu, Bit(Mode::kSdf) | Bit(Mode::kStructure) | kNative},
     {"--layout", true, SetLayout, Mode::kMenu, Bit(Mode::kSdf)},
     {"--reader", true, AddReader, Mode::kMenu, Bit(Mode::kSdf)},
-    {"--encoding", true, SetEncoding, Mode::kMenu, Bit(Mode::kSdf)},
+    {"--encoding", true, SetEncoding, Mode::kMenu, Bit(Mode::kSdf) | kNative},
+    {"--deleted", false, KeepDeleted, Mode::kMenu, kNative},
 };
 
 const Option* OptionNamed(const std::string& name) {
@@ -102,7 +115,7 @@ std::string GoesWithError(const Option& option) {
   return error;
 }
 
-// "only one of --sdf, --structure, --help and --version".
+// "only one of --sdf, --structure, ... and --version".
 std::string OneModeError() {
   std::vector<std::string> modes;
   for (const Option& option : kOptions) {
@@ -156,6 +169,9 @@ const char* UsageText() {
          "       tputil --sdf DATABASE [--output FILE] [--layout sas|dbase|none]\n"
          "                             [--reader pspp|r|stata|sas]... [--encoding NAME]\n"
          "       tputil --structure DATABASE [--output FILE]\n"
+         "       tputil --csv|--sav|--dta|--xpt DATABASE [--output FILE] [--deleted]\n"
+         "                                        [--encoding NAME]\n"
+         "       tputil --check DATABASE\n"
          "       tputil --help | --version\n"
          "\n"
          "Without options, the menu; with DATABASE, the menu on that database.\n"
@@ -164,8 +180,14 @@ const char* UsageText() {
          "             and a program for each package named with --reader that\n"
          "             loads the SDF file.\n"
          "--structure  writes the structure listing to FILE or standard output.\n"
-         "--encoding   the code page the readers state for the text, in place of\n"
-         "             the one the database's header names (CP437 when it names none).\n";
+         "--csv, --sav, --dta, --xpt\n"
+         "             write the database as a CSV, SPSS, Stata or SAS transport file\n"
+         "             (default DATABASE's name with .csv, .sav, .dta or .xpt), its\n"
+         "             memo text read from the .DBT beside it.\n"
+         "--deleted    keeps deleted records, marked in a first variable DELETED.\n"
+         "--check      reads the whole database and lists what is wrong in it.\n"
+         "--encoding   the code page of the database's text, in place of the one\n"
+         "             its header names (CP437 when it names none).\n";
 }
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {

@@ -12,7 +12,7 @@ enum class ReaderPackage { kPspp, kR, kStata, kSas };
 enum class LayoutChoice { kSas, kDbase, kNone };
 
 struct CommandLine {
-  enum class Mode { kMenu, kHelp, kVersion, kSdf, kStructure };
+  enum class Mode { kMenu, kHelp, kVersion, kSdf, kStructure, kCsv, kSav, kDta, kXpt, kCheck };
   Mode mode = Mode::kMenu;
   // The database named on the command line; empty for none.
   std::string database;
@@ -20,6 +20,7 @@ struct CommandLine {
   LayoutChoice layout = LayoutChoice::kSas;
   std::vector<ReaderPackage> readers;  // in the order asked for, each once
   std::optional<std::string> encoding;
+  bool deleted = false;  // deleted records kept in a native file
 };
 
 // The options, or the reason they cannot be taken.

@@ -84,9 +84,13 @@ void ReadRecord(BlockFile& file, const DatabaseState& state, std::int64_t number
   const std::int64_t position = (number - 1) * state.recordWidth + state.readBase;
   const std::int64_t first = position - 33;
   if (first < 0) Raise(FailureCode::kBadRecordNumber, places::kReadRecord);
-  std::string_view bytes = file.ReadBytes(first, static_cast<std::size_t>(state.recordWidth), places::kReadRecord);
+  TakeAsCurrentRecord(number, file.ReadBytes(first, static_cast<std::size_t>(state.recordWidth), places::kReadRecord),
+                      record);
+}
+
+void TakeAsCurrentRecord(std::int64_t number, std::string_view text, CurrentRecord& record) {
   record.number = number;
-  record.text.assign(bytes.data(), bytes.size());
+  record.text.assign(text.data(), text.size());
   record.deleted = !record.text.empty() && record.text[0] != ' ';
 }
 

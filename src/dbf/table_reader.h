@@ -24,6 +24,9 @@ void ComputeFieldLayout(DatabaseState& state, FieldTable& fields);
 // the end of the file is an input-past-end failure.
 void ReadRecord(BlockFile& file, const DatabaseState& state, std::int64_t number, CurrentRecord& record);
 
+// Record `number`, whose stored bytes are `text`, becomes the current record.
+void TakeAsCurrentRecord(std::int64_t number, std::string_view text, CurrentRecord& record);
+
 // Records side by side as they are stored, for reading a whole file fast.
 struct RecordRun {
   std::string_view bytes;  // `count` records of recordWidth bytes, each with its flag

@@ -4,15 +4,10 @@
 #include <cstring>
 
 #include "io/failure.h"
-#include "dbf/table_reader.h"
+#include "dbf/record_walk.h"
 
 namespace tputil {
 namespace {
-
-void WriteLine(TextOutputFile& sdf, std::string_view stored_record) {
-  sdf.WriteRaw(stored_record.substr(1));
-  sdf.WriteRaw("\r\n");
-}
 
 // Records side by side as stored, each written without its flag byte and
 // with CR LF, straight into the file's buffer: one copy per record.
@@ -43,23 +38,26 @@ void WriteRun(TextOutputFile& sdf, std::string_view records, std::size_t width, 
 
 void WriteSdfRecords(BlockFile& table, Database& database, TextOutputFile& sdf,
                      const std::function<void(std::int64_t)>& written_so_far) {
-  const DatabaseState& state = database.state;
+  const auto width = static_cast<std::size_t>(database.state.recordWidth);
   std::int64_t written = 0;
+  const std::int64_t before = sdf.held();
   try {
-    while (written < state.recordCount) {
-      const RecordRun run = ReadRecordRun(table, state, written + 1, state.recordCount - written);
-      if (run.count == 0) {
-        // A record longer than a read, or one that runs past the end.
-        ReadRecord(table, state, written + 1, database.record);
-        WriteLine(sdf, database.record.text);
-        written_so_far(++written);
-      } else {
-        WriteRun(sdf, run.bytes, static_cast<std::size_t>(state.recordWidth), written, written_so_far);
-        ReadRecord(table, state, written, database.record);
-      }
-    }
+    ForEachRecordRun(table, database.state, database.record, 1, [&](std::int64_t, std::string_view records) {
+      WriteRun(sdf, records, width, written, written_so_far);
+      return RecordsTaken{static_cast<std::int64_t>(records.size() / width)};
+    });
+    // Flushed now rather than when the file is closed, so that the count
+    // can still say what a failed last write left in the file.
+    sdf.Flush();
   } catch (const Failure&) {
-    if (written > 0) written_so_far(written);
+    // The lines still buffered go now, as far as they can: the count is
+    // then of the lines the file holds, all of the same length.
+    try {
+      sdf.Flush();
+    } catch (const Failure&) {
+    }
+    if (sdf.failed()) written = (sdf.held() - before) / static_cast<std::int64_t>(width + 1);
+    if (written > 0 || sdf.failed()) written_so_far(written);
     throw;
   }
 }

@@ -1,6 +1,7 @@
 #include "io/text_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -132,7 +133,39 @@ void TextOutputFile::WriteRawSlow(std::string_view bytes) {
 }
 
 void TextOutputFile::WriteOut(const char* data, std::size_t size) {
-  if (const int error = WriteFully(fd_, data, size)) RaiseErrno(error, places::kWriteFile, name_);
+  std::size_t landed = 0;
+  if (const int error = WriteFully(fd_, data, size, &landed)) {
+    KeepWholeLines(data, landed);
+    RaiseErrno(error, places::kWriteFile, name_);
+  }
+  Took(data, size);
+}
+
+void TextOutputFile::Took(const char* data, std::size_t size) {
+  given_ += static_cast<std::int64_t>(size);
+  const void* last = size > 0 ? ::memrchr(data, '\n', size) : nullptr;
+  openLine_ = last ? data + size - static_cast<const char*>(last) - 1 : openLine_ + static_cast<std::int64_t>(size);
+  std::size_t held = 0;
+  while (held < marks_.size() && marks_[held].end <= given_) heldMark_ = marks_[held++].mark;
+  marks_.erase(marks_.begin(), marks_.begin() + static_cast<std::ptrdiff_t>(held));
+}
+
+void TextOutputFile::KeepWholeLines(const char* data, std::size_t landed) {
+  failed_ = true;
+  // The line the write stopped in is cut off: what the file took of it.
+  const void* last = landed > 0 ? ::memrchr(data, '\n', landed) : nullptr;
+  const std::int64_t partial = last ? data + landed - static_cast<const char*>(last) - 1
+                                    : openLine_ + static_cast<std::int64_t>(landed);
+  given_ += static_cast<std::int64_t>(landed) - partial;
+  openLine_ = 0;
+  if (partial > 0 && IsRegularFile()) {
+    // Best effort: a file that cannot be cut still counts whole lines only.
+    const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+    if (at >= partial && ::ftruncate(fd_, at - partial) == 0) ::lseek(fd_, at - partial, SEEK_SET);
+  }
+  std::size_t kept = 0;
+  while (kept < marks_.size() && marks_[kept].end <= given_) heldMark_ = marks_[kept++].mark;
+  marks_.clear();
 }
 
 void TextOutputFile::Flush() {
@@ -140,6 +173,42 @@ void TextOutputFile::Flush() {
   const std::size_t size = used_;
   used_ = 0;  // never written twice, even in part
   WriteOut(buffer_.get(), size);
+}
+
+bool TextOutputFile::IsRegularFile() const {
+  struct stat status {};
+  return fd_ >= 0 && ::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+std::int64_t TextOutputFile::Position() {
+  Flush();
+  const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+  if (at < 0) RaiseErrno(errno, places::kWriteFile, name_);
+  return at;
+}
+
+void TextOutputFile::WriteAt(std::int64_t offset, std::string_view bytes, std::size_t* written) {
+  std::size_t done_here = 0;
+  std::size_t& done = written ? *written : done_here;
+  done = 0;
+  while (done < bytes.size()) {
+    const ssize_t wrote = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote < 0) RaiseErrno(errno, places::kWriteFile, name_);
+    done += static_cast<std::size_t>(wrote);
+  }
+}
+
+void TextOutputFile::CutAt(std::int64_t size) {
+  Flush();
+  openLine_ = 0;
+  if (::ftruncate(fd_, size) != 0) RaiseErrno(errno, places::kWriteFile, name_);
+  SeekTo(size);
+}
+
+void TextOutputFile::SeekTo(std::int64_t offset) {
+  Flush();
+  if (::lseek(fd_, offset, SEEK_SET) < 0) RaiseErrno(errno, places::kWriteFile, name_);
 }
 
 void TextOutputFile::Close() {

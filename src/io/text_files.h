@@ -76,12 +76,39 @@ class TextOutputFile : public TextChannel {
     return buffer_.get() + used_;
   }
   void Commit(std::size_t size) { used_ += size; }
-  // Everything buffered goes to the file.
+  // Marks the end of what is given so far (a record's line, say) with a
+  // number (its record's): heldMark() tells the last mark the file holds.
+  void Mark(std::int64_t mark) { marks_.push_back({given_ + static_cast<std::int64_t>(used_), mark}); }
+  // Everything buffered goes to the file. A write that fails part way, on
+  // a full disk say, leaves the file at the last whole line it took (a
+  // regular file is cut back there), and held() and heldMark() say so.
   void Flush();
   // Flushes and closes; a failure of either is raised.
   void Close();
 
   const std::string& name() const { return name_; }
+
+  // How many of the bytes given so far the file holds: all that went out,
+  // or after a failed write those up to the last whole line. Bytes written
+  // at an offset of their own (WriteAt) are not counted.
+  std::int64_t held() const { return given_; }
+  std::int64_t heldMark() const { return heldMark_; }
+  // Whether a write has failed.
+  bool failed() const { return failed_; }
+
+  // For filling several stretches of a file at once (FileRegion): true for
+  // a regular file, where bytes can be written at any offset.
+  bool IsRegularFile() const;
+  // Flushes, then the offset the next byte goes to.
+  std::int64_t Position();
+  // `bytes` at file offset `offset`, past the buffer and without moving the
+  // offset the buffer writes at; a failure is raised as for Flush, with
+  // `*written` (when given) the bytes that reached the file before it.
+  void WriteAt(std::int64_t offset, std::string_view bytes, std::size_t* written = nullptr);
+  // Flushes, then the file ends at `size` and the next byte goes there.
+  void CutAt(std::int64_t size);
+  // Flushes, then the next byte goes to offset `offset`.
+  void SeekTo(std::int64_t offset);
 
  static constexpr std::size_t kBufferSize = 1 << 20;
 
@@ -92,11 +119,22 @@ class TextOutputFile : public TextChannel {
  private:
   void WriteRawSlow(std::string_view bytes);
   void WriteOut(const char* data, std::size_t size);
+  void Took(const char* data, std::size_t size);
+  void KeepWholeLines(const char* data, std::size_t landed);
 
   int fd_ = -1;
   std::string name_;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
+  std::int64_t given_ = 0;      // to the file and held there
+  std::int64_t openLine_ = 0;   // of those, the bytes after the last line end
+  struct Marked {
+    std::int64_t end;  // a count of bytes given
+    std::int64_t mark;
+  };
+  std::vector<Marked> marks_;   // past given_
+  std::int64_t heldMark_ = 0;
+  bool failed_ = false;
 };
 
 }  // namespace tputil

@@ -1,14 +1,15 @@
 #include "report/report_body.h"
 
-#include <charconv>
+#include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "io/file_region.h"
 #include "io/numbers.h"
-#include "dbf/table_reader.h"
-#include "report/places.h"
+#include "dbf/record_walk.h"
+#include "report/page_top.h"
+#include "report/record_line.h"
 #include "report/report_layout.h"
 
 namespace tputil {
@@ -21,12 +22,12 @@ namespace {
 constexpr Clock::Milliseconds kPollInterval{4};
 constexpr int kRecordsPerTimeCheck = 32;
 
-// Where one field's value goes in a record line.
-struct LineCopy {
-  std::size_t from;   // in the record body
-  std::size_t to;     // in the line
-  std::size_t width;
-};
+// The parts of a file report filled side by side share about this much
+// buffer, each at least kLeastRegionBuffer: far more than a line or a page
+// top, which stay below a few kilobytes, and little enough to stay in the
+// processor's cache beside the database's read (4 MB in all was slower).
+constexpr std::size_t kRegionBuffers = 1 << 20;
+constexpr std::size_t kLeastRegionBuffer = 64 << 10;
 
 class ReportWriter {
  public:
@@ -41,119 +42,245 @@ class ReportWriter {
         file_(file),
         out_(file_ ? static_cast<TextChannel&>(*file_) : console.printer()),
         recordNumberWidth_(settings.withRecordNumber ? RecordNumberWidth(database.state.recordCount) : 0),
-        parts_(SplitIntoParts(database.fields, settings.selectedFields, settings.reportWidth, recordNumberWidth_)) {}
+        parts_(SplitIntoParts(database.fields, settings.selectedFields, settings.reportWidth, recordNumberWidth_)) {
+    // Every page of the report carries the date the report began on.
+    const std::string today = console.Today();
+    for (std::size_t k = 1; k <= parts_.size(); ++k) {
+      const ReportPart& part = parts_[k - 1];
+      lines_.emplace_back(database.fields, settings.selectedFields, part, recordNumberWidth_);
+      tops_.emplace_back(settings, database.fields, part, k, parts_.size(), recordNumberWidth_, today);
+    }
+    matching_ = criterion.matchKind != MatchKind::kNone;
+    if (matching_) {
+      const FieldEntry& field = Field(criterion.matchField);
+      matchFrom_ = static_cast<std::size_t>(field.start - 1);
+      matchWidth_ = static_cast<std::size_t>(field.width);
+    }
+  }
 
   void Print() {
-    const auto partCount = static_cast<std::int64_t>(parts_.size());
-    for (std::size_t k = 1; k <= parts_.size(); ++k) {
-      currentPart_ = k;
-      shown_ = 0;  // the part's screen lines may have scrolled the counter away
-      if (partCount > 1) {
-        console_.PrintLine();
-        console_.Print("Printing part " + IntegerItem(static_cast<std::int64_t>(k)) + " of " +
-                       IntegerItem(partCount) + "   ");
-        settings_.pageNumber = 1;
-      }
-      console_.PrintLine();
-      console_.PrintLine("Press Esc to end printing");
-      console_.PrintLine();
-      const ReportPart& part = parts_[k - 1];
-      if (settings_.withHeadings) headings_ = BuildColumnHeadings(database_.fields, settings_.selectedFields, part);
-      PrepareLine(part);
-      PrintPageTop();
-      recordsOnPage_ = 0;
-      if (!PrintRecords()) return;
+    // Several parts into a file are written in one reading of the database,
+    // each part into its own stretch of the file; the printer, and a file
+    // that is not a regular one, take the parts one after the other.
+    const bool finished =
+        file_ && parts_.size() > 1 && file_->IsRegularFile() ? PrintPartsSideBySide() : PrintPartsInTurn();
+    if (finished) out_.Put("\f");
+    if (!file_) return;
+    // Flushed now rather than when the file is closed, so that the counter
+    // can still show what a failed last write left in the file.
+    try {
+      file_->Flush();
+    } catch (const Failure&) {
+      ShowHeldRecord();
+      throw;
     }
-    out_.Put("\f");
   }
 
  private:
-  // Opens every page: the form feed (none before the report's first page
-  // unless asked for), the empty line, the title line and the headings.
-  void PrintPageTop() {
-    recovery_.Guard(
-        RecoveryPoint::kPageTop,
-        [&] {
-          if (!firstPage_ || settings_.topOfForm) out_.Put("\f");
-          out_.NewLine();
-        },
-        [](const Failure& failure) {
-          // A printer that was slow to answer takes the page all the same.
-          if (failure.kind() != FailureCode::kDeviceTimeout) throw failure;
-        });
-    recovery_.Install(RecoveryPoint::kGeneral);
-    firstPage_ = false;
-
-    const bool oneLot = parts_.size() == 1;
-    std::string line = settings_.title;
-    line.resize(static_cast<std::size_t>(settings_.reportWidth - (oneLot ? 20 : 25)), ' ');
-    line += console_.Today();
-    if (oneLot) {
-      line += " page:" + std::to_string(settings_.pageNumber);
-    } else {
-      line += " pg:" + std::to_string(settings_.pageNumber) + ",pt:" + std::to_string(currentPart_);
+  // The screen's lines before part k's records; the page numbers start
+  // again with each of several parts.
+  void AnnouncePart(std::size_t k) {
+    currentPart_ = k;
+    shown_ = 0;  // the part's screen lines may have scrolled the counter away
+    if (parts_.size() > 1) {
+      console_.PrintLine();
+      console_.Print("Printing part " + IntegerItem(static_cast<std::int64_t>(k)) + " of " +
+                     IntegerItem(static_cast<std::int64_t>(parts_.size())) + "   ");
+      settings_.pageNumber = 1;
     }
-    ++settings_.pageNumber;
-    out_.PutLine(line);
-    out_.NewLine();
-    if (settings_.withHeadings) PutHeadings();
+    console_.PrintLine();
+    console_.PrintLine("Press Esc to end printing");
+    console_.PrintLine();
   }
 
-  void PutHeadings() {
-    const ReportPart& part = parts_[currentPart_ - 1];
-    const auto recordColumn = static_cast<std::size_t>(recordNumberWidth_);
-    for (int r = 1; r <= headings_.headingRowCount; ++r) {
-      std::string row = recordColumn > 0 && r == 1 ? "RECORD " : "";
-      row.resize(recordColumn, ' ');
-      for (std::size_t s = part.first; s <= part.last; ++s) {
-        const int number = settings_.selectedFields[s - 1];
-        const auto& pieces = headings_.pieces[static_cast<std::size_t>(number)];
-        std::string piece = static_cast<std::size_t>(r) <= pieces.size() ? pieces[static_cast<std::size_t>(r - 1)] : "";
-        piece.resize(static_cast<std::size_t>(Field(number).width + 1), ' ');
-        row += piece;
+  // Each part over every record in turn; false on Esc.
+  bool PrintPartsInTurn(std::size_t from = 1) {
+    for (std::size_t k = from; k <= parts_.size(); ++k) {
+      if (k > 1 || !announced_) AnnouncePart(k);
+      linesMarked_ = file_ != nullptr;
+      bool going = true;
+      try {
+        PrintPageTop();
+        recordsOnPage_ = 0;
+        going = WalkRecords();
+      } catch (const Failure&) {
+        ShowHeldRecord();
+        throw;
       }
-      out_.PutLine(row);
+      ShowCounter();
+      if (!going) return false;
     }
-    std::string underline = recordColumn > 0 ? "------ " : "";
-    underline.resize(recordColumn, ' ');
-    for (std::size_t s = part.first; s <= part.last; ++s) {
-      underline.append(static_cast<std::size_t>(Field(settings_.selectedFields[s - 1]).width), '-');
-      underline += ' ';
-    }
-    out_.PutLine(underline);
+    return true;
   }
 
-  // The blanks of a record line stay; each record's values are copied in.
-  void PrepareLine(const ReportPart& part) {
-    copies_.clear();
-    std::size_t to = static_cast<std::size_t>(recordNumberWidth_);
-    for (std::size_t s = part.first; s <= part.last; ++s) {
-      const FieldEntry& field = Field(settings_.selectedFields[s - 1]);
-      const auto width = static_cast<std::size_t>(field.width);
-      copies_.push_back({static_cast<std::size_t>(field.start - 1), to, width});
-      to += width + 1;
+  // Every part in one walk of the records, each into the stretch of the
+  // file that it will fill, as it would follow the part before it: the
+  // printed records are counted first, which gives every part's size. The
+  // file ends as if the parts had been written in turn; on Esc or a failure
+  // it holds what part 1 had reached, which is what the counter shows.
+  bool PrintPartsSideBySide() {
+    AnnouncePart(1);
+    announced_ = true;
+    std::int64_t printable = 0;
+    try {
+      if (!CountPrintable(printable)) {
+        PrintPageTop();
+        return false;
+      }
+    } catch (const Failure&) {
+      // A database that cannot be read to its end: part 1 meets the failure
+      // where it lies, after the lines before it.
+      return PrintPartsInTurn();
     }
-    line_.assign(to, ' ');
-    line_ += "\r\n";
+
+    const std::int64_t pages = 1 + printable / settings_.recordsPerPage;
+    const std::size_t buffer = std::max(kLeastRegionBuffer, kRegionBuffers / parts_.size());
+    std::int64_t at = file_->Position();
+    regions_.reserve(parts_.size());
+    for (std::size_t k = 0; k < parts_.size(); ++k) {
+      regions_.emplace_back(*file_, at, buffer);
+      at += printable * static_cast<std::int64_t>(lines_[k].size()) +
+            tops_[k].SizeOfPages(pages, k > 0 || settings_.topOfForm);
+    }
+    const std::int64_t end = at;
+
+    bool going = true;
+    try {
+      for (std::size_t k = 0; k < parts_.size(); ++k) {
+        PutPageTop(regions_[k], tops_[k], k > 0 || settings_.topOfForm);
+      }
+      ++settings_.pageNumber;
+      firstPage_ = false;
+      recordsOnPage_ = 0;
+      going = WalkRecords();
+      if (going) {
+        for (FileRegion& region : regions_) region.Flush();
+      } else {
+        regions_[0].Flush();
+        file_->CutAt(regions_[0].end());
+      }
+    } catch (const Failure&) {
+      // What part 1 holds of whole lines stays; the rest goes.
+      try {
+        regions_[0].Flush();
+      } catch (const Failure&) {
+      }
+      try {
+        file_->CutAt(regions_[0].flushedEnd());
+      } catch (const Failure&) {
+      }
+      printed_ = regions_[0].flushedMark();
+      regions_.clear();
+      ShowCounter();
+      throw;
+    }
+    regions_.clear();
+    ShowCounter();
+    if (!going) return false;
+    file_->SeekTo(end);
+    // The screen as the parts in turn leave it; every part ended on the same page.
+    const std::int64_t nextPage = settings_.pageNumber;
+    for (std::size_t k = 2; k <= parts_.size(); ++k) {
+      AnnouncePart(k);
+      ShowCounter();
+    }
+    settings_.pageNumber = nextPage;
+    return true;
   }
 
-  // Record number `n` as an integer item, then blanks to the column's width.
-  void PutRecordNumber(std::int64_t n) {
-    char* line = line_.data();
-    std::fill(line, line + recordNumberWidth_, ' ');
-    std::to_chars(line + 1, line + recordNumberWidth_, n);
-  }
-
-  void PutRecordLine(std::int64_t n, std::string_view body) {
-    if (recordNumberWidth_ > 0) PutRecordNumber(n);
-    // The copies lie inside the record and the line by how they were made.
-    char* line = line_.data();
-    for (const LineCopy& copy : copies_) std::memcpy(line + copy.to, body.data() + copy.from, copy.width);
+  // Opens every page of the current part: the form feed (none before the
+  // report's first page unless asked for), the empty line, the title line
+  // and the headings.
+  void PrintPageTop() {
+    const PageTop& top = tops_[currentPart_ - 1];
+    const bool formFeed = !firstPage_ || settings_.topOfForm;
+    const std::int64_t page = settings_.pageNumber;
+    // A printer that was slow to answer takes the page all the same.
+    const auto onlyTimeOuts = [](const Failure& failure) {
+      if (failure.kind() != FailureCode::kDeviceTimeout) throw failure;
+    };
     if (file_) {
-      file_->WriteRaw(line_);
+      const std::size_t size = top.Size(page, formFeed);
+      char* to = nullptr;
+      recovery_.Guard(RecoveryPoint::kPageTop, [&] { to = file_->Reserve(size); }, onlyTimeOuts);
+      recovery_.Install(RecoveryPoint::kGeneral);
+      if (!to) to = file_->Reserve(size);
+      top.Write(to, page, formFeed);
+      file_->Commit(size);
     } else {
-      out_.PutLine(std::string_view(line_).substr(0, line_.size() - 2));
+      recovery_.Guard(
+          RecoveryPoint::kPageTop,
+          [&] {
+            if (formFeed) out_.Put("\f");
+            out_.NewLine();
+          },
+          onlyTimeOuts);
+      recovery_.Install(RecoveryPoint::kGeneral);
+      out_.PutLine(top.TitleLine(page));
+      out_.NewLine();
+      for (const std::string& line : top.headingLines()) out_.PutLine(line);
     }
+    firstPage_ = false;
+    ++settings_.pageNumber;
+  }
+
+  // The page top of the current page number into one part's stretch.
+  void PutPageTop(FileRegion& region, const PageTop& top, bool formFeed) {
+    const std::size_t size = top.Size(settings_.pageNumber, formFeed);
+    top.Write(region.Reserve(size), settings_.pageNumber, formFeed);
+    region.Commit(size);
+  }
+
+  // Record `n`'s line of the current part, or of every part side by side.
+  void PutRecordLines(std::int64_t n, const char* body) {
+    const char* number = recordNumberWidth_ > 0 ? numbers_.For(n) : nullptr;
+    if (!regions_.empty()) {
+      for (std::size_t k = 0; k < regions_.size(); ++k) {
+        const RecordLine& line = lines_[k];
+        line.Write(regions_[k].Reserve(line.size() + RecordLine::kSlack), number, body);
+        regions_[k].Commit(line.size());
+        // What part 1 holds is what the counter shows when the walk stops,
+        // even when the next part's stretch is the one that fails.
+        if (k == 0) regions_[0].Mark(n);
+      }
+      return;
+    }
+    const RecordLine& line = lines_[currentPart_ - 1];
+    if (file_) {
+      line.Write(file_->Reserve(line.size() + RecordLine::kSlack), number, body);
+      file_->Commit(line.size());
+      file_->Mark(n);
+    } else {
+      // The printer continues a line past its width on the next one.
+      printerLine_.resize(line.size() + RecordLine::kSlack);
+      line.Write(printerLine_.data(), number, body);
+      out_.PutLine(std::string_view(printerLine_).substr(0, line.size() - 2));
+    }
+  }
+
+  // The page top that follows a full page, at once.
+  void EndPage() {
+    if (regions_.empty()) {
+      PrintPageTop();
+    } else {
+      for (std::size_t k = 0; k < regions_.size(); ++k) PutPageTop(regions_[k], tops_[k], true);
+      ++settings_.pageNumber;
+    }
+    recordsOnPage_ = 0;
+  }
+
+  // After a failure: the counter as far as the file holds the lines, which
+  // a failed write may have left short of the last one written. The lines
+  // still buffered go first, as far as they can.
+  void ShowHeldRecord() {
+    if (linesMarked_) {
+      try {
+        file_->Flush();
+      } catch (const Failure&) {
+      }
+      if (file_->failed()) printed_ = std::min(printed_, file_->heldMark());
+    }
+    ShowCounter();
   }
 
   void ShowCounter() {
@@ -177,13 +304,17 @@ class ReportWriter {
     return key && *key == CharacterKey(keys::kEscape);
   }
 
+  bool Matches(std::string_view body) const {
+    return !matching_ || RecordMatches(criterion_, body.substr(matchFrom_, matchWidth_));
+  }
+
   // One record as stored, its flag first. False when Esc stops the report.
   bool TakeRecord(std::int64_t n, std::string_view text) {
     if (text.empty() || text[0] != ' ') return true;  // deleted
     if (EscPressed()) return false;
     const std::string_view body = text.substr(1);
-    if (matching_ && !RecordMatches(criterion_, body.substr(matchFrom_, matchWidth_))) return true;
-    PutRecordLine(n, body);
+    if (!Matches(body)) return true;
+    PutRecordLines(n, body.data());
     printed_ = n;
     if (shown_ == 0) {
       // Drawn now: the frames are paced, and a slow output (a pipe, a
@@ -191,50 +322,40 @@ class ReportWriter {
       ShowCounter();
       console_.Refresh();
     }
-    if (++recordsOnPage_ == settings_.recordsPerPage) {
-      PrintPageTop();
-      recordsOnPage_ = 0;
-    }
+    if (++recordsOnPage_ == settings_.recordsPerPage) EndPage();
     return true;
   }
 
-  // The part's lines for records 1 to the record count; false on Esc. The
-  // records come a read of the file at a time; the current record is left
-  // as the last one read.
-  bool PrintRecords() {
-    const DatabaseState& state = database_.state;
-    BlockFile& table = table_;
-    CurrentRecord& record = database_.record;
-    matching_ = criterion_.matchKind != MatchKind::kNone;
-    if (matching_) {
-      const FieldEntry& field = Field(criterion_.matchField);
-      matchFrom_ = static_cast<std::size_t>(field.start - 1);
-      matchWidth_ = static_cast<std::size_t>(field.width);
+  // Each of `records` (stored side by side) in turn to `take`, until it says stop.
+  template <typename Take>
+  RecordsTaken TakeEach(std::int64_t first, std::string_view records, Take take) const {
+    const auto width = static_cast<std::size_t>(database_.state.recordWidth);
+    const auto count = static_cast<std::int64_t>(records.size() / width);
+    const char* text = records.data();
+    for (std::int64_t i = 0; i < count; ++i, text += width) {
+      if (!take(first + i, std::string_view(text, width))) return {i + 1, false};
     }
-    std::int64_t done = 0;
-    bool going = true;
-    try {
-      while (going && done < state.recordCount) {
-        const RecordRun run = ReadRecordRun(table, state, done + 1, state.recordCount - done);
-        if (run.count == 0) {
-          // A record longer than a read, or one that runs past the end.
-          ReadRecord(table, state, done + 1, record);
-          going = TakeRecord(++done, record.text);
-          continue;
-        }
-        const auto width = static_cast<std::size_t>(state.recordWidth);
-        std::size_t at = 0;
-        for (; going && at < run.bytes.size(); at += width) going = TakeRecord(++done, run.bytes.substr(at, width));
-        record.number = done;
-        record.text.assign(run.bytes.substr(at - width, width));
-        record.deleted = record.text[0] != ' ';
-      }
-    } catch (const Failure&) {
-      ShowCounter();
-      throw;
-    }
-    ShowCounter();
-    return going;
+    return {count, true};
+  }
+
+  // The lines of records 1 to the record count; false on Esc. The current
+  // record is left as the last one read.
+  bool WalkRecords() {
+    return ForEachRecordRun(table_, database_.state, database_.record, 1, [&](std::int64_t first, std::string_view run) {
+      return TakeEach(first, run, [&](std::int64_t n, std::string_view text) { return TakeRecord(n, text); });
+    });
+  }
+
+  // The number of records that get a line; false on Esc.
+  bool CountPrintable(std::int64_t& count) {
+    return ForEachRecordRun(table_, database_.state, database_.record, 1, [&](std::int64_t first, std::string_view run) {
+      return TakeEach(first, run, [&](std::int64_t, std::string_view text) {
+        if (text.empty() || text[0] != ' ') return true;
+        if (EscPressed()) return false;
+        if (Matches(text.substr(1))) ++count;
+        return true;
+      });
+    });
   }
 
   const FieldEntry& Field(int number) const { return database_.fields[static_cast<std::size_t>(number - 1)]; }
@@ -249,11 +370,15 @@ class ReportWriter {
   TextChannel& out_;
   const int recordNumberWidth_;
   const std::vector<ReportPart> parts_;
+  std::vector<RecordLine> lines_;  // by part
+  std::vector<PageTop> tops_;      // by part
+  std::vector<FileRegion> regions_;  // by part, while they are filled side by side
+  RecordNumberColumn numbers_;
+  std::string printerLine_;
 
   std::size_t currentPart_ = 1;
-  ColumnHeadings headings_;
-  std::vector<LineCopy> copies_;
-  std::string line_;
+  bool announced_ = false;
+  bool linesMarked_ = false;  // the record lines go through file_, each marked
   bool matching_ = false;
   std::size_t matchFrom_ = 0;
   std::size_t matchWidth_ = 0;

@@ -18,6 +18,8 @@ TEST(CommandLine, TakesEachForm) {
     std::optional<std::string> output;
     LayoutChoice layout;
     std::vector<ReaderPackage> readers;
+    bool deleted = false;
+    std::optional<std::string> encoding = {};
   };
   const Case cases[] = {
       {{}, Mode::kMenu, "", {}, LayoutChoice::kSas, {}},
@@ -33,6 +35,12 @@ TEST(CommandLine, TakesEachForm) {
       {{"--structure", "S.DBF"}, Mode::kStructure, "S.DBF", {}, LayoutChoice::kSas, {}},
       {{"--structure", "S.DBF", "--output", "L.TXT"}, Mode::kStructure, "S.DBF", "L.TXT", LayoutChoice::kSas, {}},
       {{"--", "--odd.dbf"}, Mode::kMenu, "--odd.dbf", {}, LayoutChoice::kSas, {}},
+      {{"--csv", "S.DBF"}, Mode::kCsv, "S.DBF", {}, LayoutChoice::kSas, {}},
+      {{"--sav=S.DBF", "--deleted", "--output", "O.sav", "--encoding", "cp850"},
+       Mode::kSav, "S.DBF", "O.sav", LayoutChoice::kSas, {}, true, "cp850"},
+      {{"--deleted", "--dta", "S.DBF"}, Mode::kDta, "S.DBF", {}, LayoutChoice::kSas, {}, true},
+      {{"--xpt", "S.DBF", "--output=X"}, Mode::kXpt, "S.DBF", "X", LayoutChoice::kSas, {}},
+      {{"--check", "S.DBF"}, Mode::kCheck, "S.DBF", {}, LayoutChoice::kSas, {}},
       {{"--sdf", "--", "-rf.dbf"}, Mode::kSdf, "-rf.dbf", {}, LayoutChoice::kSas, {}},
       {{"--output", "O", "--structure", "--", "--"}, Mode::kStructure, "--", "O", LayoutChoice::kSas, {}},
   };
@@ -45,6 +53,8 @@ TEST(CommandLine, TakesEachForm) {
     EXPECT_EQ(parsed.line.output, c.output);
     EXPECT_EQ(parsed.line.layout, c.layout);
     EXPECT_EQ(parsed.line.readers, c.readers);
+    EXPECT_EQ(parsed.line.deleted, c.deleted);
+    EXPECT_EQ(parsed.line.encoding, c.encoding);
   }
 }
 
@@ -70,6 +80,14 @@ TEST(CommandLine, RefusesWhatItCannotTake) {
       {"--help", "S.DBF"},
       {"--version=2"},
       {"--sdf", "S.DBF", "--output", "A", "--output", "B"},
+      {"--csv"},
+      {"--sav", "S.DBF", "--dta", "T.DBF"},
+      {"--sdf", "S.DBF", "--deleted"},
+      {"--csv", "S.DBF", "--deleted=1"},
+      {"--xpt", "S.DBF", "--reader", "r"},
+      {"--check", "S.DBF", "--output", "O"},
+      {"--check", "S.DBF", "--encoding", "cp850"},
+      {"--check", "S.DBF", "--deleted"},
   };
   for (const std::vector<std::string>& arguments : cases) {
     EXPECT_NE(ParseCommandLine(arguments).error, "") << ::testing::PrintToString(arguments);

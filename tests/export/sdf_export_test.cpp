@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "io/file_names.h"
 #include "dbf/table_reader.h"
 #include "support/dbf_builder.h"
+#include "support/file_size_limit.h"
 #include "support/hand_over.h"
 #include "support/program_run.h"
 #include "support/scripted_console.h"
@@ -171,6 +173,37 @@ TEST(SdfExport, WhatWasWrittenBeforeAFailureIsOnDiskAtTheReport) {
   EXPECT_TRUE(run.console.files().IsOpen(Channel::kOutput));
   EXPECT_EQ(dir.Read("STAFF.TXT"), "Smith     A1     1.00\r\nJones     A1     1.00\r\n");
   EXPECT_EQ(run.Row(24), "Output record  2");
+}
+
+// A file that may grow no further holds whole lines, as many as the counter
+// shows: stopped in the middle, or at the last write.
+TEST(SdfExport, AFullDiskLeavesTheLinesTheCounterShows) {
+  constexpr int kRecords = 60000;  // lines of 23 bytes: more than one buffer's worth
+  for (const rlim_t limit : {rlim_t{300007}, rlim_t{kRecords * 23 - 5}}) {
+    SCOPED_TRACE(limit);
+    TempDir dir;
+    ScriptedConsole run;
+    DbfBuilder staff = Staff();
+    for (int i = 0; i < kRecords; ++i) staff.AddRecord({"Smith", "A1", "1.00"});
+    Database database = Open(run.console, staff, "STAFF.DBF");
+    run.backend.Type("\n\n");
+    std::optional<FailureCode> failure;
+    {
+      testing::FileSizeLimit limited(limit);
+      try {
+        ExportSdf(run.console, run.recovery, database);
+      } catch (const Failure& raised) {
+        failure = raised.kind();
+      }
+    }
+    run.console.files().CloseAll();
+    EXPECT_EQ(failure, FailureCode::kDiskFull);
+    const std::size_t lines = limit / 23;
+    std::string expected;
+    for (std::size_t i = 0; i < lines; ++i) expected += "Smith     A1     1.00\r\n";
+    EXPECT_TRUE(dir.Read("STAFF.TXT") == expected);
+    EXPECT_EQ(run.Row(24), "Output record  " + std::to_string(lines));
+  }
 }
 
 // Databases larger than the reader's view of the file, of narrow records and

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "io/failure.h"
 #include "io/file_names.h"
 #include "io/file_table.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace tputil {
@@ -131,6 +133,44 @@ TEST(TextFiles, WriteCrLfAndReportTheDiskFilling) {
     FAIL();
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.code(), 61);
+  }
+}
+
+// A write that the file takes only in part leaves the file at the last
+// whole line, and what it holds is told: the bytes and the last mark.
+TEST(TextFiles, AWriteTakenInPartLeavesTheLastWholeLine) {
+  struct Case {
+    rlim_t limit;
+    std::size_t lines;  // of 10 bytes, the file keeps
+  };
+  for (const Case c : {Case{1005, 100}, Case{1000, 100}, Case{5, 0}, Case{12345, 1234}}) {
+    SCOPED_TRACE(c.limit);
+    TempDir dir;
+    TextOutputFile file("out.txt", 1);
+    std::optional<FailureCode> failure;
+    {
+      testing::FileSizeLimit limit(c.limit);
+      try {
+        for (int n = 1; n <= 200000; ++n) {
+          std::memcpy(file.Reserve(10), "abcdefgh\r\n", 10);
+          file.Commit(10);
+          file.Mark(n);
+        }
+        file.Flush();
+      } catch (const Failure& raised) {
+        failure = raised.kind();
+      }
+    }
+    EXPECT_EQ(failure, FailureCode::kDiskFull);
+    EXPECT_TRUE(file.failed());
+    EXPECT_EQ(file.held(), static_cast<std::int64_t>(c.lines * 10));
+    EXPECT_EQ(file.heldMark(), static_cast<std::int64_t>(c.lines));
+    // Whatever comes next follows the last whole line.
+    file.PutLine("end");
+    file.Close();
+    std::string expected;
+    for (std::size_t i = 0; i < c.lines; ++i) expected += "abcdefgh\r\n";
+    EXPECT_TRUE(dir.Read("out.txt") == expected + "end\r\n");
   }
 }
 

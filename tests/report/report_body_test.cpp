@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "report/report_fixture.h"
+#include "support/file_size_limit.h"
 #include "support/scripted_console.h"
 #include "support/temp_dir.h"
 
@@ -45,15 +49,20 @@ struct Report {
   ScriptedConsole run;
   Database database;
 
-  explicit Report(const DbfBuilder& builder) : database(OpenForReport(run.console, builder, "SALES.DBF")) {
+  explicit Report(const DbfBuilder& builder, ConsoleOptions options = {})
+      : run(options), database(OpenForReport(run.console, builder, "SALES.DBF")) {
     run.console.files().OpenOutput(Channel::kOutput, "OUT.TXT", 0);
   }
-  Lines Print(ReportSettings& settings, const MatchCriterion& criterion = {}) {
+  // The body alone, into OUT.TXT or to the printer; the file stays open.
+  void PrintBody(ReportSettings& settings, const MatchCriterion& criterion = {}) {
     TextOutputFile* file = settings.destination == ReportSettings::kFile
                                ? &run.console.files().Output(Channel::kOutput, 0)
                                : nullptr;
     PrintReportBody(run.console, run.recovery, run.console.files().Blocks(Channel::kDatabase, 0), file, database,
                     settings, criterion);
+  }
+  Lines Print(ReportSettings& settings, const MatchCriterion& criterion = {}) {
+    PrintBody(settings, criterion);
     run.console.files().Close(Channel::kOutput);
     return ReportLines(dir.Read("OUT.TXT"));
   }
@@ -208,6 +217,184 @@ TEST(ReportBody, RecordNumbersPastFiveDigitsWidenTheirColumn) {
   EXPECT_EQ(lines[line_of(100001)], " 100001 x ");
   EXPECT_EQ(lines.back(), "\f");
   EXPECT_EQ(report.run.Row(25), "Printing record # 100001  of  100001  records.");
+}
+
+// Five fields that make three parts at width 40 with record numbers (CODE
+// and NAME, CITY and QTY, NOTE) and two without; every 13th record deleted.
+DbfBuilder Stock(int records) {
+  DbfBuilder stock;
+  stock.AddField("CODE", 'C', 6);
+  stock.AddField("NAME OF ITEM", 'C', 20);
+  stock.AddField("CITY", 'C', 12);
+  stock.AddField("QTY", 'N', 5);
+  stock.AddField("NOTE", 'C', 14);
+  const char* cities[] = {"Leeds", "York", "Selby", "Lerwick"};
+  for (int i = 1; i <= records; ++i) {
+    stock.AddRecord({"C" + std::to_string(i), "Item " + std::to_string(i * 7), cities[i % 4], std::to_string(i % 997),
+                     i % 5 ? "" : "see note " + std::to_string(i)},
+                    /*deleted=*/i % 13 == 0);
+  }
+  return stock;
+}
+
+// A report of Stock's every field at width 40, with record numbers: three parts.
+ReportSettings StockReport(const Database& database) {
+  ReportSettings settings = FileReport(database);
+  settings.reportWidth = 40;
+  settings.withRecordNumber = true;
+  return settings;
+}
+
+// What the walk of several parts side by side writes into a file is what
+// the printer gets of the parts one after the other: page numbers of one to
+// three digits, full last pages, a criterion, none printed at all.
+TEST(ReportBody, PartsFilledSideBySideAreThePartsInTurn) {
+  struct Case {
+    bool withRecordNumber, withHeadings, topOfForm;
+    int recordsPerPage;
+    const char* criterion;  // on CITY; "" for every record
+    int parts;
+  };
+  const Case cases[] = {
+      {true, true, false, 2, "", 3},   {false, true, true, 7, "", 2},   {true, false, false, 1, "le*", 3},
+      {true, true, true, 9999, "", 3}, {true, true, false, 5, "zz*", 3},
+  };
+  const DbfBuilder stock = Stock(250);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.recordsPerPage) + " a page, criterion " + c.criterion);
+    const auto settingsFor = [&](const Database& database) {
+      ReportSettings settings = StockReport(database);
+      settings.withRecordNumber = c.withRecordNumber;
+      settings.withHeadings = c.withHeadings;
+      settings.topOfForm = c.topOfForm;
+      settings.recordsPerPage = c.recordsPerPage;
+      settings.title = "Stock by part";
+      return settings;
+    };
+    const MatchCriterion criterion = *c.criterion ? ParseMatchCriterion(c.criterion, 3, 0) : MatchCriterion{};
+
+    Report file(stock);
+    ReportSettings fileSettings = settingsFor(file.database);
+    file.Print(fileSettings, criterion);
+    const std::string written = file.dir.Read("OUT.TXT");
+
+    Report printer(stock, testing::PrinterInto("printer.out"));
+    ReportSettings printerSettings = settingsFor(printer.database);
+    printerSettings.destination = ReportSettings::kPrinter;
+    printer.run.console.printer().SetWidth(printerSettings.reportWidth + 1);
+    printer.PrintBody(printerSettings, criterion);
+    printer.run.console.printer().EndJob();
+
+    EXPECT_EQ(written, printer.dir.Read("printer.out"));
+    EXPECT_NE(written.find("pt:" + std::to_string(c.parts)), std::string::npos);
+    EXPECT_EQ(fileSettings.pageNumber, printerSettings.pageNumber);
+    EXPECT_EQ(file.run.Row(25), printer.run.Row(25));
+    EXPECT_EQ(file.database.record.number, 250);
+  }
+}
+
+// The record lines of part 1 that `text` holds (a report without headings,
+// its record lines `lineSize` long): each record's number; -1 when a line
+// is neither a whole part-1 line nor part of part 1's page tops.
+std::vector<long> PartOneRecords(const std::string& text, std::size_t lineSize) {
+  if (!text.ends_with("\r\n")) return {-1};
+  std::vector<long> numbers;
+  for (const std::string& line : ReportLines(text)) {
+    if (line.empty() || line == "\f" || line.ends_with(",pt:1") || line.find(" page:") != std::string::npos) continue;
+    if (line.size() != lineSize) return {-1};
+    numbers.push_back(std::stol(line.substr(0, 8)));
+  }
+  return numbers;
+}
+
+// Records 1 to `last` that are not deleted: what part 1 should hold.
+std::vector<long> KeptUpTo(long last) {
+  std::vector<long> numbers;
+  for (long n = 1; n <= last; ++n) {
+    if (n % 13) numbers.push_back(n);
+  }
+  return numbers;
+}
+
+// Stopped in the middle, a report leaves whole lines of part 1 up to the
+// record the counter shows, in one part or in several filled side by side:
+// Esc, a database cut under the report, a file that may grow no further in
+// the middle or at the last write.
+TEST(ReportBody, StoppedInTheMiddlePartOneHoldsWhatTheCounterShows) {
+  // More than one read of the database; at width 40 more than one buffer's
+  // worth of part 1 and of part 2.
+  constexpr int kRecords = 100000;
+  struct Case {
+    const char* what;
+    std::function<void(Report&)> midway;  // in the walk that writes the lines
+    long sizeLimit;  // bytes the file may grow to, 0 for any; below 0, short of the whole report by that many
+    std::optional<FailureCode> failure;  // none for Esc
+  };
+  const DbfBuilder stock = Stock(kRecords);
+  const std::size_t cut = stock.RecordOffset(80000) + 7;
+  const auto none = [](Report&) {};
+  const Case cases[] = {
+      {"Esc", [](Report& r) { r.run.backend.Press(CharacterKey(keys::kEscape)); }, 0, std::nullopt},
+      {"a database cut inside record 80,000",
+       [cut](Report& r) { std::filesystem::resize_file(r.dir / "SALES.DBF", cut); }, 0, FailureCode::kInputPastEnd},
+      {"a file that may not grow past 300,000 bytes", none, 300000, FailureCode::kDiskFull},
+      // At width 40 where part 2's stretch begins, part 1 still short of it.
+      {"a file that may not grow past 2,000,000 bytes", none, 2000000, FailureCode::kDiskFull},
+      {"a file that may not take the report's last 10 bytes", none, -10, FailureCode::kDiskFull},
+  };
+  for (const int width : {40, 132}) {
+    // At 40 the record number with CODE and NAME, then CITY and QTY, then NOTE.
+    // The record number in 8 columns, for more than 99,999 records.
+    const std::size_t lineSize = width == 40 ? 36 : 70;
+    // Several parts first count the records, which takes about 800 polls.
+    const int midwayPoll = width == 40 ? 1000 : 100;
+    const auto settingsFor = [width](const Database& database) {
+      ReportSettings settings = StockReport(database);
+      settings.reportWidth = width;
+      settings.recordsPerPage = 9999;
+      return settings;
+    };
+    std::size_t wholeSize = 0;
+    {
+      Report whole(stock);
+      ReportSettings settings = settingsFor(whole.database);
+      whole.Print(settings);
+      wholeSize = whole.dir.Read("OUT.TXT").size();
+    }
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + " at width " + std::to_string(width));
+      Report report(stock);
+      report.run.clock.set_step(std::chrono::milliseconds(1));
+      report.run.backend.OnPoll([&](int poll) {
+        if (poll == midwayPoll) c.midway(report);
+      });
+      ReportSettings settings = settingsFor(report.database);
+      std::optional<FailureCode> failure;
+      {
+        std::optional<testing::FileSizeLimit> limit;
+        if (c.sizeLimit != 0) limit.emplace(c.sizeLimit > 0 ? c.sizeLimit : wholeSize + c.sizeLimit);
+        try {
+          report.PrintBody(settings);
+        } catch (const Failure& raised) {
+          failure = raised.kind();
+        }
+      }
+      report.run.console.files().Close(Channel::kOutput);
+
+      EXPECT_EQ(failure, c.failure);
+      const std::vector<long> numbers = PartOneRecords(report.dir.Read("OUT.TXT"), lineSize);
+      ASSERT_FALSE(numbers.empty());
+      const long last = numbers.back();
+      EXPECT_EQ(numbers, KeptUpTo(last));
+      EXPECT_GT(last, 100);
+      if (c.failure == FailureCode::kInputPastEnd) {
+        EXPECT_EQ(last, 79999);  // 80,000 is the one cut
+      } else if (c.sizeLimit >= 0 || width == 132) {
+        EXPECT_LT(last, kRecords);
+      }
+      EXPECT_EQ(report.run.Row(25), "Printing record # " + std::to_string(last) + "  of  100000  records.");
+    }
+  }
 }
 
 }  // namespace

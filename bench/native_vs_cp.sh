@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The native files of the command line (`tputil --csv`, `--sav`, ...) against
+# cp of the same database file, page cache warm: the median wall time of RUNS
+# runs of each, the ratio to cp, and the export's peak memory, for databases
+# of 100,000, 1,000,000 and 10,000,000 records of 100 bytes. Standard error
+# is a file, so no progress line is drawn.
+#
+#   bench/native_vs_cp.sh [BUILD_DIR] [RECORD_COUNTS...]
+#   RUNS=7 FORMATS="csv sav" bench/native_vs_cp.sh build 1000000
+set -euo pipefail
+
+build=$(realpath "${1:-build}")
+shift || true
+counts=("$@")
+[ ${#counts[@]} -gt 0 ] || counts=(100000 1000000 10000000)
+runs=${RUNS:-5}
+read -r -a formats <<< "${FORMATS:-csv sav}"
+tputil="$build/tputil"
+make_samples="$build/tools/make_samples"
+for program in "$tputil" "$make_samples" /usr/bin/time; do
+  [ -x "$program" ] || { echo "missing $program (build first)" >&2; exit 1; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tputil-native-vs-cp-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+
+# Median wall time in ms of `runs` runs of the shell command $2, the file $1
+# removed before each; the largest peak RSS in kB is left in rss.txt.
+median_of() {
+  local output=$1 command=$2 start times=() peak=0 rss
+  for _ in $(seq "$runs"); do
+    rm -f "$output"
+    sync
+    start=$(now_ms)
+    /usr/bin/time -f %M -o time.txt sh -c "$command"
+    times+=($(( $(now_ms) - start )))
+    rss=$(tail -1 time.txt)
+    [ "$rss" -gt "$peak" ] && peak=$rss
+  done
+  echo "$peak" > rss.txt
+  printf '%s\n' "${times[@]}" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'
+}
+
+printf '%11s %8s %8s %6s %11s %6s %11s %9s\n' records "db MB" "cp ms" format "ms" "x cp" "RSS" "file MB"
+for count in "${counts[@]}"; do
+  database="S$count.DBF"
+  "$make_samples" --records "$count" --out "$database" > /dev/null
+  cat "$database" > /dev/null
+  size=$(stat -c %s "$database")
+  cp_ms=$(median_of COPY.DBF "cp $database COPY.DBF")
+  rm -f COPY.DBF
+  for format in "${formats[@]}"; do
+    out="OUT.$format"
+    ms=$(median_of "$out" "$tputil --$format $database --output $out 2> errors.txt")
+    rss=$(cat rss.txt)
+    grep -q "^$count records written" errors.txt || { cat errors.txt >&2; exit 1; }
+    ratio=$(awk -v a="$ms" -v b="$cp_ms" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
+    printf '%11d %8d %8d %6s %11d %6s %10dk %9d\n' "$count" $(( size / 1000000 )) "$cp_ms" "$format" "$ms" "$ratio" \
+      "$rss" $(( $(stat -c %s "$out") / 1000000 ))
+    rm -f "$out"
+  done
+  rm -f "$database"
+done

@@ -1,0 +1,55 @@
+// A stored record turned into the values of a native file's row, with a
+// count per column of the values made missing, changed or cut, by kind.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/memo_file.h"
+#include "cli/native_columns.h"
+#include "cli/text_decoder.h"
+
+namespace tputil {
+
+struct ColumnCounts {
+  std::int64_t notANumber = 0;
+  std::int64_t overflow = 0;
+  std::int64_t notADate = 0;
+  std::int64_t notALogical = 0;
+  std::int64_t invalidBytes = 0;  // bytes invalid in the code page, each now U+FFFD
+  std::int64_t memoMissing = 0;
+  std::int64_t cut = 0;           // texts cut to the format's longest
+};
+
+class RecordCells {
+ public:
+  // `memo` may be null: every memo is then missing. `textLimit` 0 for none.
+  RecordCells(const std::vector<Column>& columns, const TextDecoder& decoder, MemoFile* memo, std::size_t textLimit);
+
+  // The row of `record`, stored with its deletion flag; valid until the next call.
+  const std::vector<Cell>& Cells(std::string_view record);
+
+  // The bytes of UTF-8 the text of each text and memo column of `record`
+  // takes, at most the format's longest, into `lengths` (0 for the other
+  // columns); a memo column's text is also left in `memos`, empty for a
+  // missing memo. Counts nothing.
+  void TextLengths(std::string_view record, std::vector<std::size_t>& lengths, std::vector<std::string>& memos);
+
+  const std::vector<ColumnCounts>& counts() const { return counts_; }
+  void ResetCounts() { counts_.assign(columns_.size(), ColumnCounts{}); }
+
+ private:
+  void Text(std::size_t column, std::string_view stored);
+
+  const std::vector<Column>& columns_;
+  const TextDecoder& decoder_;
+  MemoFile* memo_;
+  std::size_t textLimit_;
+  std::vector<Cell> cells_;
+  std::vector<std::string> texts_;  // what each column's text cell views
+  std::vector<ColumnCounts> counts_;
+};
+
+}  // namespace tputil

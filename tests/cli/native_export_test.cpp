@@ -1,0 +1,146 @@
+// The native files from the command line as a script sees them: the CSV
+// byte for byte, the counts on standard error, default names, exits, and
+// what is left behind when a run is refused or fails half-way.
+#include <gtest/gtest.h>
+
+#include "support/command_run.h"
+#include "support/dbf_builder.h"
+#include "support/temp_dir.h"
+
+namespace tputil {
+namespace native_export_test {
+
+// A memo file of dBase III: block 0 its header, each text from the block
+// given, ended by two 0x1A bytes.
+std::string MemoFileBytes(const std::vector<std::pair<int, std::string>>& texts) {
+  std::string bytes(512, '\0');
+  for (const auto& [block, text] : texts) {
+    bytes.resize(static_cast<std::size_t>(block) * 512, '\0');
+    bytes += text + "\x1A\x1A";
+    bytes.resize((bytes.size() + 511) / 512 * 512, '\0');
+  }
+  return bytes;
+}
+
+// Text with quotes, commas and line ends, a dirty number, a date that is no
+// day, a memo of each kind and a deleted record, in CP850.
+void WriteMixed(const testing::TempDir& dir) {
+  testing::DbfBuilder mixed;
+  mixed.AddField("NAME", 'C', 12);
+  mixed.AddField("PAY", 'N', 7, 2);
+  mixed.AddField("HIRED", 'D', 8);
+  mixed.AddField("OK", 'L', 1);
+  mixed.AddField("NOTE", 'M', 10);
+  mixed.AddField("EMPTY", 'C', 0);
+  mixed.AddRecord({"M\x81ller, J", "1234.50", "19900225", "T", "1"});
+  mixed.AddRecord({"say \"hi\"", "abc", "19901301", "?", ""});
+  mixed.AddRecord({"gone", "1", "19910101", "F", "3"}, true);
+  mixed.AddRecord({"two\r\nlines", "*******", "", "n", "99"});
+  mixed.version = 0x83;
+  std::string bytes = mixed.Build();
+  bytes[29] = 0x02;  // CP850
+  dir.Write("MIXED.DBF", bytes);
+  dir.Write("mixed.dbt", MemoFileBytes({{1, "first\r\nmemo"}, {3, "of the deleted one"}}));
+}
+
+TEST(NativeExport, CsvIsTheDatabaseByteForByteWithTheCountsOnStandardError) {
+  testing::TempDir dir;
+  WriteMixed(dir);
+  const auto run = testing::RunTputil({"--csv", "MIXED.DBF"});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(dir.Read("MIXED.csv"),
+            "NAME,PAY,HIRED,OK,NOTE\r\n"
+            "\"M\xC3\xBCller, J\",1234.50,1990-02-25,true,\"first\r\nmemo\"\r\n"
+            "\"say \"\"hi\"\"\",,,,\r\n"
+            "\"two\r\nlines\",,,false,\r\n");
+  EXPECT_EQ(run.errors,
+            "3 records written to MIXED.csv, 1 deleted records left out\n"
+            "PAY: 1 not a number, made missing, 1 overflow stars, made missing\n"
+            "HIRED: 1 not a date, made missing\n"
+            "NOTE: 1 memo missing\n");
+
+  const auto kept = testing::RunTputil({"--csv", "MIXED.DBF", "--deleted", "--output", "all.csv"});
+  ASSERT_EQ(kept.status, 0) << kept.errors;
+  const std::string all = dir.Read("all.csv");
+  EXPECT_EQ(all.substr(0, all.find("\r\n")), "DELETED,NAME,PAY,HIRED,OK,NOTE");
+  EXPECT_NE(all.find("\r\n1,gone,1,1991-01-01,false,of the deleted one\r\n"), std::string::npos) << all;
+  EXPECT_NE(all.find("\r\n0,\"say"), std::string::npos) << all;
+}
+
+TEST(NativeExport, EachFormatTakesItsDefaultNameAndAnEncodingOverridesTheHeader) {
+  testing::TempDir dir;
+  WriteMixed(dir);
+  for (const char* format : {"csv", "sav", "dta", "xpt"}) {
+    const auto run = testing::RunTputil({std::string("--") + format, dir / "MIXED.DBF"});
+    EXPECT_EQ(run.status, 0) << format << run.errors;
+    EXPECT_TRUE(dir.Exists(std::string("MIXED.") + format)) << format;
+  }
+  const auto latin = testing::RunTputil({"--csv", "MIXED.DBF", "--output", "l.csv", "--encoding", "cp1252"});
+  ASSERT_EQ(latin.status, 0) << latin.errors;
+  EXPECT_EQ(dir.Read("l.csv").find("M\xEF\xBF\xBDller"), 25u);
+}
+
+TEST(NativeExport, ARefusedRunWritesNothing) {
+  testing::TempDir dir;
+  WriteMixed(dir);
+  const std::string database = dir.Read("MIXED.DBF");
+  testing::DbfBuilder bare;  // records, but no fields to make variables of
+  bare.AddRecord({});
+  bare.WriteTo(dir / "BARE.DBF");
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+  };
+  const Case cases[] = {
+      {{"--sav", "MIXED.DBF", "--output", "mixed.dbf"}, 1},
+      {{"--dta", "MIXED.DBF", "--output", "MIXED.DBT"}, 1},
+      {{"--csv", "MIXED.DBF", "--encoding", "no-such-page"}, 1},
+      {{"--xpt", "NONE.DBF"}, 1},
+      {{"--csv", "BARE.DBF", "--deleted"}, 1},
+      {{"--sav", "MIXED.DBF", "--layout", "sas"}, 2},
+  };
+  for (const Case& c : cases) {
+    const auto run = testing::RunTputil(c.arguments);
+    EXPECT_EQ(run.status, c.status) << ::testing::PrintToString(c.arguments);
+    EXPECT_EQ(run.errors.rfind("tputil: ", 0), 0u) << run.errors;
+  }
+  EXPECT_EQ(dir.Read("MIXED.DBF"), database);
+  for (const char* name : {"MIXED.sav", "MIXED.dta", "MIXED.csv", "MIXED.xpt", "NONE.xpt", "BARE.csv"}) {
+    EXPECT_FALSE(dir.Exists(name)) << name;
+  }
+}
+
+TEST(NativeExport, AFailureHalfWayRemovesTheUnfinishedFileAndSaysSo) {
+  testing::TempDir dir;
+  testing::DbfBuilder cut;
+  cut.AddField("N", 'N', 4);
+  for (int i = 0; i < 100; ++i) cut.AddRecord({std::to_string(i)});
+  cut.truncateTo = cut.RecordOffset(60);
+  cut.WriteTo(dir / "CUT.DBF");
+  // The formats that count the rows first find the cut before they write;
+  // CSV finds it with part of the file written.
+  for (const char* format : {"sav", "csv"}) {
+    const auto run = testing::RunTputil({std::string("--") + format, "CUT.DBF"});
+    EXPECT_EQ(run.status, 1) << format;
+    const std::string name = std::string("CUT.") + format;
+    EXPECT_EQ(run.errors.rfind("tputil: CUT.DBF: input past end", 0), 0u) << run.errors;
+    EXPECT_EQ(run.errors.find(name + " removed\n") != std::string::npos, name == "CUT.csv") << run.errors;
+    EXPECT_FALSE(dir.Exists(name)) << format;
+  }
+}
+
+TEST(NativeExport, TransportTextIsCutAt200BytesAndCounted) {
+  testing::TempDir dir;
+  testing::DbfBuilder wide;
+  wide.AddField("LONG", 'C', 250);
+  wide.AddRecord({std::string(199, 'a') + "\x82" + "b"});
+  wide.AddRecord({"short"});
+  wide.WriteTo(dir / "WIDE.DBF");
+  const auto run = testing::RunTputil({"--xpt", "WIDE.DBF"});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_NE(run.errors.find("LONG: 1 cut to 200 bytes\n"), std::string::npos) << run.errors;
+}
+
+}  // namespace native_export_test
+}  // namespace tputil
