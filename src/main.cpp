@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
       return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     case tputil::CommandLine::Mode::kSdf:
     case tputil::CommandLine::Mode::kStructure:
+    case tputil::CommandLine::Mode::kEncodings:
       // Batch work writes files and standard error only; SIGPIPE at its
       // default lets a listing piped into `head` end quietly.
       {

@@ -32,7 +32,8 @@ struct OpenedDatabase {
   Database database;
 };
 
-// Opens and loads the database as the menu does, or says why it cannot.
+// Opens and loads the database as the menu does, its name taken as
+// written, or says why it cannot.
 OpenedDatabase OpenForBatch(const std::string& name);
 
 }  // namespace tputil

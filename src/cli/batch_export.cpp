@@ -9,6 +9,7 @@
 
 #include "cli/batch_database.h"
 #include "cli/code_page.h"
+#include "cli/output_names.h"
 #include "cli/places.h"
 #include "cli/progress_line.h"
 #include "cli/reader_program.h"
@@ -24,19 +25,35 @@
 namespace tputil {
 namespace {
 
-// An output file, refused when it would be the database or a file this run
-// has already written.
-std::unique_ptr<TextOutputFile> CreateOutput(const std::string& name, int place, const std::string& database,
-                                             std::vector<std::string>& written) {
-  return About(name, [&] {
-    if (SameExistingFile(name, database)) Raise(FailureCode::kPathFileAccess, place);
-    for (const std::string& other : written) {
-      if (SameExistingFile(name, other)) Raise(FailureCode::kPathFileAccess, place);
-    }
-    auto file = std::make_unique<TextOutputFile>(name, place);
-    written.push_back(file->name());
+// The outputs a run has opened so far, for the message of a failure on
+// the way: what was written stays.
+class WrittenOutputs {
+ public:
+  std::unique_ptr<TextOutputFile> Create(const std::string& name, int place) {
+    auto file = About(name, [&] { return std::make_unique<TextOutputFile>(name, place, NameLookup::kExact); });
+    names_.push_back(name);
     return file;
-  });
+  }
+
+  // Runs `body`; a failure in it also says which outputs were kept.
+  template <typename Body>
+  void TellingWhatStays(Body&& body) {
+    try {
+      body();
+    } catch (BatchError& error) {
+      std::string kept;
+      for (const std::string& name : names_) kept += (kept.empty() ? "" : ", ") + name;
+      if (!kept.empty()) error.what += "; kept as far as written: " + kept;
+      throw;
+    }
+  }
+
+ private:
+  std::vector<std::string> names_;
+};
+
+void Refuse(const std::vector<PlannedOutput>& outputs, const std::string& database) {
+  if (auto refusal = RefuseOutputs(outputs, database)) throw BatchError{refusal->file, refusal->what};
 }
 
 void CloseOutput(TextOutputFile& file) {
@@ -52,53 +69,64 @@ void ExportSdfBatch(const CommandLine& line, Clock& clock) {
   OpenedDatabase opened = OpenForBatch(line.database);
   Database& database = opened.database;
   const std::string& database_name = database.state.fileName;
-  std::vector<std::string> written;
 
   const std::string sdf_name = line.output.value_or(database.state.baseName + ".TXT");
   const std::string stem = BaseName(sdf_name);
-  std::unique_ptr<TextOutputFile> sdf = CreateOutput(sdf_name, places::kBatchSdfFile, database_name, written);
-
-  if (line.layout != LayoutChoice::kNone) {
-    const LayoutType type = line.layout == LayoutChoice::kSas ? LayoutType::kSas : LayoutType::kDbase;
-    auto layout = CreateOutput(stem + LayoutExtension(type), places::kBatchLayoutFile, database_name, written);
-    About(layout->name(), [&] {
-      for (const FieldEntry& field : database.fields) PutLayoutLine(*layout, field, type);
-    });
-    CloseOutput(*layout);
-  }
-
-  ReaderSource source;
-  source.databaseName = database_name;
-  source.sdfName = FilePart(sdf->name());
-  source.baseName = BaseName(source.sdfName);
-  source.recordCount = database.state.recordCount;
-  source.date = FormatIsoDate(clock.Today());
-  source.codePage = line.encoding ? CodePageNamed(*line.encoding) : CodePageOfDriver(opened.database.state.languageDriver);
-  source.fields = &database.fields;
+  const bool with_layout = line.layout != LayoutChoice::kNone;
+  const LayoutType layout_type = line.layout == LayoutChoice::kSas ? LayoutType::kSas : LayoutType::kDbase;
+  std::vector<PlannedOutput> outputs{{sdf_name, line.output ? "the output" : "the SDF file"}};
+  if (with_layout) outputs.push_back({stem + LayoutExtension(layout_type), "the layout description"});
   for (ReaderPackage package : line.readers) {
-    auto reader = CreateOutput(ReaderFileName(package, stem), places::kBatchReaderFile, database_name, written);
-    About(reader->name(), [&] { reader->WriteRaw(ReaderProgram(package, source)); });
-    CloseOutput(*reader);
+    outputs.push_back({ReaderFileName(package, stem), ReaderRole(package)});
   }
+  Refuse(outputs, database_name);
 
-  ProgressLine progress(STDERR_FILENO, database.state.recordCount, clock);
-  try {
-    WriteSdfRecords(*opened.file, database, *sdf, [&](std::int64_t count) { progress.Update(count); });
-  } catch (const Failure& failure) {
-    // The table reader's places (200-299) fail reading the database; the
-    // others, writing the SDF file.
-    const bool reading = failure.place() >= 200 && failure.place() < 300;
-    throw BatchError{reading ? database_name : sdf->name(), failure.what()};
-  }
-  CloseOutput(*sdf);
+  WrittenOutputs written;
+  written.TellingWhatStays([&] {
+    std::unique_ptr<TextOutputFile> sdf = written.Create(sdf_name, places::kBatchSdfFile);
+    if (with_layout) {
+      auto layout = written.Create(outputs[1].name, places::kBatchLayoutFile);
+      About(layout->name(), [&] {
+        for (const FieldEntry& field : database.fields) PutLayoutLine(*layout, field, layout_type);
+      });
+      CloseOutput(*layout);
+    }
+
+    ReaderSource source;
+    source.databaseName = database_name;
+    source.sdfName = FilePart(sdf_name);
+    source.baseName = BaseName(source.sdfName);
+    source.recordCount = database.state.recordCount;
+    source.date = FormatIsoDate(clock.Today());
+    source.codePage = line.encoding ? CodePageNamed(*line.encoding) : CodePageOfDriver(database.state.languageDriver);
+    source.fields = &database.fields;
+    for (ReaderPackage package : line.readers) {
+      auto reader = written.Create(ReaderFileName(package, stem), places::kBatchReaderFile);
+      About(reader->name(), [&] { reader->WriteRaw(ReaderProgram(package, source)); });
+      CloseOutput(*reader);
+    }
+
+    ProgressLine progress(STDERR_FILENO, database.state.recordCount, clock);
+    try {
+      WriteSdfRecords(*opened.file, database, *sdf, [&](std::int64_t count) { progress.Update(count); });
+    } catch (const Failure& failure) {
+      // The table reader's places (200-299) fail reading the database; the
+      // others, writing the SDF file.
+      const bool reading = failure.place() >= 200 && failure.place() < 300;
+      throw BatchError{reading ? database_name : sdf_name, failure.what()};
+    }
+    CloseOutput(*sdf);
+  });
 }
 
 void ListStructureBatch(const CommandLine& line) {
   OpenedDatabase opened = OpenForBatch(line.database);
-  std::vector<std::string> written;
   std::unique_ptr<TextOutputFile> listing;
   if (line.output) {
-    listing = CreateOutput(*line.output, places::kBatchStructureFile, line.database, written);
+    Refuse({{*line.output, "the output"}}, line.database);
+    listing = About(*line.output, [&] {
+      return std::make_unique<TextOutputFile>(*line.output, places::kBatchStructureFile, NameLookup::kExact);
+    });
   } else {
     const int copy = ::dup(STDOUT_FILENO);
     if (copy < 0) throw BatchError{"standard output", "cannot be written"};
@@ -112,7 +140,10 @@ void ListStructureBatch(const CommandLine& line) {
 
 int RunBatch(const CommandLine& line, Clock& clock) {
   try {
-    if (line.mode == CommandLine::Mode::kSdf) {
+    if (line.mode == CommandLine::Mode::kEncodings) {
+      for (const std::string& name : KnownCodePages()) std::printf("%s\n", name.c_str());
+      if (std::fflush(stdout) != 0 || std::ferror(stdout)) throw BatchError{"standard output", "cannot be written"};
+    } else if (line.mode == CommandLine::Mode::kSdf) {
       ExportSdfBatch(line, clock);
     } else {
       ListStructureBatch(line);

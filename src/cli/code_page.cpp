@@ -58,6 +58,18 @@ CodePage CodePageOfDriver(unsigned char driver) {
   return FromKnown(*PageNumbered(437), false);
 }
 
+std::vector<std::string> KnownCodePages() {
+  std::vector<std::string> names;
+  for (const KnownPage& page : kPages) names.emplace_back(page.name);
+  names.emplace_back("UTF-8");
+  return names;
+}
+
+bool IsKnownCodePage(const std::string& name) {
+  const std::vector<std::string> known = KnownCodePages();
+  return std::find(known.begin(), known.end(), CodePageNamed(name).name) != known.end();
+}
+
 CodePage CodePageNamed(const std::string& name) {
   // Letters folded, and "-", "_" and blanks dropped: "cp-1252" is CP1252.
   std::string folded;

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tputil {
 
@@ -19,5 +20,11 @@ CodePage CodePageOfDriver(unsigned char driver);
 // A code page given by name: the packages' names where the name is one we
 // know ("cp1252", "CP-850", "utf8" and the like), else the name itself.
 CodePage CodePageNamed(const std::string& name);
+
+// The code pages a name may give, as the C library's converter knows them.
+std::vector<std::string> KnownCodePages();
+
+// Whether `name`, in any spelling CodePageNamed takes, is one of them.
+bool IsKnownCodePage(const std::string& name);
 
 }  // namespace tputil

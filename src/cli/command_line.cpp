@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "cli/code_page.h"
+
 namespace tputil {
 namespace {
 
@@ -12,6 +14,7 @@ struct Parse {
   CommandLine line;
   bool modeGiven = false;
   bool layoutGiven = false;
+  bool listEncodings = false;  // "--encoding list"
 };
 
 // Takes an option's value into the parse: an error, or empty when taken.
@@ -63,6 +66,11 @@ std::string AddReader(Parse& parse, const std::string& value) {
 
 std::string SetEncoding(Parse& parse, const std::string& value) {
   if (parse.line.encoding) return "--encoding given twice";
+  if (value == "list") {
+    parse.listEncodings = true;
+    return "";
+  }
+  if (!IsKnownCodePage(value)) return "--encoding " + value + " is no code page tputil knows (--encoding list names them)";
   parse.line.encoding = value;
   return "";
 }
@@ -187,7 +195,8 @@ const char* UsageText() {
          "--deleted    keeps deleted records, marked in a first variable DELETED.\n"
          "--check      reads the whole database and lists what is wrong in it.\n"
          "--encoding   the code page of the database's text, in place of the one\n"
-         "             its header names (CP437 when it names none).\n";
+         "             its header names (CP437 when it names none); --encoding list\n"
+         "             names the code pages there are.\n";
 }
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -204,6 +213,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     } else if (std::string error = TakeOption(arguments, i, parse, given); !error.empty()) {
       return fail(error);
     }
+  }
+  // The list is all that is done, whatever else was asked for.
+  if (parse.listEncodings) {
+    parse.line.mode = Mode::kEncodings;
+    return {std::move(parse.line), ""};
   }
   for (const Option* option : given) {
     if (option->goesWith != 0 && !(option->goesWith & Bit(parse.line.mode))) return fail(GoesWithError(*option));

@@ -12,7 +12,7 @@ enum class ReaderPackage { kPspp, kR, kStata, kSas };
 enum class LayoutChoice { kSas, kDbase, kNone };
 
 struct CommandLine {
-  enum class Mode { kMenu, kHelp, kVersion, kSdf, kStructure, kCsv, kSav, kDta, kXpt, kCheck };
+  enum class Mode { kMenu, kHelp, kVersion, kSdf, kStructure, kCsv, kSav, kDta, kXpt, kCheck, kEncodings };
   Mode mode = Mode::kMenu;
   // The database named on the command line; empty for none.
   std::string database;

@@ -125,7 +125,7 @@ class NativeExport {
     if (format_ != NativeFormat::kCsv) rows = Measure(cells);
 
     auto out = About(outputName_,
-                     [&] { return std::make_unique<TextOutputFile>(outputName_, places::kBatchNativeFile); });
+                     [&] { return std::make_unique<TextOutputFile>(outputName_, places::kBatchNativeFile, NameLookup::kExact); });
     Outcome outcome;
     try {
       std::unique_ptr<NativeWriter> writer;

@@ -78,11 +78,21 @@ std::string ReaderFileName(ReaderPackage package, const std::string& stem) {
     case ReaderPackage::kPspp: return stem + ".sps";
     case ReaderPackage::kR: return stem + ".R";
     case ReaderPackage::kStata: return stem + ".dct";
-    // Not stem.sas: file names here are taken whatever their letter case,
-    // and stem.SAS is the layout description beside it.
+    // Not stem.sas: stem.SAS is the layout description beside it, the same
+    // file wherever letter case does not count (a copy on a PC's disk).
     case ReaderPackage::kSas: return stem + "_read.sas";
   }
   return stem;
+}
+
+std::string ReaderRole(ReaderPackage package) {
+  switch (package) {
+    case ReaderPackage::kPspp: return "the PSPP program";
+    case ReaderPackage::kR: return "the R program";
+    case ReaderPackage::kStata: return "the Stata dictionary";
+    case ReaderPackage::kSas: return "the SAS program";
+  }
+  return "the program";
 }
 
 }  // namespace tputil

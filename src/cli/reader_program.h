@@ -47,6 +47,9 @@ std::string ReaderProgram(ReaderPackage package, const ReaderSource& source);
 // without its extension.
 std::string ReaderFileName(ReaderPackage package, const std::string& stem);
 
+// What the program's file is, for a message: "the R program".
+std::string ReaderRole(ReaderPackage package);
+
 // The lines every program begins with, each led by `comment`: what the file
 // is, that deleted records are in it, and the code page of its text.
 std::string HeaderComment(const ReaderSource& source, std::string_view comment);

@@ -1,4 +1,5 @@
-// Stata: an infix dictionary. Its grammar has types, names and column
+// Stata: an infix dictionary. Its grammar has types (byte, int, float,
+// long, double and str, a string as wide as its columns), names and column
 // ranges only, so the display formats and the turning of dates into Stata
 // dates are given as the commands to run after it, in its comments.
 #include <algorithm>
@@ -9,8 +10,15 @@
 namespace tputil {
 namespace {
 
-// The longest fixed-length string type.
+// The longest fixed-length string; a wider field is read that far.
 constexpr int kLongestString = 2045;
+
+// The columns of a string of the field, at most kLongestString of them.
+std::string StringColumns(const FieldEntry& field) {
+  FieldEntry cut = field;
+  cut.width = std::min(field.width, kLongestString);
+  return ColumnRange(cut);
+}
 
 std::string NumberType(const FieldEntry& field) {
   return field.decimals == 0 && field.width <= 9 ? "long" : "double";
@@ -21,6 +29,13 @@ std::string NumberType(const FieldEntry& field) {
 std::string StataDictionary(const ReaderSource& source) {
   const FieldTable& fields = *source.fields;
   const std::vector<std::string> names = VariableNames(fields, ReaderPackage::kStata);
+  const bool any = std::any_of(fields.begin(), fields.end(),
+                               [](const FieldEntry& field) { return KindOf(field) != FieldKind::kNone; });
+  // A dictionary of no variables is not one infix takes.
+  if (!any) {
+    return HeaderComment(source, "*") + "* The database has no fields to read; set obs " +
+           std::to_string(std::max<std::int64_t>(0, source.recordCount)) + " gives its records.\n";
+  }
   std::string text = "infix dictionary using \"" + source.sdfName + "\" {\n";
   text += HeaderComment(source, "*");
   text += "* Stata takes the columns as bytes and the text as it stands; text in\n";
@@ -42,14 +57,13 @@ std::string StataDictionary(const ReaderSource& source) {
         break;
       }
       case FieldKind::kDate:
-        text += "  str8 " + name + " " + ColumnRange(field) + "\n";
+        text += "  str " + name + " " + ColumnRange(field) + "\n";
         afterwards += "*   generate " + name + "_d = date(" + name + ", \"YMD\")\n";
         afterwards += "*   format " + name + "_d %td\n";
         break;
       case FieldKind::kText:
       case FieldKind::kLogical:
-        text += "  str" + std::to_string(std::min(field.width, kLongestString)) + " " + name + " " + ColumnRange(field) +
-                "\n";
+        text += "  str " + name + " " + StringColumns(field) + "\n";
         break;
     }
   }

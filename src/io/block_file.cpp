@@ -15,7 +15,8 @@ namespace {
 constexpr std::size_t kWindowSize = 1 << 20;
 }
 
-BlockFile::BlockFile(const std::string& name, int place) : name_(ResolvePath(name)) {
+BlockFile::BlockFile(const std::string& name, int place, NameLookup lookup)
+    : name_(lookup == NameLookup::kExact ? name : ResolvePath(name)) {
   if (name.empty()) Raise(FailureCode::kBadFileName, place);
   // Without O_NONBLOCK, opening a FIFO waits for a writer that never comes.
   fd_ = ::open(name_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);

@@ -8,13 +8,15 @@
 #include <string_view>
 #include <vector>
 
+#include "io/file_names.h"
+
 namespace tputil {
 
 class BlockFile {
  public:
   static constexpr int kBlockSize = 32;
 
-  BlockFile(const std::string& name, int place);
+  BlockFile(const std::string& name, int place, NameLookup lookup = NameLookup::kPc);
   ~BlockFile();
   BlockFile(const BlockFile&) = delete;
   BlockFile& operator=(const BlockFile&) = delete;

@@ -33,6 +33,10 @@ std::string ToHostPath(std::string_view name);
 // name as typed.
 std::string ResolvePath(std::string_view name);
 
+// How a file's name meets the file system: as the menu's user writes it,
+// through ResolvePath, or exactly as given, as a command line gives it.
+enum class NameLookup { kPc, kExact };
+
 // The same for a name the system gave, such as one from the environment,
 // which is in the system's own encoding already.
 std::string ResolveSystemPath(std::string_view name);

@@ -94,7 +94,8 @@ std::string TextInputFile::ReadItem(int place) {
   return item;
 }
 
-TextOutputFile::TextOutputFile(const std::string& name, int place) : name_(ResolvePath(name)) {
+TextOutputFile::TextOutputFile(const std::string& name, int place, NameLookup lookup)
+    : name_(lookup == NameLookup::kExact ? name : ResolvePath(name)) {
   if (name.empty()) Raise(FailureCode::kBadFileName, place);
   // A FIFO nobody reads refuses a non-blocking open with ENXIO, a file that
   // cannot be opened, where a blocking one would wait for a reader that

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "io/file_names.h"
 #include "io/text_channel.h"
 
 namespace tputil {
@@ -49,7 +50,7 @@ class TextInputFile {
 // An output text file: buffered, every write and close error detected.
 class TextOutputFile : public TextChannel {
  public:
-  TextOutputFile(const std::string& name, int place);
+  TextOutputFile(const std::string& name, int place, NameLookup lookup = NameLookup::kPc);
   // Takes over an open descriptor, such as a copy of standard output;
   // `name` is what failures and name checks see.
   TextOutputFile(int fd, std::string name);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "cli/batch_export.h"
 #include "cli/real_selection.h"
@@ -128,7 +129,7 @@ TEST(BatchExport, ReaderProgramsGoBesideTheSdfFile) {
     EXPECT_TRUE(dir.Exists(file)) << file;
   }
   // Each opens the SDF file from its own folder.
-  EXPECT_NE(dir.Read("out/staff.sps").find("FILE='staff.txt'"), std::string::npos);
+  EXPECT_NE(dir.Read("out/staff.sps").find("/NAME='staff.txt'"), std::string::npos);
   EXPECT_NE(dir.Read("out/staff.R").find("\"staff.txt\""), std::string::npos);
 }
 
@@ -178,12 +179,16 @@ TEST(BatchExport, AFailureIsOneLineOnStandardErrorAndExit1) {
       {{"--sdf", "NONE.DBF"}, "NONE.DBF: file not found (failure 53 "},
       {{"--structure", "NONE.DBF"}, "NONE.DBF: file not found (failure 53 "},
       {{"--sdf", "JUNK.DBF"}, "JUNK.DBF: not a dBase III file"},
+      {{"--sdf", "."}, ".: is a folder, not a database"},
+      {{"--sdf", "ok.dbf"}, "ok.dbf: file not found (failure 53 "},
       {{"--sdf", "OK.DBF", "--output", "OK.DBF/OUT.TXT"}, "OK.DBF/OUT.TXT: path not found (failure 76 "},
       {{"--structure", "OK.DBF", "--output", "OK.DBF/L.TXT"}, "OK.DBF/L.TXT: path not found (failure 76 "},
-      {{"--sdf", "OK.DBF", "--output", "/dev/full"}, "/dev/full: disk full (failure 61 "},
-      {{"--sdf", "CUT.DBF", "--output", "cut.dbf"}, "cut.dbf: path/file access error (failure 75 "},
+      // Without a layout, which would be /dev/full.SAS beside it.
+      {{"--sdf", "OK.DBF", "--output", "/dev/full", "--layout", "none"}, "/dev/full: disk full (failure 61 "},
+      {{"--sdf", "CUT.DBF", "--output", "CUT.DBF"}, "CUT.DBF: is the database being read; nothing written"},
       {{"--sdf", "OK.DBF", "--output", "X.TXT", "--reader", "sas", "--encoding", "utf8"}, ""},
       {{"--sdf", "CUT.DBF", "--layout", "none"}, "CUT.DBF: input past end of file (failure 62 "},
+      {{"--sdf", "OK.DBF", "--encoding", "list"}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -226,8 +231,74 @@ TEST(BatchExport, OutputIntoAPipeWhoseReaderQuitsEndsQuietlyAsFiltersDo) {
 TEST(BatchExport, ATruncatedDatabaseLeavesTheRecordsBeforeTheCut) {
   TempDir dir;
   WriteTruncated(dir);
-  ASSERT_EQ(RunTputil({"--sdf", "CUT.DBF"}).status, 1);
+  const auto run = RunTputil({"--sdf", "CUT.DBF"});
+  ASSERT_EQ(run.status, 1);
   EXPECT_EQ(dir.Read("CUT.TXT"), "Smith      1234.50\r\nJones      1234.50\r\n");
+  EXPECT_NE(run.errors.find("; kept as far as written: CUT.TXT, CUT.SAS\n"), std::string::npos) << run.errors;
+}
+
+// Every file under `folder`, links as their targets' names, with its bytes.
+std::map<std::string, std::string> Snapshot(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = fs::relative(entry.path(), folder).string();
+    if (entry.is_symlink()) {
+      files[name] = "-> " + fs::read_symlink(entry.path()).string();
+    } else if (entry.is_regular_file()) {
+      files[name] = Contents(entry.path());
+    } else {
+      files[name] = "folder";
+    }
+  }
+  return files;
+}
+
+TEST(BatchExport, ARefusedRunChangesNoFile) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string says;  // the whole line on standard error
+  };
+  const Case cases[] = {
+      {{"--sdf", "OK.DBF", "--output", "people.R", "--reader", "r"},
+       "people.R: would be written twice, as the R program and as the output; nothing written"},
+      {{"--sdf", "OK.DBF", "--output", "keep.SAS"},
+       "keep.SAS: would be written twice, as the layout description and as the output; nothing written"},
+      {{"--sdf", "OK.DBF", "--output", "keep.sps", "--reader", "sas", "--reader", "pspp"},
+       "keep.sps: would be written twice, as the PSPP program and as the output; nothing written"},
+      {{"--sdf", "x.SAS"}, "x.SAS: is the database being read; nothing written"},
+      {{"--sdf", "OK.DBF", "--output", "sub"}, "sub: is a folder; nothing written"},
+      {{"--sdf", "OK.DBF", "--output", "link.txt"}, "link.txt: is the database being read; nothing written"},
+      {{"--sdf", "OK.DBF", "--output", "hard.txt"}, "hard.txt: is the database being read; nothing written"},
+      {{"--sdf", "OK.DBF", "--output", "sub/../OK.DBF"}, "sub/../OK.DBF: is the database being read; nothing written"},
+      {{"--structure", "OK.DBF", "--output", "./OK.DBF"}, "./OK.DBF: is the database being read; nothing written"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    TempDir dir;
+    WriteTruncated(dir);
+    fs::create_directories(dir.path() / "sub");
+    fs::copy_file(dir / "OK.DBF", dir / "x.SAS");
+    fs::create_symlink("OK.DBF", dir.path() / "link.txt");
+    fs::create_hard_link(dir.path() / "OK.DBF", dir.path() / "hard.txt");
+    for (const char* name : {"people.R", "keep.SAS", "keep.txt", "x.TXT"}) dir.Write(name, "the user's own");
+    const auto before = Snapshot(dir.path());
+    const auto run = RunTputil(c.arguments);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, "tputil: " + c.says + "\n");
+    EXPECT_EQ(Snapshot(dir.path()), before);
+  }
+}
+
+TEST(BatchExport, NamesAreTakenAsWritten) {
+  TempDir dir;
+  WriteTruncated(dir);
+  dir.Write("OUT.TXT", "the user's own");
+  dir.Write("out.SAS", "the user's own");
+  const auto run = RunTputil({"--sdf", "OK.DBF", "--output", "out.txt", "--layout", "sas"});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(dir.Read("OUT.TXT"), "the user's own");
+  EXPECT_EQ(dir.Read("out.SAS").substr(0, 4), "NAME");
+  EXPECT_EQ(dir.Read("out.txt").substr(0, 5), "Smith");
 }
 
 TEST(StartUp, ADatabaseNamedOnTheCommandLineOpensAsAHandedOverOne) {

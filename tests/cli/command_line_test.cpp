@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "support/command_run.h"
 
 namespace tputil {
@@ -35,6 +37,8 @@ TEST(CommandLine, TakesEachForm) {
       {{"--structure", "S.DBF"}, Mode::kStructure, "S.DBF", {}, LayoutChoice::kSas, {}},
       {{"--structure", "S.DBF", "--output", "L.TXT"}, Mode::kStructure, "S.DBF", "L.TXT", LayoutChoice::kSas, {}},
       {{"--", "--odd.dbf"}, Mode::kMenu, "--odd.dbf", {}, LayoutChoice::kSas, {}},
+      {{"--encoding", "list"}, Mode::kEncodings, "", {}, LayoutChoice::kSas, {}},
+      {{"--sdf", "S.DBF", "--encoding=list"}, Mode::kEncodings, "S.DBF", {}, LayoutChoice::kSas, {}},
       {{"--csv", "S.DBF"}, Mode::kCsv, "S.DBF", {}, LayoutChoice::kSas, {}},
       {{"--sav=S.DBF", "--deleted", "--output", "O.sav", "--encoding", "cp850"},
        Mode::kSav, "S.DBF", "O.sav", LayoutChoice::kSas, {}, true, "cp850"},
@@ -80,6 +84,8 @@ TEST(CommandLine, RefusesWhatItCannotTake) {
       {"--help", "S.DBF"},
       {"--version=2"},
       {"--sdf", "S.DBF", "--output", "A", "--output", "B"},
+      {"--sdf", "S.DBF", "--encoding", "NOSUCH"},
+      {"--sdf", "S.DBF", "--encoding", "CP99999"},
       {"--csv"},
       {"--sav", "S.DBF", "--dta", "T.DBF"},
       {"--sdf", "S.DBF", "--deleted"},
@@ -102,6 +108,17 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
   const auto version = testing::RunTputil({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.output, "tputil 1.30\n");
+}
+
+TEST(CommandLine, EncodingListNamesEveryCodePageAnEncodingTakes) {
+  const auto list = testing::RunTputil({"--encoding", "list"});
+  ASSERT_EQ(list.status, 0) << list.errors;
+  EXPECT_NE(list.output.find("CP437\nCP737\n"), std::string::npos) << list.output;
+  EXPECT_NE(list.output.find("\nUTF-8\n"), std::string::npos) << list.output;
+  std::istringstream names(list.output);
+  for (std::string name; std::getline(names, name);) {
+    EXPECT_EQ(ParseCommandLine({"--sdf", "S.DBF", "--encoding", name}).error, "") << name;
+  }
 }
 
 TEST(CommandLine, AnOptionRefusedPrintsTheUsageOnStandardErrorAndExits2) {

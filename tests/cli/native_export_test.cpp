@@ -95,7 +95,7 @@ TEST(NativeExport, ARefusedRunWritesNothing) {
   const Case cases[] = {
       {{"--sav", "MIXED.DBF", "--output", "mixed.dbf"}, 1},
       {{"--dta", "MIXED.DBF", "--output", "MIXED.DBT"}, 1},
-      {{"--csv", "MIXED.DBF", "--encoding", "no-such-page"}, 1},
+      {{"--csv", "MIXED.DBF", "--encoding", "no-such-page"}, 2},
       {{"--xpt", "NONE.DBF"}, 1},
       {{"--csv", "BARE.DBF", "--deleted"}, 1},
       {{"--sav", "MIXED.DBF", "--layout", "sas"}, 2},

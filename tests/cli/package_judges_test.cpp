@@ -3,7 +3,6 @@
 // other programs, and every value they read must be the database's own,
 // field by field. Skipped where the package is not installed.
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -15,8 +14,9 @@
 #include <sstream>
 
 #include "cli/code_page.h"
+#include "cli/field_values.h"
 #include "cli/reader_program.h"
-#include "cli/real_selection.h"
+#include "cli/text_decoder.h"
 #include "cli/variable_names.h"
 #include "dbf/table_reader.h"
 #include "support/command_run.h"
@@ -40,20 +40,14 @@ std::string Trim(std::string text) {
   return first == std::string::npos ? "" : text.substr(first);
 }
 
-// `bytes` from `code_page` into UTF-8; nothing when they are not text of it.
-std::optional<std::string> ToUtf8(const std::string& bytes, const std::string& code_page) {
-  iconv_t converter = ::iconv_open("UTF-8", code_page.c_str());
-  if (converter == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-  std::string out(bytes.size() * 4 + 4, '\0');
-  char* in = const_cast<char*>(bytes.data());
-  std::size_t in_left = bytes.size();
-  char* at = out.data();
-  std::size_t out_left = out.size();
-  const std::size_t done = ::iconv(converter, &in, &in_left, &at, &out_left);
-  ::iconv_close(converter);
-  if (done == static_cast<std::size_t>(-1)) return std::nullopt;
-  out.resize(out.size() - out_left);
-  return out;
+// The values every reader must give: the rules of the native files, text
+// decoded from the code page with its trailing blanks and NULs off.
+std::string TextOf(const std::string& stored, const CodePage& code_page) {
+  const TextDecoder decoder(code_page);
+  EXPECT_TRUE(decoder.valid()) << code_page.name;
+  std::string text;
+  decoder.Decode(TrimEnd(stored), text);
+  return TrimRight(text);
 }
 
 // A value as the package should have it: the text, the number, or the date
@@ -64,26 +58,19 @@ struct Expected {
   std::optional<double> number;
 };
 
-std::optional<double> NumberOf(const std::string& stored) {
-  const std::string text = Trim(stored);
-  if (text.empty()) return std::nullopt;
-  char* end = nullptr;
-  const double value = std::strtod(text.c_str(), &end);
-  if (*end != '\0' || !std::isfinite(value)) return std::nullopt;
-  return value;
+std::optional<std::string> DateOfText(const std::string& stored) {
+  const std::optional<CivilDate> date = DateOf(stored).value;
+  if (!date) return std::nullopt;
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d%02d%02d", date->year, date->month, date->day);
+  return text;
 }
 
-std::optional<std::string> DateOf(const std::string& stored) {
-  if (stored.size() != 8 || stored.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
-  const int year = std::stoi(stored.substr(0, 4));
-  const int month = std::stoi(stored.substr(4, 2));
-  const int day = std::stoi(stored.substr(6, 2));
-  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  if (year < 1583 || month < 1 || month > 12 || day < 1 || day > kDays[month - 1] + (month == 2 && leap)) {
-    return std::nullopt;
-  }
-  return stored;
+// R's TRUE or FALSE.
+std::optional<std::string> TruthOf(const std::string& stored) {
+  const std::optional<bool> truth = LogicalOf(stored).value;
+  if (!truth) return std::nullopt;
+  return *truth ? "TRUE" : "FALSE";
 }
 
 struct Table {
@@ -123,14 +110,32 @@ Table ReadTable(const Judged& judged) {
   return table;
 }
 
-Expected ExpectedValue(const Table& table, std::size_t field, const std::string& stored) {
+enum class Judge { kPspp, kR };
+
+// What PSPP's reading and its CSV writer make of a text, the value aside:
+// a byte that is not text of the code page is read as "?", and a CR LF
+// inside a value is written as LF (the value holds both).
+std::string AsPsppShowsIt(std::string text) {
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"\xEF\xBF\xBD", "?"}, {"\r\n", "\n"}}) {
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+      text.replace(at, from.size(), to);
+    }
+  }
+  return text;
+}
+
+// Logical fields are R's truth values; in PSPP, their text.
+Expected ExpectedValue(const Table& table, std::size_t field, const std::string& stored, Judge judge) {
   const FieldKind kind = KindOf(table.fields[field]);
   switch (kind) {
-    case FieldKind::kNumber: return {kind, {}, NumberOf(stored)};
-    case FieldKind::kDate: return {kind, DateOf(stored), {}};
+    case FieldKind::kNumber: return {kind, {}, NumberOf(stored).value};
+    case FieldKind::kDate: return {kind, DateOfText(stored), {}};
+    case FieldKind::kLogical:
+      if (judge == Judge::kR) return {kind, TruthOf(stored), {}};
+      [[fallthrough]];
     default: {
-      const auto text = ToUtf8(stored, table.codePage.name);
-      return {kind, text ? std::optional<std::string>(TrimRight(*text)) : std::nullopt, {}};
+      const std::string text = TextOf(stored, table.codePage);
+      return {kind, judge == Judge::kPspp ? AsPsppShowsIt(text) : text, {}};
     }
   }
 }
@@ -139,9 +144,10 @@ bool SameNumber(double a, double b) { return std::fabs(a - b) <= 1e-12 * std::ma
 
 // `got` is what the package gave for record `record` of field `field`;
 // nothing for a missing value.
-void ExpectValue(const Table& table, std::size_t record, std::size_t field, const std::optional<std::string>& got) {
+void ExpectValue(const Table& table, std::size_t record, std::size_t field, const std::optional<std::string>& got,
+                 Judge judge) {
   const std::string& stored = table.stored[record][field];
-  const Expected expected = ExpectedValue(table, field, stored);
+  const Expected expected = ExpectedValue(table, field, stored, judge);
   const std::string where = table.name + " record " + std::to_string(record + 1) + " field " +
                             table.fields[field].name + " stored \"" + stored + "\"";
   if (expected.kind == FieldKind::kNumber) {
@@ -178,17 +184,48 @@ void WriteOddities(const fs::path& path) {
   odd.WriteTo(path.string());
 }
 
-// The databases the judges read: the demo ones, the oddities and the chosen
-// real files, and some read with a code page named on the command line.
+// Bytes that split or cut records read as lines (CR, LF, CR LF, NUL, 0x1F
+// in text), numbers padded with NULs or too wide for their field, and dates
+// of no day; the bad numbers and dates come 60 times, so that a package that
+// counts them as warnings or errors stops on the way.
+void WriteDirty(const fs::path& path) {
+  using namespace std::string_literals;
+  testing::DbfBuilder dirty;
+  dirty.AddField("TEXT", 'C', 10);
+  dirty.AddField("AMOUNT", 'N', 8, 2);
+  dirty.AddField("DAY", 'D', 8);
+  dirty.AddField("OK", 'L', 1);
+  dirty.AddRecord({"two\rlines", "1.50", "19991231", "T"});
+  dirty.AddRecord({"two\nlines", "-2", "20000229", "?"});
+  dirty.AddRecord({"crlf\r\nhere", "3e2", "19000228", "n"});
+  dirty.AddRecord({"nul\0cut"s, "4", "15830101", "\0"s});
+  dirty.AddRecord({"unit\x1fsep", "1e", "19910231", "x"});
+  // Exponents of other forms than E, and a number past a double.
+  for (const char* number : {"1+5", "1.5D3", "-1.5e-2", "1e999", "+.5"}) dirty.AddRecord({"forms", number, "", ""});
+  for (int i = 0; i < 60; ++i) {
+    dirty.AddRecord({"pad", "12\0\0\0\0\0\0"s, "00000000", "F"});
+    dirty.AddRecord({"stars", "********", "19901301", "Y"});
+    dirty.AddRecord({"mid nul", "1\0"s + "2", "15000101", " "});
+  }
+  dirty.WriteTo(path.string());
+}
+
+// The databases the judges read: the demo ones, the oddities and every real
+// file the tests hold, and some read with a code page named on the command line.
 std::vector<Judged> JudgedDatabases(const fs::path& folder) {
   testing::WriteDemoDatabases(folder);
   WriteOddities(folder / "ODD.DBF");
-  std::vector<Judged> databases{{folder / "ODD.DBF", ""}};
+  WriteDirty(folder / "DIRTY.DBF");
+  testing::DbfBuilder empty;
+  empty.AddField("NAME", 'C', 5);
+  empty.AddField("DAY", 'D', 8);
+  empty.WriteTo((folder / "EMPTY.DBF").string());
+  std::vector<Judged> databases{{folder / "ODD.DBF", ""}, {folder / "DIRTY.DBF", ""}, {folder / "EMPTY.DBF", ""}};
   // SALES, of 300,000 records, would take the packages most of a minute.
   for (const std::string& name : testing::DemoDatabaseNames()) {
     if (name != "SALES.DBF") databases.push_back({folder / name, ""});
   }
-  for (const fs::path& real : testing::RealDatabases(testing::RealSelection())) {
+  for (const fs::path& real : testing::AllRealDatabases()) {
     fs::copy_file(real, folder / real.filename());
     databases.push_back({folder / real.filename(), ""});
   }
@@ -199,6 +236,7 @@ std::vector<Judged> JudgedDatabases(const fs::path& folder) {
   utf8.AddRecord({"Z\xC3\xBCrich", "415367"});
   utf8.AddRecord({"\xE6\x9D\xB1\xE4\xBA\xAC", "13960000"});
   utf8.AddRecord({"\xC3\x85land \xC2\xBD", "30129"});
+  utf8.AddRecord({"bad \xFF byte", "1"});
   utf8.WriteTo((folder / "UTF8.DBF").string());
   databases.push_back({folder / "UTF8.DBF", "UTF-8"});
   // A real file whose header names no code page its text is in.
@@ -263,7 +301,9 @@ TEST(PackageJudges, PsppReadsEveryValueOfTheDatabase) {
       continue;
     }
     ASSERT_TRUE(dir.Exists("values.csv")) << run.output << run.errors;
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
     EXPECT_EQ(run.output.find("error:"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("warning:"), std::string::npos) << run.output;
 
     std::ifstream csv(dir / "values.csv", std::ios::binary);
     const std::vector<std::string> header = CsvCells(csv);
@@ -284,7 +324,7 @@ TEST(PackageJudges, PsppReadsEveryValueOfTheDatabase) {
           ASSERT_EQ(got->size(), 10u) << *got;
           got = got->substr(6, 4) + got->substr(0, 2) + got->substr(3, 2);
         }
-        ExpectValue(table, static_cast<std::size_t>(record), f, got);
+        ExpectValue(table, static_cast<std::size_t>(record), f, got, Judge::kPspp);
       }
     }
     EXPECT_EQ(record, table.records);
@@ -300,7 +340,8 @@ TEST(PackageJudges, RReadsEveryValueOfTheDatabase) {
     Export(database, "r");
     const std::string stem = database.path.stem().string();
     const std::string frame = DataSetName(stem, ReaderPackage::kR);
-    // Each value on a line of its own, "\x01" for NA; dates as YYYYMMDD.
+    // Each value as its length in bytes, ":" and its bytes, -1 for NA;
+    // dates as YYYYMMDD.
     dir.Write("judge.R",
               "source(\"" + stem + ".R\")\n"
               "d <- " + frame + "\n"
@@ -308,13 +349,16 @@ TEST(PackageJudges, RReadsEveryValueOfTheDatabase) {
               "out <- file(\"values.txt\", \"wb\")\n"
               "for (v in d) {\n"
               "  s <- if (inherits(v, \"Date\")) format(v, \"%Y%m%d\") else if (is.numeric(v)) sprintf(\"%.17g\", v)"
-              " else v\n"
-              "  s[is.na(v)] <- \"\\x01\"\n"
-              "  writeLines(s, out, useBytes = TRUE)\n"
+              " else as.character(v)\n"
+              "  n <- nchar(s, type = \"bytes\")\n"
+              "  n[is.na(v)] <- -1L\n"
+              "  s[is.na(v)] <- \"\"\n"
+              "  writeLines(paste0(n, \":\", s), out, sep = \"\", useBytes = TRUE)\n"
               "}\n"
               "close(out)\n");
     const auto run = testing::RunCommand({"Rscript", "judge.R"}, {}, {{"LC_ALL", "C.UTF-8"}});
     ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors.find("Warning"), std::string::npos) << run.errors;
     std::istringstream shape(dir.Read("shape.txt"));
     std::int64_t rows = -1;
     std::size_t columns = 0;
@@ -325,11 +369,16 @@ TEST(PackageJudges, RReadsEveryValueOfTheDatabase) {
     std::istringstream values(dir.Read("values.txt"));
     for (std::size_t f = 0; f < table.fields.size(); ++f) {
       for (std::int64_t r = 0; r < table.records; ++r) {
-        std::string line;
-        ASSERT_TRUE(std::getline(values, line)) << "field " << f + 1 << " record " << r + 1;
+        long length = 0;
+        char colon = 0;
+        ASSERT_TRUE(values >> length >> std::noskipws >> colon >> std::skipws) << "field " << f + 1 << " record " << r + 1;
+        ASSERT_EQ(colon, ':');
         std::optional<std::string> got;
-        if (line != "\x01") got = line;
-        ExpectValue(table, static_cast<std::size_t>(r), f, got);
+        if (length >= 0) {
+          got = std::string(static_cast<std::size_t>(length), '\0');
+          values.read(got->data(), length);
+        }
+        ExpectValue(table, static_cast<std::size_t>(r), f, got, Judge::kR);
       }
     }
   }

@@ -102,8 +102,7 @@ TEST(ReaderPrograms, StataDictionaryFollowsTheInfixGrammar) {
     const std::vector<std::string> words = Words(lines[i], 2);
     ASSERT_EQ(words.size(), 3u) << lines[i];
     const std::string& type = words[0];
-    const bool string_type = type.rfind("str", 0) == 0 && AllDigits(type.substr(3)) && type[3] != '0';
-    EXPECT_TRUE(string_type || type == "byte" || type == "int" || type == "long" || type == "float" ||
+    EXPECT_TRUE(type == "str" || type == "byte" || type == "int" || type == "long" || type == "float" ||
                 type == "double")
         << lines[i];
     EXPECT_TRUE(LegalName(words[1])) << lines[i];
@@ -114,16 +113,13 @@ TEST(ReaderPrograms, StataDictionaryFollowsTheInfixGrammar) {
     const int first = std::stoi(words[2].substr(0, dash));
     const int last = std::stoi(words[2].substr(dash + 1));
     EXPECT_LE(first, last) << lines[i];
-    if (string_type) {
-      EXPECT_EQ(std::stoi(type.substr(3)), last - first + 1) << lines[i];
-    }
   }
   // One variable for each field with a width.
   EXPECT_EQ(names.size(), Mixed().size());
-  for (const char* line : {"  str10 NAME 1-10", "  double PAY 11-18", "  str8 HIRED 19-26", "  str1 OK 27-27",
-                           "  str10 NOTE 28-37", "  long V1ST 38-40", "  str2 AND 41-42", "  double long_ 43-54",
-                           "  str1 str5_ 55-55", "  str3 name 56-58", "  double WIDE 59-93", "  double A_B_C 94-99",
-                           "  str2 V13 100-101", "*   format PAY %8.2f", "*   generate HIRED_d = date(HIRED, \"YMD\")"}) {
+  for (const char* line : {"  str NAME 1-10", "  double PAY 11-18", "  str HIRED 19-26", "  str OK 27-27",
+                           "  str NOTE 28-37", "  long V1ST 38-40", "  str AND 41-42", "  double long_ 43-54",
+                           "  str str5_ 55-55", "  str name 56-58", "  double WIDE 59-93", "  double A_B_C 94-99",
+                           "  str V13 100-101", "*   format PAY %8.2f", "*   generate HIRED_d = date(HIRED, \"YMD\")"}) {
     EXPECT_TRUE(Has(lines, line)) << line;
   }
 }
@@ -132,13 +128,14 @@ TEST(ReaderPrograms, SasDataStepReadsWithPointersAndInformats) {
   const std::vector<std::string> lines = Lines(SasProgram(Source(Mixed(), CodePageOfDriver(0x57))));
   EXPECT_EQ(lines.front(), "/*");
   EXPECT_TRUE(Has(lines, "data STAFF;"));
-  EXPECT_TRUE(Has(lines, "  infile 'STAFF.TXT' lrecl=101 termstr=crlf truncover encoding='wlatin1';"));
+  EXPECT_TRUE(Has(lines, "  infile 'STAFF.TXT' recfm=f lrecl=103 encoding='wlatin1';"));
   EXPECT_EQ(lines.back(), "run;");
   int inputs = 0;
   for (const std::string& line : lines) {
     if (line.rfind("    @", 0) != 0) continue;
-    // @column name informat
-    const std::vector<std::string> words = Words(line, 4);
+    // @column name [??] informat
+    std::vector<std::string> words = Words(line, 4);
+    if (words.size() == 4 && words[2] == "??") words.erase(words.begin() + 2);
     ASSERT_EQ(words.size(), 3u) << line;
     EXPECT_TRUE(AllDigits(words[0].substr(1))) << line;
     EXPECT_TRUE(LegalName(words[1])) << line;
@@ -150,10 +147,12 @@ TEST(ReaderPrograms, SasDataStepReadsWithPointersAndInformats) {
     ++inputs;
   }
   EXPECT_EQ(inputs, static_cast<int>(Mixed().size()));
-  for (const char* line : {"  input", "    @1 NAME $char10.", "    @11 PAY 8.", "    @19 HIRED yymmdd8.",
-                           "    @27 OK $char1.", "    @38 V1ST 3.", "    @56 name_2 $char3.",
+  for (const char* line : {"  input", "    @1 NAME $char10.", "    @11 _text2 $char8.", "    @19 HIRED ?? yymmdd8.",
+                           "    @27 OK $char1.", "    @38 _text6 $char3.", "    @56 name_2 $char3.",
                            // 35 columns are more than the w. informat reads.
-                           "    @59 WIDE $char35.", "    @94 A_B_C 6.", "  ;",
+                           "    @59 WIDE $char35.", "    @94 _text12 $char6.", "  ;",
+                           "  PAY = input(translate(_text2, ' ', '00'x), ?? 32.);", "  NAME = compress(NAME, '00'x);",
+                           "  drop _text2 _text6 _text8 _text12;", "  length", "    NAME $ 10", "    PAY 8",
                            "  format", "    PAY 8.2", "    HIRED yymmdd10.", "    V1ST 3.0", "    long 12.0", "    A_B_C 6.3",
                            "  label V1ST = '1ST';", "  label A_B_C = 'A B-C';"}) {
     EXPECT_TRUE(Has(lines, line)) << line;
@@ -227,8 +226,12 @@ TEST(ReaderPrograms, ADatabaseWithoutFieldsStillGivesPrograms) {
   const FieldTable none;
   EXPECT_NE(PsppProgram(Source(none)).find("no fields"), std::string::npos);
   EXPECT_NE(RProgram(Source(none)).find("STAFF <- data.frame(row.names = seq_len(120))"), std::string::npos);
-  EXPECT_EQ(Lines(StataDictionary(Source(none))).back(), "}");
-  EXPECT_EQ(Lines(SasProgram(Source(none))).back(), "run;");
+  EXPECT_NE(StataDictionary(Source(none)).find("no fields to read; set obs 120"), std::string::npos);
+  EXPECT_EQ(StataDictionary(Source(none)).find("infix"), std::string::npos);
+  const std::vector<std::string> sas = Lines(SasProgram(Source(none)));
+  for (const char* line : {"  do _record = 1 to 120;", "    output;", "  drop _record;", "run;"}) {
+    EXPECT_TRUE(Has(sas, line)) << line;
+  }
 }
 
 TEST(ReaderPrograms, DecimalsFitTheFieldWidthInEveryFormat) {

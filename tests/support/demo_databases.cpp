@@ -1,5 +1,7 @@
 #include "support/demo_databases.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -22,6 +24,19 @@ std::vector<std::filesystem::path> RealDatabases(const std::vector<std::string>&
     const std::filesystem::path path = std::filesystem::path(dir) / name;
     if (std::filesystem::is_regular_file(path)) found.push_back(path);
   }
+  return found;
+}
+
+std::vector<std::filesystem::path> AllRealDatabases() {
+  std::vector<std::filesystem::path> found;
+  const char* dir = std::getenv("TPUTIL_REAL_DBF_DIR");
+  if (!dir || !*dir || !std::filesystem::is_directory(dir)) return found;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::string extension = entry.path().extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (entry.is_regular_file() && extension == ".dbf") found.push_back(entry.path());
+  }
+  std::sort(found.begin(), found.end());
   return found;
 }
 

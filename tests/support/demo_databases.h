@@ -16,4 +16,7 @@ std::vector<std::string> DemoDatabaseNames();
 // it is not set.
 std::vector<std::filesystem::path> RealDatabases(const std::vector<std::string>& names);
 
+// Every .dbf file in TPUTIL_REAL_DBF_DIR, sorted; none when it is not set.
+std::vector<std::filesystem::path> AllRealDatabases();
+
 }  // namespace tputil::testing

@@ -1,0 +1,53 @@
+#include "cli/output_names.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace tputil {
+namespace {
+
+// The name with its existing folders and links resolved, for names of
+// files that may not exist yet: "./a/../x.txt" and "x.txt" are one name.
+std::filesystem::path Resolved(const std::string& name) {
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::weakly_canonical(name, error);
+  return error ? std::filesystem::path(name).lexically_normal() : path;
+}
+
+// Whether the two names lead to one file: one existing file, hard links
+// included, or one path for a file still to be made.
+bool SameFile(const std::string& name, const std::string& other) {
+  struct stat a;
+  struct stat b;
+  const bool a_exists = ::stat(name.c_str(), &a) == 0;
+  const bool b_exists = ::stat(other.c_str(), &b) == 0;
+  if (a_exists && b_exists) return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  if (a_exists != b_exists) return false;
+  return Resolved(name) == Resolved(other);
+}
+
+}  // namespace
+
+bool IsFolder(const std::string& name) {
+  struct stat info;
+  return ::stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::optional<OutputRefusal> RefuseOutputs(const std::vector<PlannedOutput>& outputs, const std::string& database) {
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    const PlannedOutput& output = outputs[i];
+    if (SameFile(output.name, database)) return OutputRefusal{output.name, "is the database being read; nothing written"};
+    if (IsFolder(output.name)) return OutputRefusal{output.name, "is a folder; nothing written"};
+    for (std::size_t j = 0; j < i; ++j) {
+      if (SameFile(output.name, outputs[j].name)) {
+        return OutputRefusal{output.name, "would be written twice, as " + output.role + " and as " + outputs[j].role +
+                                              "; nothing written"};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace tputil
