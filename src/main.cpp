@@ -82,8 +82,10 @@ int main(int argc, char** argv) {
       break;
   }
 
-  // A spooler that went away shows as EPIPE on the printer's pipe, which the
-  // printer reports as a device fault.
+  // An output file that is a pipe whose reader went away shows as EPIPE, a
+  // failure the program reports, not as a SIGPIPE that ends it; the terminal
+  // session, which catches the signals that would end the program, leaves an
+  // ignored one alone. The printer holds SIGPIPE back by itself.
   std::signal(SIGPIPE, SIG_IGN);
 
   tputil::ConsoleOptions options;
