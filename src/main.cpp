@@ -38,7 +38,7 @@ void DefaultBrokenPipe() {
 }
 
 tputil::ProgramOutcome RunMenus(tputil::ConsoleBackend& backend, tputil::Clock& clock,
-                           const tputil::ConsoleOptions& options, const std::string& database) {
+                                const tputil::ConsoleOptions& options, const std::string& database) {
   tputil::Console console(backend, clock, options);
   return tputil::RunProgram(console, database);
 }
