@@ -61,7 +61,7 @@ class TextOutputFile : public TextChannel {
   TextOutputFile& operator=(const TextOutputFile&) = delete;
 
   // Bytes as they are, line ends included; the column is not tracked.
-  // Inline, since an export calls it twice for every record.
+  // Inline, since the CSV writer calls it for every field of every record.
   void WriteRaw(std::string_view bytes) {
     if (bytes.size() <= kBufferSize - used_) {
       std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
