@@ -37,8 +37,8 @@ void DefaultBrokenPipe() {
   ::sigprocmask(SIG_UNBLOCK, &pipe, nullptr);
 }
 
-tputil::ProgramOutcome Run(tputil::ConsoleBackend& backend, tputil::Clock& clock,
-                           const tputil::ConsoleOptions& options, const std::string& database) {
+tputil::ProgramOutcome RunMenus(tputil::ConsoleBackend& backend, tputil::Clock& clock,
+                                const tputil::ConsoleOptions& options, const std::string& database) {
   tputil::Console console(backend, clock, options);
   return tputil::RunProgram(console, database);
 }
@@ -82,8 +82,10 @@ int main(int argc, char** argv) {
       break;
   }
 
-  // A spooler that went away shows as EPIPE on the printer's pipe, which the
-  // printer reports as a device fault.
+  // An output file that is a pipe whose reader went away shows as EPIPE, a
+  // failure the program reports, not as a SIGPIPE that ends it; the terminal
+  // session, which catches the signals that would end the program, leaves an
+  // ignored one alone. The printer holds SIGPIPE back by itself.
   std::signal(SIGPIPE, SIG_IGN);
 
   tputil::ConsoleOptions options;
@@ -99,7 +101,7 @@ int main(int argc, char** argv) {
       // TPUTIL_GRAPHICS=cells draws the image maker in character cells even
       // where the terminal shows pictures.
       tputil::TerminalBackend backend(clock, Environment("TPUTIL_GRAPHICS") == "cells");
-      outcome = Run(backend, clock, options, line.database);
+      outcome = RunMenus(backend, clock, options, line.database);
     } catch (const std::runtime_error& error) {
       std::fprintf(stderr, "tputil: %s\n", error.what());
       return 1;
@@ -107,7 +109,7 @@ int main(int argc, char** argv) {
   } else {
     tputil::HeadlessBackend backend(STDIN_FILENO);
     tputil::SystemClock clock(/*skip_pauses=*/true);
-    outcome = Run(backend, clock, options, line.database);
+    outcome = RunMenus(backend, clock, options, line.database);
   }
   if (!outcome.report.empty()) std::fprintf(stderr, "%s\n", outcome.report.c_str());
   if (outcome.signal != 0) {

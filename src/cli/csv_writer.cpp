@@ -1,5 +1,9 @@
 #include "cli/csv_writer.h"
 
+#include <cstring>
+
+#include "cli/byte_words.h"
+
 namespace tputil {
 
 CsvWriter::CsvWriter(TextOutputFile& out, const std::vector<Column>& columns) : out_(out) {
@@ -51,20 +55,33 @@ void CsvWriter::Field(std::string_view text) {
 
 void CsvWriter::WriteRow(const std::vector<Cell>& cells) {
   for (std::size_t i = 0; i < cells.size(); ++i) {
-    if (i > 0) out_.WriteRaw(",");
     const Cell& cell = cells[i];
+    if (cell.kind == Cell::Kind::kText && !cell.quoteFree) {
+      if (i > 0) out_.WriteRaw(",");
+      Field(cell.text);
+      continue;
+    }
+    // What is left is short: a comma and at most a field's width, or a
+    // date, and room for a copy eight bytes at a time.
+    char* const start = out_.Reserve(cell.text.size() + 16);
+    char* to = start;
+    if (i > 0) *to++ = ',';
     switch (cell.kind) {
       case Cell::Kind::kMissing: break;
-      case Cell::Kind::kText: Field(cell.text); break;
-      case Cell::Kind::kNumber: out_.WriteRaw(cell.text); break;  // digits, sign, point, exponent: never quoted
-      case Cell::Kind::kLogical: out_.WriteRaw(cell.number != 0 ? "true" : "false"); break;
-      case Cell::Kind::kDate: {
-        char text[10];
-        WriteDate(cell.date, text);
-        out_.WriteRaw(std::string_view(text, sizeof text));
+      case Cell::Kind::kText:
+      case Cell::Kind::kNumber: to = CopyWords(to, cell.text); break;  // digits, sign, point, exponent: never quoted
+      case Cell::Kind::kLogical: {
+        const std::string_view text = cell.number != 0 ? "true" : "false";
+        std::memcpy(to, text.data(), text.size());
+        to += text.size();
         break;
       }
+      case Cell::Kind::kDate:
+        WriteDate(cell.date, to);
+        to += 10;
+        break;
     }
+    out_.Commit(static_cast<std::size_t>(to - start));
   }
   out_.WriteRaw("\r\n");
 }

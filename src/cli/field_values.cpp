@@ -65,39 +65,40 @@ std::optional<ValueKind> ValueKindOf(const FieldEntry& field) {
   }
 }
 
-// The value of [+-] digits [. digits] of at most 15 digits, which a double
-// holds exactly, as is 10 to the power of its decimals: their quotient is then
-// the double nearest the number, as from_chars would give, at a fraction of
-// its cost. Nothing for text of another form.
-std::optional<double> ShortDecimal(std::string_view text) {
+double ExactDecimalValue(std::string_view text, std::size_t places) {
   static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  std::size_t at = 0;
-  const bool negative = !text.empty() && text[0] == '-';
-  if (!text.empty() && (text[0] == '-' || text[0] == '+')) ++at;
-  std::int64_t digits = 0;
-  int count = 0;
-  int decimals = -1;  // digits after the point; -1 before it
+  std::uint64_t digits = 0;
+  for (const char c : text) {
+    const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
+    digits = digit < 10 ? digits * 10 + digit : digits;  // the sign and the point left out
+  }
+  const double value = static_cast<double>(digits) / kPowers[places];
+  return text[0] == '-' ? -value : value;
+}
+
+// [+-] digits [. digits] of at most kExactDigits digits; nothing for text of
+// another form, which from_chars then reads.
+std::optional<double> ShortDecimal(std::string_view text) {
+  std::size_t at = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+  std::size_t digits = 0;
+  std::size_t point = text.size();
   for (; at < text.size(); ++at) {
-    const char c = text[at];
-    if (IsDigit(c)) {
-      if (++count > 15) return std::nullopt;
-      digits = digits * 10 + (c - '0');
-      if (decimals >= 0) ++decimals;
-    } else if (c == '.' && decimals < 0) {
-      decimals = 0;
+    if (IsDigit(text[at])) {
+      ++digits;
+    } else if (text[at] == '.' && point == text.size()) {
+      point = at;
     } else {
       return std::nullopt;
     }
   }
-  if (count == 0) return std::nullopt;
-  const double whole = static_cast<double>(digits);
-  const double value = decimals > 0 ? whole / kPowers[decimals] : whole;
-  return negative ? -value : value;
+  if (digits == 0 || digits > kExactDigits) return std::nullopt;
+  return ExactDecimalValue(text, point == text.size() ? 0 : text.size() - point - 1);
 }
 
-NumberValue NumberOf(std::string_view stored) {
-  const std::string_view text = Trimmed(stored);
+NumberValue NumberOf(std::string_view stored) { return NumberOfText(Trimmed(stored)); }
+
+NumberValue NumberOfText(std::string_view text) {
   if (text.empty()) return {};
   if (const auto value = ShortDecimal(text)) return {value, Fault::kNone};
   if (text.find_first_not_of('*') == std::string_view::npos) return {std::nullopt, Fault::kOverflow};

@@ -44,6 +44,17 @@ struct NumberValue {
 // Blanks around the number are ignored; all "*" is a number too wide for
 // its field.
 NumberValue NumberOf(std::string_view stored);
+// The same for text already without the blanks around it.
+NumberValue NumberOfText(std::string_view text);
+
+// Whole numbers of up to 15 digits, and the powers of ten up to 10^15, are
+// doubles exactly: their quotient is then the double nearest the decimal.
+inline constexpr std::size_t kExactDigits = 15;
+
+// The value of [+-] digits [. digits] of at most kExactDigits digits,
+// `places` of them after the point, read without checking its form again.
+double ExactDecimalValue(std::string_view text, std::size_t places);
+
 
 struct CivilDate {
   int year = 0;

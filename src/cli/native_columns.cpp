@@ -100,6 +100,8 @@ std::vector<Column> NativeColumns(const FieldTable& fields, const std::vector<st
     Column column;
     column.kind = *kind;
     column.field = &fields[i];
+    column.start = static_cast<std::size_t>(fields[i].start);
+    column.width = static_cast<std::size_t>(fields[i].width);
     columns.push_back(column);
     own.push_back(fieldNames[i]);
   }

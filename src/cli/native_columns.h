@@ -24,6 +24,8 @@ struct Column {
   bool deletedFlag = false;  // DELETED: 1 for a deleted record, 0 for another
   ValueKind kind = ValueKind::kNumber;
   const FieldEntry* field = nullptr;  // none for DELETED
+  std::size_t start = 0;              // the field's bytes in the record, copied here for the loop over every record
+  std::size_t width = 0;
   std::size_t textWidth = 1;  // bytes of the longest text, for text and memo columns
 };
 
@@ -38,11 +40,14 @@ std::size_t TextLimit(NativeFormat format);
 // practice, is a strL, whose texts Stata keeps apart from the rows.
 inline constexpr std::size_t kLongestStataString = 2045;
 
-// One value of a row. Text views a string that ends in a NUL byte.
+// One value of a row, valid until the next row is made.
 struct Cell {
   enum class Kind { kMissing, kText, kNumber, kDate, kLogical };
   Kind kind = Kind::kMissing;
   std::string_view text;  // kText: UTF-8; kNumber: the number as stored, without blanks
+  bool quoteFree = false; // kText: known to hold none of , " CR LF; unknown when false
+  // The text of a number and a quote-free text has 8 readable bytes after
+  // it, for copies eight bytes at a time.
   double number = 0;      // kNumber; kLogical 1 or 0
   CivilDate date;         // kDate
 };

@@ -120,12 +120,13 @@ class NativeExport {
   }
 
   Outcome Run() {
-    RecordCells cells(columns_, decoder_, memo_.get(), TextLimit(format_));
+    RecordCells cells(columns_, decoder_, memo_.get(), TextLimit(format_), format_ != NativeFormat::kCsv);
     std::int64_t rows = 0;
     if (format_ != NativeFormat::kCsv) rows = Measure(cells);
 
     auto out = About(outputName_,
                      [&] { return std::make_unique<TextOutputFile>(outputName_, places::kBatchNativeFile, NameLookup::kExact); });
+    out->WriteBehind();
     Outcome outcome;
     try {
       std::unique_ptr<NativeWriter> writer;
@@ -197,17 +198,18 @@ class NativeExport {
   std::int64_t Measure(RecordCells& cells) {
     std::int64_t rows = 0;
     if (format_ == NativeFormat::kDta) longTexts_.resize(columns_.size());
-    std::vector<std::size_t> lengths;
+    std::vector<std::size_t> longest(columns_.size());
+    for (std::size_t i = 0; i < columns_.size(); ++i) longest[i] = columns_[i].textWidth;
     std::vector<std::string> memos;
     Scan([&](std::string_view record) {
       if (IsDeleted(record) && !line_.deleted) return;
       ++rows;
-      cells.TextLengths(record, lengths, memos);
-      for (std::size_t i = 0; i < columns_.size(); ++i) {
-        columns_[i].textWidth = std::max(columns_[i].textWidth, lengths[i]);
-        if (!longTexts_.empty() && columns_[i].kind == ValueKind::kMemo) longTexts_[i].push_back(memos[i]);
+      cells.WidenTexts(record, longest, memos);
+      for (std::size_t i = 0; i < longTexts_.size(); ++i) {
+        if (columns_[i].kind == ValueKind::kMemo) longTexts_[i].push_back(memos[i]);
       }
     });
+    for (std::size_t i = 0; i < columns_.size(); ++i) columns_[i].textWidth = longest[i];
     for (std::size_t i = 0; i < longTexts_.size(); ++i) {
       if (columns_[i].textWidth <= kLongestStataString) longTexts_[i] = {};
     }

@@ -3,6 +3,7 @@
 #include <readstat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <string>
 
@@ -51,6 +52,7 @@ struct ReadStatWriter::State {
   // Per variable, the texts of its rows when it is a strL; else empty.
   std::vector<std::vector<readstat_string_ref_t*>> stringRefs;
   std::int64_t row = 0;
+  std::vector<char> text;  // a text cell's bytes with the NUL ReadStat looks for, as long as the longest
   // A failure of the output file inside ReadStat's call of DataWriter: held
   // here, since it may not pass through ReadStat's C code, and raised after.
   std::exception_ptr writeFailure;
@@ -123,6 +125,7 @@ ReadStatWriter::ReadStatWriter(TextOutputFile& out, const std::vector<Column>& c
       readstat_variable_set_label_set(variable, truth);
     }
     s.variables.push_back(variable);
+    if (text) s.text.resize(std::max(s.text.size(), column.textWidth + 1));
     // ReadStat sizes the file's sections before the first row, so every
     // strL text is given to it now.
     s.stringRefs.emplace_back();
@@ -166,7 +169,12 @@ void ReadStatWriter::WriteRow(const std::vector<Cell>& cells) {
     }
     switch (cell.kind) {
       case Cell::Kind::kMissing: s.Check(readstat_insert_missing_value(s.writer, variable)); break;
-      case Cell::Kind::kText: s.Check(readstat_insert_string_value(s.writer, variable, cell.text.data())); break;
+      case Cell::Kind::kText:
+        if (cell.text.size() >= s.text.size()) s.text.resize(cell.text.size() + 1);  // the file changed since it was measured
+        std::memcpy(s.text.data(), cell.text.data(), cell.text.size());
+        s.text[cell.text.size()] = '\0';
+        s.Check(readstat_insert_string_value(s.writer, variable, s.text.data()));
+        break;
       case Cell::Kind::kNumber: s.Check(readstat_insert_double_value(s.writer, variable, cell.number)); break;
       case Cell::Kind::kLogical:
         if (s.format == NativeFormat::kDta) {

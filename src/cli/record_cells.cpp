@@ -16,41 +16,65 @@ std::size_t CutPoint(std::string_view text, std::size_t limit) {
 }  // namespace
 
 RecordCells::RecordCells(const std::vector<Column>& columns, const TextDecoder& decoder, MemoFile* memo,
-                         std::size_t textLimit)
+                         std::size_t textLimit, bool numberValues)
     : columns_(columns),
       decoder_(decoder),
       memo_(memo),
       textLimit_(textLimit),
+      numberValues_(numberValues),
+      record_(0),
       cells_(columns.size()),
       texts_(columns.size()) {
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const bool text = columns[i].kind == ValueKind::kText || columns[i].kind == ValueKind::kMemo;
+    if (text && !columns[i].deletedFlag) textColumns_.push_back(i);
+  }
   ResetCounts();
 }
 
-void RecordCells::Text(std::size_t column, std::string_view stored) {
+void RecordCells::Text(std::size_t column, std::string_view stored, bool stays) {
+  Cell& cell = cells_[column];
+  cell.kind = Cell::Kind::kText;
+  cell.quoteFree = false;
+  // Most text is printable ASCII, already UTF-8 as it is stored: the cell
+  // then views the record itself.
+  if (stays) {
+    const std::string_view trimmed = stored.substr(0, TrimmedLength(stored));
+    if (decoder_.KeepsAscii() && (textLimit_ == 0 || trimmed.size() <= textLimit_)) {
+      const PlainText plain = PlainTextOf(trimmed);
+      if (plain.plain) {
+        cell.text = trimmed;
+        cell.quoteFree = !plain.quoted;
+        return;
+      }
+    }
+    stored = trimmed;
+  } else {
+    stored = TrimEnd(stored);
+  }
   std::string& text = texts_[column];
   text.clear();
-  counts_[column].invalidBytes += decoder_.Decode(TrimEnd(stored), text);
+  counts_[column].invalidBytes += decoder_.Decode(stored, text);
   if (textLimit_ > 0 && text.size() > textLimit_) {
     text.resize(CutPoint(text, textLimit_));
     ++counts_[column].cut;
   }
-  cells_[column].kind = Cell::Kind::kText;
-  cells_[column].text = text;
+  cell.text = text;
 }
 
-void RecordCells::TextLengths(std::string_view record, std::vector<std::size_t>& lengths,
-                              std::vector<std::string>& memos) {
-  lengths.assign(columns_.size(), 0);
+void RecordCells::WidenTexts(std::string_view record, std::vector<std::size_t>& longest,
+                             std::vector<std::string>& memos) {
+  record = record_.Hold(record);
   memos.resize(columns_.size());
-  for (std::size_t i = 0; i < columns_.size(); ++i) {
+  for (const std::size_t i : textColumns_) {
     const Column& column = columns_[i];
-    if (column.deletedFlag) continue;
-    const std::string_view stored =
-        record.substr(static_cast<std::size_t>(column.field->start), static_cast<std::size_t>(column.field->width));
+    const std::string_view stored(record.data() + column.start, column.width);
     std::size_t length = 0;
     if (column.kind == ValueKind::kText) {
-      length = decoder_.DecodedLength(TrimEnd(stored));
-    } else if (column.kind == ValueKind::kMemo) {
+      const std::string_view trimmed = stored.substr(0, TrimmedLength(stored));
+      const bool plain = decoder_.KeepsAscii() && PlainTextOf(trimmed).plain;
+      length = plain ? trimmed.size() : decoder_.DecodedLength(trimmed);
+    } else {
       memos[i].clear();
       if (std::optional<std::string> memo = MemoFile::TextIn(memo_, stored)) {
         decoder_.Decode(TrimEnd(*memo), memos[i]);
@@ -58,11 +82,13 @@ void RecordCells::TextLengths(std::string_view record, std::vector<std::size_t>&
       }
       length = memos[i].size();
     }
-    lengths[i] = textLimit_ > 0 ? std::min(length, textLimit_) : length;
+    if (textLimit_ > 0) length = std::min(length, textLimit_);
+    longest[i] = std::max(longest[i], length);
   }
 }
 
 const std::vector<Cell>& RecordCells::Cells(std::string_view record) {
+  record = record_.Hold(record);
   const bool deleted = !record.empty() && record[0] != ' ';
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     const Column& column = columns_[i];
@@ -71,32 +97,44 @@ const std::vector<Cell>& RecordCells::Cells(std::string_view record) {
     if (column.deletedFlag) {
       cell.kind = Cell::Kind::kNumber;
       cell.number = deleted ? 1 : 0;
-      cell.text = deleted ? "1" : "0";
+      // With the 8 bytes after them a number's text has.
+      static constexpr char kFlags[] = "1\0\0\0\0\0\0\0\0" "0\0\0\0\0\0\0\0\0";
+      cell.text = std::string_view(deleted ? kFlags : kFlags + 9, 1);
       continue;
     }
-    const std::string_view stored =
-        record.substr(static_cast<std::size_t>(column.field->start), static_cast<std::size_t>(column.field->width));
+    // Fields lie side by side in the record, which is as wide as they are together.
+    const std::string_view stored(record.data() + column.start, column.width);
     ColumnCounts& counts = counts_[i];
     switch (column.kind) {
-      case ValueKind::kText: Text(i, stored); break;
+      case ValueKind::kText: Text(i, stored, true); break;
       case ValueKind::kMemo: {
         std::optional<std::string> memo = MemoFile::TextIn(memo_, stored);
         if (memo) {
-          Text(i, *memo);
+          Text(i, *memo, false);
         } else {
           ++counts.memoMissing;
         }
         break;
       }
       case ValueKind::kNumber: {
-        const NumberValue number = NumberOf(stored);
-        if (number.value) {
-          cell.kind = Cell::Kind::kNumber;
-          cell.number = *number.value;
-          cell.text = Trimmed(stored);
+        std::string_view text = stored.substr(0, TrimmedLength(stored));
+        text.remove_prefix(LeadingBlanks(text));
+        if (text.empty()) break;
+        Fault fault = Fault::kNone;
+        const PlainDecimal plain = PlainDecimalOf(text);
+        if (plain.plain && plain.digits <= kExactDigits) {
+          cell.number = numberValues_ ? ExactDecimalValue(text, plain.places) : 0;
+        } else if (!plain.plain || numberValues_) {
+          const NumberValue number = NumberOfText(text);
+          cell.number = number.value.value_or(0);
+          fault = number.fault;
         }
-        counts.notANumber += number.fault == Fault::kNotANumber;
-        counts.overflow += number.fault == Fault::kOverflow;
+        if (fault == Fault::kNone) {
+          cell.kind = Cell::Kind::kNumber;
+          cell.text = text;
+        }
+        counts.notANumber += fault == Fault::kNotANumber;
+        counts.overflow += fault == Fault::kOverflow;
         break;
       }
       case ValueKind::kDate: {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/byte_words.h"
 #include "cli/memo_file.h"
 #include "cli/native_columns.h"
 #include "cli/text_decoder.h"
@@ -26,27 +27,34 @@ struct ColumnCounts {
 class RecordCells {
  public:
   // `memo` may be null: every memo is then missing. `textLimit` 0 for none.
-  RecordCells(const std::vector<Column>& columns, const TextDecoder& decoder, MemoFile* memo, std::size_t textLimit);
+  // Without `numberValues` a number cell holds only its text, as a file
+  // that writes numbers as they are stored needs.
+  RecordCells(const std::vector<Column>& columns, const TextDecoder& decoder, MemoFile* memo, std::size_t textLimit,
+              bool numberValues);
 
   // The row of `record`, stored with its deletion flag; valid until the next call.
   const std::vector<Cell>& Cells(std::string_view record);
 
-  // The bytes of UTF-8 the text of each text and memo column of `record`
-  // takes, at most the format's longest, into `lengths` (0 for the other
-  // columns); a memo column's text is also left in `memos`, empty for a
+  // Each text and memo column's longest text in `longest`, in bytes of
+  // UTF-8 and at most the format's longest, widened to hold that of
+  // `record`; a memo column's text is also left in `memos`, empty for a
   // missing memo. Counts nothing.
-  void TextLengths(std::string_view record, std::vector<std::size_t>& lengths, std::vector<std::string>& memos);
+  void WidenTexts(std::string_view record, std::vector<std::size_t>& longest, std::vector<std::string>& memos);
 
   const std::vector<ColumnCounts>& counts() const { return counts_; }
   void ResetCounts() { counts_.assign(columns_.size(), ColumnCounts{}); }
 
  private:
-  void Text(std::size_t column, std::string_view stored);
+  // `stays`: `stored` lasts as long as the row, so the cell may view it.
+  void Text(std::size_t column, std::string_view stored, bool stays);
 
   const std::vector<Column>& columns_;
   const TextDecoder& decoder_;
   MemoFile* memo_;
   std::size_t textLimit_;
+  bool numberValues_;
+  PaddedRecord record_;  // the record being read, with room for word-at-a-time tests
+  std::vector<std::size_t> textColumns_;  // the text and memo columns
   std::vector<Cell> cells_;
   std::vector<std::string> texts_;  // what each column's text cell views
   std::vector<ColumnCounts> counts_;

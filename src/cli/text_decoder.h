@@ -18,6 +18,8 @@ class TextDecoder {
   explicit TextDecoder(const CodePage& page);
 
   bool valid() const { return valid_; }
+  // Whether bytes 0x01-0x7F are their own UTF-8, as in most code pages.
+  bool KeepsAscii() const { return asciiKept_; }
 
   // `bytes` decoded onto the end of `out`; NUL bytes are dropped. The count
   // of bytes invalid in the code page.

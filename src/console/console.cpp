@@ -55,7 +55,7 @@ void Console::Clear() {
   } else {
     screen_.Clear();
   }
-  Changed();
+  ShowPaced();
 }
 
 void Console::ShowGraphicsScreen() {
@@ -64,12 +64,12 @@ void Console::ShowGraphicsScreen() {
   if (!display_.graphics_showing()) graphics_.SetColours(0, 0);
   graphics_.Clear();
   display_.set_graphics_showing(true);
-  Changed();
+  ShowPaced();
 }
 
 void Console::ShowTextScreen() {
   display_.set_graphics_showing(false);
-  Changed();
+  ShowPaced();
 }
 
 void Console::SetColours(Colours colours) { screen_.SetColours(colours); }
@@ -83,37 +83,37 @@ void Console::Locate(int row, int column) {
   } else {
     screen_.Locate(row, column);
   }
-  Changed();
+  ShowPaced();
 }
 
 void Console::ShowCursor() {
   screen_.SetCursorVisible(true);
-  Changed();
+  ShowPaced();
 }
 
 void Console::Print(std::string_view text) {
   channel().Put(text);
-  Changed();
+  ShowPaced();
 }
 
 void Console::PrintLine(std::string_view text) {
   channel().PutLine(text);
-  Changed();
+  ShowPaced();
 }
 
 void Console::PrintInteger(std::int64_t value) {
   channel().PutInteger(value);
-  Changed();
+  ShowPaced();
 }
 
 void Console::PrintIntegerZoned(std::int64_t value) {
   channel().PutIntegerZoned(value);
-  Changed();
+  ShowPaced();
 }
 
 void Console::TabTo(int column) {
   channel().TabTo(column);
-  Changed();
+  ShowPaced();
 }
 
 void Console::BeforeWait() {
@@ -188,7 +188,7 @@ std::string Console::ReadLineOn(Grid& grid, int rows, int columns, bool wraps) {
   }
   grid.NewLine();
   last_answer_ = {start_row - static_cast<int>(grid.scrolls() - start_scrolls), grid.row()};
-  Changed();
+  ShowPaced();
   return text;
 }
 
@@ -254,7 +254,7 @@ void Console::EraseAndRetry() {
     screen_channel_.Put(std::string(row < last ? 80 : 79, ' '));
   }
   screen_.Locate(first, 1);
-  Changed();
+  ShowPaced();
 }
 
 void Console::HandBack() {

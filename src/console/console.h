@@ -1,6 +1,8 @@
 // The facade every feature calls: the text screen, the keyboard, sound,
-// pauses, the printer and the file channels. Features write only to the screen model and read keys only
-// through here; the backend underneath is a real terminal or a script.
+// pauses, the printer and the file channels. Features read keys and write to
+// the screens only through here: text through the calls below or the text
+// screen's channel, pixels through graphics(). The backend underneath is a
+// real terminal or a script.
 #pragma once
 
 #include <cstdint>
@@ -131,7 +133,8 @@ class Console {
   void Reset();
 
  private:
-  void Changed() { backend_.Show(display_, false); }
+  // The screen has changed: the backend shows it when its frame pacing allows.
+  void ShowPaced() { backend_.Show(display_, false); }
   TextChannel& channel() {
     return display_.graphics_showing() ? static_cast<TextChannel&>(graphics_channel_) : screen_channel_;
   }

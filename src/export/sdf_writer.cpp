@@ -11,9 +11,9 @@ namespace {
 
 // Records side by side as stored, each written without its flag byte and
 // with CR LF, straight into the file's buffer: one copy per record.
-// `written` counts the records as they go into the buffer, and is told after
-// each buffer's worth: before a slow file can hold the writing up, the
-// records so far are counted.
+// `written` counts the records as they go into the buffer, and
+// `written_so_far` is told after each buffer's worth: before a slow file can
+// hold the writing up, the records so far are counted.
 void WriteRun(TextOutputFile& sdf, std::string_view records, std::size_t width, std::int64_t& written,
               const std::function<void(std::int64_t)>& written_so_far) {
   const std::size_t line = width + 1;

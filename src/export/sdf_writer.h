@@ -12,13 +12,13 @@
 namespace tputil {
 
 // Every record, deleted ones too, without its flag byte and followed by
-// CR LF. `written` is told the number of records written so far after each
-// buffer's worth of them (many records at a time; the first time before
+// CR LF. `written_so_far` is told the number of records written so far after
+// each buffer's worth of them (many records at a time; the first time before
 // anything has gone to the file), and once more when a failure stops the
 // writing: the records that the file then holds, whole lines only after a
 // write that failed part way. Everything is flushed before the return. The
 // current record is left as the last one written.
 void WriteSdfRecords(BlockFile& table, Database& database, TextOutputFile& sdf,
-                     const std::function<void(std::int64_t)>& written);
+                     const std::function<void(std::int64_t)>& written_so_far);
 
 }  // namespace tputil

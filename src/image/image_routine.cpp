@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kHerculesMode = 3;
 
-enum class Step { kFirstQuestion, kSizeDialogue, kEditingEntry, kEditing, kLeave };
+enum class Step { kFirstQuestion, kSizeDialogue, kStartEditing, kEditing, kLeave };
 
 class ImageMaker {
  public:
@@ -25,7 +25,7 @@ class ImageMaker {
       switch (step) {
         case Step::kFirstQuestion: step = FirstQuestion(); break;
         case Step::kSizeDialogue: step = SizeDialogue(); break;
-        case Step::kEditingEntry:
+        case Step::kStartEditing:
           ShowMenuLine(console_);
           editor_.cursorColumn = 0;
           editor_.cursorRow = 0;
@@ -47,7 +47,7 @@ class ImageMaker {
     console_.Print("Specify (N)ew image, (O)ld or (E)nd:");
     for (;;) {
       const std::string answer = AsciiUpper(console_.ReadLine());
-      if (answer == "O") return LoadImage(console_, recovery_, editor_, block_) == LoadOutcome::kLoaded ? Step::kEditingEntry
+      if (answer == "O") return LoadImage(console_, recovery_, editor_, block_) == LoadOutcome::kLoaded ? Step::kStartEditing
                                                                                              : Step::kFirstQuestion;
       if (answer == "E") return Step::kLeave;
       if (answer == "N") return Step::kSizeDialogue;
@@ -68,7 +68,7 @@ class ImageMaker {
     ClearCells(editor_);
     PlacePreview(editor_);
     DrawEditorScreen(console_, editor_);
-    return Step::kEditingEntry;
+    return Step::kStartEditing;
   }
 
   // The cursor keys move the cross, F1 and F2 change the colours; the cross
@@ -92,13 +92,13 @@ class ImageMaker {
         case 'd':
           ListImageFiles(console_, recovery_, settings_.defaultPath);
           RedrawFromCells(console_, editor_);
-          return Step::kEditingEntry;
+          return Step::kStartEditing;
         case 'S':
         case 's':
-          return SaveImage(console_, editor_, block_) == SaveOutcome::kSaved ? Step::kEditing : Step::kEditingEntry;
+          return SaveImage(console_, editor_, block_) == SaveOutcome::kSaved ? Step::kEditing : Step::kStartEditing;
         case 'G':
         case 'g':
-          return LoadImage(console_, recovery_, editor_, block_) == LoadOutcome::kLoaded ? Step::kEditingEntry
+          return LoadImage(console_, recovery_, editor_, block_) == LoadOutcome::kLoaded ? Step::kStartEditing
                                                                               : Step::kFirstQuestion;
         default:
           // Digits paint their colour; every other character paints 0.

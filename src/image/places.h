@@ -5,7 +5,6 @@ namespace tputil::places {
 
 inline constexpr int kImageListing = 701;
 inline constexpr int kImageSaveOpen = 702;
-inline constexpr int kImageSaveWrite = 703;
 inline constexpr int kImageLoadOpen = 704;
 inline constexpr int kImageLoadRead = 705;
 inline constexpr int kImageLoadSize = 706;

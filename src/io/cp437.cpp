@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <utility>
 
 namespace tputil {
@@ -12,6 +13,9 @@ constexpr std::array<char32_t, 32> kLow = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
     0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
     0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
+
+// Byte 127: the house.
+constexpr char32_t kHouse = 0x2302;
 
 // Bytes 128-255.
 constexpr std::array<char32_t, 128> kHigh = {
@@ -26,29 +30,31 @@ constexpr std::array<char32_t, 128> kHigh = {
     0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320,
     0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
 
+// The bytes whose glyph is not their ASCII character, sorted by glyph: 1-31,
+// 127 and 128-255. Byte 0 is left out, since its blank is the space's.
+constexpr auto kReverse = [] {
+  std::array<std::pair<char32_t, std::uint8_t>, (kLow.size() - 1) + 1 + kHigh.size()> table{};
+  std::size_t n = 0;
+  for (std::size_t byte = 1; byte < kLow.size(); ++byte) table[n++] = {kLow[byte], static_cast<std::uint8_t>(byte)};
+  table[n++] = {kHouse, 127};
+  for (std::size_t i = 0; i < kHigh.size(); ++i) table[n++] = {kHigh[i], static_cast<std::uint8_t>(128 + i)};
+  std::sort(table.begin(), table.end());
+  return table;
+}();
+
 }  // namespace
 
 char32_t Cp437ToUnicode(std::uint8_t byte) {
   if (byte < 32) return kLow[byte];
-  if (byte == 127) return 0x2302;
+  if (byte == 127) return kHouse;
   if (byte < 127) return byte;
   return kHigh[byte - 128];
 }
 
 std::optional<std::uint8_t> Cp437FromUnicode(char32_t code_point) {
   if (code_point >= 32 && code_point < 127) return static_cast<std::uint8_t>(code_point);
-  // A small reverse table, built once.
-  static const auto reverse = [] {
-    std::array<std::pair<char32_t, std::uint8_t>, 161> table{};
-    std::size_t n = 0;
-    for (int byte = 1; byte < 32; ++byte) table[n++] = {kLow[byte], static_cast<std::uint8_t>(byte)};
-    table[n++] = {0x2302, 127};
-    for (int byte = 128; byte < 256; ++byte) table[n++] = {kHigh[byte - 128], static_cast<std::uint8_t>(byte)};
-    std::sort(table.begin(), table.begin() + n);
-    return table;
-  }();
-  auto found = std::lower_bound(reverse.begin(), reverse.end(), std::pair<char32_t, std::uint8_t>{code_point, 0});
-  if (found != reverse.end() && found->first == code_point) return found->second;
+  auto found = std::lower_bound(kReverse.begin(), kReverse.end(), std::pair<char32_t, std::uint8_t>{code_point, 0});
+  if (found != kReverse.end() && found->first == code_point) return found->second;
   return std::nullopt;
 }
 

@@ -16,9 +16,9 @@
 namespace tputil {
 
 enum class Channel {
-  // The open database; before it is opened also the hand-over file read at
-  // start-up and written for a sibling module, the configuration file and
-  // the test that a typed database name exists.
+  // The open database; while none is open on it, also the hand-over file
+  // (read at start-up, written for a sibling module), the configuration file
+  // and the test that a typed database name exists.
   kDatabase = 1,
   kDescription,  // the export's format description
   kOutput,       // the one output file of export, listing and report

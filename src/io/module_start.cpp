@@ -23,8 +23,8 @@ std::string ModuleProgram(std::string_view module, int place) {
 
 int ReplaceProcess(const std::string& path) {
   std::fflush(nullptr);
-  // This program ignores SIGPIPE for its printer pipe; the next one gets
-  // the default it expects. Handled signals go back to theirs by themselves.
+  // This program ignores SIGPIPE, so that a broken pipe is a failure it
+  // reports; the next one gets the default it expects. Handled signals go back to theirs by themselves.
   struct sigaction ignored {};
   struct sigaction default_action {};
   default_action.sa_handler = SIG_DFL;

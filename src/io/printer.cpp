@@ -111,10 +111,6 @@ void Printer::Abandon() {
 
 Printer::~Printer() { Discard(); }
 
-// The paper moves on, the head does not: the column stays as it was, so the
-// next page's lines wrap where they should.
-void Printer::FormFeed() { Send(std::string_view(&kFormFeed, 1)); }
-
 void Printer::WriteText(std::string_view text) { Send(text); }
 
 void Printer::WriteLineEnd() { Send("\r\n"); }

@@ -35,8 +35,6 @@ class FileTable;
 
 class Printer : public TextChannel {
  public:
-  static constexpr char kFormFeed = 12;
-
   // `target` as TPUTIL_PRINTER gives it; empty for the spooler's `lp`.
   // `clock` measures how long a spooler keeps the program waiting.
   Printer(std::string target, Clock& clock);
@@ -46,7 +44,6 @@ class Printer : public TextChannel {
 
   // A line that reaches `width` characters continues on the next line.
   void SetWidth(int width) { width_ = width; }
-  void FormFeed();
 
   // Hands the job over: a spooler that cannot take it is a device fault.
   void EndJob();

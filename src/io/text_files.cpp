@@ -10,6 +10,7 @@
 
 #include "io/failure.h"
 #include "io/file_names.h"
+#include "io/background_writer.h"
 #include "io/places.h"
 #include "io/write_fully.h"
 
@@ -116,11 +117,34 @@ TextOutputFile::~TextOutputFile() {
   // be written is written, a failure here has nobody left to report to.
   if (fd_ >= 0) {
     try {
-      Flush();
+      FlushAll();
     } catch (const Failure&) {
     }
+    behind_.reset();
     ::close(fd_);
   }
+}
+
+void TextOutputFile::WriteBehind() {
+  if (behind_ || fd_ < 0) return;
+  writing_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
+  behind_ = std::make_unique<BackgroundWriter>(fd_);
+}
+
+void TextOutputFile::Collect() {
+  if (!inHand_) return;
+  inHand_ = false;
+  std::size_t landed = 0;
+  if (const int error = behind_->Finish(landed)) {
+    KeepWholeLines(writing_.get(), landed);
+    RaiseErrno(error, places::kWriteFile, name_);
+  }
+  Took(writing_.get(), writingSize_);
+}
+
+void TextOutputFile::FlushAll() {
+  Flush();
+  Collect();
 }
 
 void TextOutputFile::WriteRawSlow(std::string_view bytes) {
@@ -134,6 +158,7 @@ void TextOutputFile::WriteRawSlow(std::string_view bytes) {
 }
 
 void TextOutputFile::WriteOut(const char* data, std::size_t size) {
+  Collect();  // the bytes before these first
   std::size_t landed = 0;
   if (const int error = WriteFully(fd_, data, size, &landed)) {
     KeepWholeLines(data, landed);
@@ -173,6 +198,14 @@ void TextOutputFile::Flush() {
   if (used_ == 0 || fd_ < 0) return;
   const std::size_t size = used_;
   used_ = 0;  // never written twice, even in part
+  if (behind_) {
+    Collect();
+    std::swap(buffer_, writing_);
+    writingSize_ = size;
+    behind_->Start(writing_.get(), size);
+    inHand_ = true;
+    return;
+  }
   WriteOut(buffer_.get(), size);
 }
 
@@ -182,7 +215,7 @@ bool TextOutputFile::IsRegularFile() const {
 }
 
 std::int64_t TextOutputFile::Position() {
-  Flush();
+  FlushAll();
   const off_t at = ::lseek(fd_, 0, SEEK_CUR);
   if (at < 0) RaiseErrno(errno, places::kWriteFile, name_);
   return at;
@@ -192,6 +225,7 @@ void TextOutputFile::WriteAt(std::int64_t offset, std::string_view bytes, std::s
   std::size_t done_here = 0;
   std::size_t& done = written ? *written : done_here;
   done = 0;
+  Collect();
   while (done < bytes.size()) {
     const ssize_t wrote = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
     if (wrote < 0 && errno == EINTR) continue;
@@ -201,14 +235,14 @@ void TextOutputFile::WriteAt(std::int64_t offset, std::string_view bytes, std::s
 }
 
 void TextOutputFile::CutAt(std::int64_t size) {
-  Flush();
+  FlushAll();
   openLine_ = 0;
   if (::ftruncate(fd_, size) != 0) RaiseErrno(errno, places::kWriteFile, name_);
   SeekTo(size);
 }
 
 void TextOutputFile::SeekTo(std::int64_t offset) {
-  Flush();
+  FlushAll();
   if (::lseek(fd_, offset, SEEK_SET) < 0) RaiseErrno(errno, places::kWriteFile, name_);
 }
 
@@ -216,12 +250,14 @@ void TextOutputFile::Close() {
   if (fd_ < 0) return;
   const int fd = fd_;
   try {
-    Flush();
+    FlushAll();
   } catch (const Failure&) {
+    behind_.reset();
     fd_ = -1;
     ::close(fd);
     throw;
   }
+  behind_.reset();
   fd_ = -1;
   if (::close(fd) != 0 && errno != EINTR) RaiseErrno(errno, places::kCloseFile, name_);
 }

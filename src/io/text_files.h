@@ -47,6 +47,8 @@ class TextInputFile {
   bool ended_ = false;
 };
 
+class BackgroundWriter;
+
 // An output text file: buffered, every write and close error detected.
 class TextOutputFile : public TextChannel {
  public:
@@ -59,7 +61,7 @@ class TextOutputFile : public TextChannel {
   TextOutputFile& operator=(const TextOutputFile&) = delete;
 
   // Bytes as they are, line ends included; the column is not tracked.
-  // Inline, since an export calls it twice for every record.
+  // Inline, since the CSV writer calls it for every field of every record.
   void WriteRaw(std::string_view bytes) {
     if (bytes.size() <= kBufferSize - used_) {
       std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
@@ -83,6 +85,11 @@ class TextOutputFile : public TextChannel {
   // a full disk say, leaves the file at the last whole line it took (a
   // regular file is cut back there), and held() and heldMark() say so.
   void Flush();
+  // From now on a full buffer is written by a thread of its own while the
+  // next one fills, for outputs of many megabytes: a write's failure, and
+  // what held() and heldMark() say of it, come with the next Flush, or with
+  // Close or any other call that goes to the file.
+  void WriteBehind();
   // Flushes and closes; a failure of either is raised.
   void Close();
 
@@ -121,6 +128,8 @@ class TextOutputFile : public TextChannel {
   void WriteOut(const char* data, std::size_t size);
   void Took(const char* data, std::size_t size);
   void KeepWholeLines(const char* data, std::size_t landed);
+  void Collect();   // the end of the write the thread has in hand, if any
+  void FlushAll();  // Flush, then Collect
 
   int fd_ = -1;
   std::string name_;
@@ -135,6 +144,10 @@ class TextOutputFile : public TextChannel {
   std::vector<Marked> marks_;   // past given_
   std::int64_t heldMark_ = 0;
   bool failed_ = false;
+  std::unique_ptr<BackgroundWriter> behind_;
+  std::unique_ptr<char[]> writing_;  // the bytes the thread writes, while it does
+  std::size_t writingSize_ = 0;
+  bool inHand_ = false;
 };
 
 }  // namespace tputil

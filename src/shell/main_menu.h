@@ -1,15 +1,16 @@
-// The main menu: its lines, the choice and its refusals.
+// The main menu: its lines, the choice, its refusals, and what each choice
+// starts.
 #pragma once
 
 #include "console/console.h"
-#include "console/recovery.h"
-#include "dbf/database.h"
+#include "shell/program_state.h"
 
 namespace tputil {
 
-// Choice 1 to 5, or 90 for the help viewer; the refused choices are asked
-// again. Choices 91 to 99 are taken here and never returned: 99 ends the
-// program, the others hand over to a sibling module.
-int RunMainMenu(Console& console, RecoveryPoints& recovery, const DatabaseState& database);
+// Draws the menu below the main screen, asks for a choice until one is
+// accepted, and runs it: a feature returns here when done, choice 99 ends the
+// program and the sibling modules' choices never return. A choice that is not
+// on the menu, or needs a database while none is open, is refused.
+void RunMainMenu(Console& console, ProgramState& state);
 
 }  // namespace tputil

@@ -13,7 +13,6 @@ inline constexpr int kDatabaseListing = 320;
 inline constexpr int kExistenceTest = 330;
 inline constexpr int kOpenDatabase = 331;
 inline constexpr int kHandOverCreate = 340;
-inline constexpr int kHandOverWrite = 341;
 inline constexpr int kHandOverName = 342;
 
 }  // namespace tputil::places

@@ -2,11 +2,6 @@
 
 #include <utility>
 
-#include "export/sdf_export.h"
-#include "export/structure_display.h"
-#include "help/help_viewer.h"
-#include "report/report_dialogue.h"
-#include "shell/database_selection.h"
 #include "shell/general_error.h"
 #include "shell/main_menu.h"
 #include "shell/main_screen.h"
@@ -19,18 +14,7 @@ namespace {
 [[noreturn]] void MainLoop(Console& console, ProgramState& state) {
   for (;;) {
     DrawMainScreen(console, state.database);
-    switch (RunMainMenu(console, state.recovery, state.database.state)) {
-      case 1:
-        SelectDatabase(console, state);
-        break;
-      case 2: ExportSdf(console, state.recovery, state.database); break;
-      case 3: PrintReport(console, state.recovery, state.settings, state.database); break;
-      case 4: DisplayStructure(console, state.recovery, state.database); break;
-      case 5: ImageRoutine(console, state.recovery, state.settings, state.image); break;
-      case 90: ShowHelp(console, state.recovery); break;
-      default:
-        break;
-    }
+    RunMainMenu(console, state);
     console.EndFeature();
   }
 }

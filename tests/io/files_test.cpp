@@ -174,6 +174,38 @@ TEST(TextFiles, AWriteTakenInPartLeavesTheLastWholeLine) {
   }
 }
 
+// Written by a thread of its own, buffers arrive in order, a write too big
+// for a buffer after those before it, and a failure still reaches Close.
+TEST(TextFiles, WrittenBehindInOrderWithTheDiskFillingReported) {
+  TempDir dir;
+  std::string expected;
+  {
+    TextOutputFile file("big.txt", 1);
+    file.WriteBehind();
+    for (int i = 0; expected.size() < 3 * TextOutputFile::kBufferSize; ++i) {
+      const std::string piece = std::to_string(i) + ",";
+      file.WriteRaw(piece);
+      expected += piece;
+    }
+    const std::string huge(TextOutputFile::kBufferSize + 5, 'x');
+    file.WriteRaw(huge);
+    file.WriteRaw("end");
+    expected += huge + "end";
+    file.Close();
+  }
+  EXPECT_TRUE(dir.Read("big.txt") == expected);
+
+  TextOutputFile full("/dev/full", 1);
+  full.WriteBehind();
+  try {
+    for (int i = 0; i < 3; ++i) full.WriteRaw(std::string(TextOutputFile::kBufferSize, 'y'));
+    full.Close();
+    FAIL();
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.code(), 61);
+  }
+}
+
 TEST(TextFiles, OpeningFailuresCarryTheirCodes) {
   TempDir dir;
   struct Case {

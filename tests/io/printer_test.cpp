@@ -42,13 +42,11 @@ TEST(Printer, AppendsEachJobToAFileTarget) {
   printer.SetWidth(10);
   printer.Put("0123456789abc");
   printer.NewLine();
-  printer.FormFeed();
   EXPECT_EQ(dir.Read("printer.txt"), "before\r\n");  // held until the job is handed over
   printer.EndJob();
-  // The form feed moves the paper, not the head: a full line after it still fits.
   printer.PutLine("0123456789");
   printer.EndJob();
-  EXPECT_EQ(dir.Read("printer.txt"), "before\r\n0123456789\r\nabc\r\n\f0123456789\r\n");
+  EXPECT_EQ(dir.Read("printer.txt"), "before\r\n0123456789\r\nabc\r\n0123456789\r\n");
 }
 
 TEST(Printer, HandsTheJobToASpoolerCommandWithItsArguments) {

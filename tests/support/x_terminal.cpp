@@ -81,9 +81,17 @@ XTerminal::XTerminal(const std::string& command, int columns, int rows, Kind kin
   }
   // Keys typed through the server go to the window under the pointer.
   const std::string window_class = kind == Kind::kKitty ? "kitty" : "xterm";
-  for (int attempt = 0; attempt < 200 && !window_shown_; ++attempt) {
+  // A loaded machine starts a terminal slowly: the wait is long, and ends
+  // early only if the terminal has gone.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+  while (!window_shown_ && std::chrono::steady_clock::now() < give_up) {
     window_shown_ = RunCommand({"xdotool", "search", "--class", window_class}, "", {{"DISPLAY", display_}}).status == 0;
-    if (!window_shown_) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (window_shown_) break;
+    if (::waitpid(xterm_, nullptr, WNOHANG) == xterm_) {
+      xterm_ = -1;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   RunCommand({"xdotool", "mousemove", "100", "100"}, "", {{"DISPLAY", display_}});
 }
