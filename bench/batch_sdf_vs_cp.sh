@@ -9,6 +9,7 @@
 #   RUNS=7 bench/batch_sdf_vs_cp.sh build 1000000
 set -euo pipefail
 
+bench=$(dirname "$(realpath "$0")")
 build=$(realpath "${1:-build}")
 shift || true
 counts=("$@")
@@ -24,24 +25,8 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/tputil-batch-vs-cp-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
-
-# Median wall time in ms of `runs` runs of the shell command $2, the file $1
-# removed before each; the largest peak RSS in kB is left in rss.txt.
-median_of() {
-  local output=$1 command=$2 start times=() peak=0 rss
-  for _ in $(seq "$runs"); do
-    rm -f "$output"
-    sync
-    start=$(now_ms)
-    /usr/bin/time -f %M -o time.txt sh -c "$command"
-    times+=($(( $(now_ms) - start )))
-    rss=$(tail -1 time.txt)
-    [ "$rss" -gt "$peak" ] && peak=$rss
-  done
-  echo "$peak" > rss.txt
-  printf '%s\n' "${times[@]}" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'
-}
+# shellcheck source=bench/timing.sh
+source "$bench/timing.sh"
 
 printf '%11s %8s %8s %11s %6s %11s\n' records "db MB" "cp ms" "--sdf ms" "x cp" "--sdf RSS"
 for count in "${counts[@]}"; do
