@@ -24,6 +24,7 @@
 #include "cli/real_selection.h"
 #include "dbf/table_reader.h"
 #include "support/command_run.h"
+#include "support/csv_cells.h"
 #include "support/dbf_builder.h"
 #include "support/demo_databases.h"
 #include "support/temp_dir.h"
@@ -518,41 +519,14 @@ for (f in readLines("jobs.txt")) {
   return reads;
 }
 
-// One CSV record into its cells: quotes doubled inside quotes, a line end
-// inside quotes kept.
-std::vector<std::string> CsvCells(std::istream& in) {
-  std::vector<std::string> cells(1);
-  bool quoted = false;
-  for (int c = in.get(); c != EOF; c = in.get()) {
-    if (quoted) {
-      if (c == '"' && in.peek() == '"') {
-        cells.back() += '"';
-        in.get();
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        cells.back() += static_cast<char>(c);
-      }
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
-      cells.emplace_back();
-    } else if (c == '\n') {
-      return cells;
-    } else if (c != '\r') {
-      cells.back() += static_cast<char>(c);
-    }
-  }
-  return cells.size() == 1 && cells[0].empty() ? std::vector<std::string>{} : cells;
-}
 
 // A CSV file's header and its cells by column, each as text.
 Read CsvRead(const std::string& bytes) {
   std::istringstream in(bytes);
   Read read;
-  read.names = CsvCells(in);
+  read.names = testing::CsvCells(in);
   read.cells.resize(read.names.size());
-  for (auto row = CsvCells(in); !row.empty(); row = CsvCells(in)) {
+  for (auto row = testing::CsvCells(in); !row.empty(); row = testing::CsvCells(in)) {
     for (std::size_t c = 0; c < read.cells.size(); ++c) read.cells[c].push_back("S" + (c < row.size() ? row[c] : ""));
   }
   return read;

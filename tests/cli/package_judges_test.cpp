@@ -20,6 +20,7 @@
 #include "cli/variable_names.h"
 #include "dbf/table_reader.h"
 #include "support/command_run.h"
+#include "support/csv_cells.h"
 #include "support/dbf_builder.h"
 #include "support/demo_databases.h"
 #include "support/temp_dir.h"
@@ -256,32 +257,6 @@ void Export(const Judged& database, const char* reader) {
   ASSERT_EQ(run.status, 0) << run.errors;
 }
 
-// One CSV line into its cells.
-std::vector<std::string> CsvCells(std::istream& in) {
-  std::vector<std::string> cells(1);
-  bool quoted = false;
-  for (int c = in.get(); c != EOF; c = in.get()) {
-    if (quoted) {
-      if (c == '"' && in.peek() == '"') {
-        cells.back() += '"';
-        in.get();
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        cells.back() += static_cast<char>(c);
-      }
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
-      cells.emplace_back();
-    } else if (c == '\n') {
-      return cells;
-    } else if (c != '\r') {
-      cells.back() += static_cast<char>(c);
-    }
-  }
-  return cells.size() == 1 && cells[0].empty() ? std::vector<std::string>{} : cells;
-}
 
 TEST(PackageJudges, PsppReadsEveryValueOfTheDatabase) {
   if (!testing::ProgramInstalled("pspp")) GTEST_SKIP() << "pspp is not installed";
@@ -306,11 +281,12 @@ TEST(PackageJudges, PsppReadsEveryValueOfTheDatabase) {
     EXPECT_EQ(run.output.find("warning:"), std::string::npos) << run.output;
 
     std::ifstream csv(dir / "values.csv", std::ios::binary);
-    const std::vector<std::string> header = CsvCells(csv);
+    const std::vector<std::string> header = testing::CsvCells(csv);
     const std::vector<std::string> names = VariableNames(table.fields, ReaderPackage::kPspp);
     ASSERT_EQ(header, names);
     std::int64_t record = 0;
-    for (std::vector<std::string> cells = CsvCells(csv); !cells.empty(); cells = CsvCells(csv), ++record) {
+    for (std::vector<std::string> cells = testing::CsvCells(csv); !cells.empty();
+         cells = testing::CsvCells(csv), ++record) {
       ASSERT_LT(record, table.records);
       ASSERT_EQ(cells.size(), table.fields.size()) << "record " << record + 1;
       for (std::size_t f = 0; f < cells.size(); ++f) {
