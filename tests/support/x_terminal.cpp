@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <stdexcept>
@@ -67,29 +68,33 @@ XTerminal::XTerminal(const std::string& command, int columns, int rows, Kind kin
   ::close(pipe_fds[0]);
   if (number.empty()) return;
   display_ = ":" + number;
-  if (kind == Kind::kKitty) {
-    // kitty draws with OpenGL, which the virtual server has in software.
-    xterm_ = Start({"kitty", "--config", "NONE", "-o", "initial_window_width=" + std::to_string(columns) + "c", "-o",
-                    "initial_window_height=" + std::to_string(rows) + "c", "-o", "remember_window_size=no", "sh", "-c",
-                    command},
+  const auto start_terminal = [&] {
+    if (kind == Kind::kKitty) {
+      // kitty draws with OpenGL, which the virtual server has in software.
+      return Start({"kitty", "--config", "NONE", "-o", "initial_window_width=" + std::to_string(columns) + "c", "-o",
+                    "initial_window_height=" + std::to_string(rows) + "c", "-o", "remember_window_size=no", "sh",
+                    "-c", command},
                    display_, -1, {{"LIBGL_ALWAYS_SOFTWARE", "1"}});
-  } else {
-    xterm_ = Start({"xterm", "-ti", "vt340", "-fn", "fixed", "-geometry",
-                    std::to_string(columns) + "x" + std::to_string(rows) + "+0+0", "-xrm",
-                    "XTerm*maxGraphicSize: 2000x2000", "-e", "sh", "-c", command},
-                   display_);
-  }
+    }
+    return Start({"xterm", "-ti", "vt340", "-fn", "fixed", "-geometry",
+                  std::to_string(columns) + "x" + std::to_string(rows) + "+0+0", "-xrm",
+                  "XTerm*maxGraphicSize: 2000x2000", "-e", "sh", "-c", command},
+                 display_);
+  };
   // Keys typed through the server go to the window under the pointer.
   const std::string window_class = kind == Kind::kKitty ? "kitty" : "xterm";
-  // A loaded machine starts a terminal slowly: the wait is long, and ends
-  // early only if the terminal has gone.
+  // A loaded machine starts a terminal slowly, and now and then one gives
+  // up at once: the wait is long, and a terminal gone is started again.
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(40);
-  while (!window_shown_ && std::chrono::steady_clock::now() < give_up) {
+  xterm_ = start_terminal();
+  for (int starts = 1; !window_shown_ && std::chrono::steady_clock::now() < give_up;) {
     window_shown_ = RunCommand({"xdotool", "search", "--class", window_class}, "", {{"DISPLAY", display_}}).status == 0;
     if (window_shown_) break;
-    if (::waitpid(xterm_, nullptr, WNOHANG) == xterm_) {
-      xterm_ = -1;
-      break;
+    int status = 0;
+    if (::waitpid(xterm_, &status, WNOHANG) == xterm_) {
+      std::fprintf(stderr, "the terminal ended before its window showed (wait status %d)\n", status);
+      xterm_ = starts++ < 3 ? start_terminal() : -1;
+      if (xterm_ < 0) break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
