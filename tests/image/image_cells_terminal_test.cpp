@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/pane_walks.h"
 #include "support/temp_dir.h"
 #include "support/tmux_pane.h"
 
@@ -152,20 +153,8 @@ void PaintARowAndAColumn(int columns, int rows) {
   TmuxPane pane(dir.path().string(), columns, rows);
   pane.Type("TPUTIL_GRAPHICS=cells " TPUTIL_BINARY);
   pane.Press("Enter");
-  ASSERT_TRUE(pane.WaitFor("Enter dBase III file to use")) << pane.Capture();
-  pane.Press("Enter");
-  ASSERT_TRUE(pane.WaitFor("Enter letter of choice:")) << pane.Capture();
-  pane.Type("C");
-  pane.Press("Enter");
-  ASSERT_TRUE(pane.WaitFor("Enter choice :")) << pane.Capture();
-  pane.Type("5");
-  pane.Press("Enter");
-  ASSERT_TRUE(pane.WaitFor("Specify (N)ew image, (O)ld or (E)nd:")) << pane.Capture();
-  for (const char* answer : {"N", "40", "30"}) {
-    pane.Type(answer);
-    pane.Press("Enter");
-  }
-  ASSERT_TRUE(pane.WaitFor("F1/2-Col (D)ir (G)et (S)ave (N)ew (E)nd")) << pane.Capture();
+  ASSERT_TRUE(testing::ReachMenuWithoutDatabase(pane));
+  ASSERT_TRUE(testing::OpenNewImage(pane, "40", "30"));
   const std::string plain = pane.Capture();
   for (const char* words : {"Actual", "Size"}) EXPECT_NE(plain.find(words), std::string::npos) << plain;
 
@@ -191,7 +180,7 @@ void PaintARowAndAColumn(int columns, int rows) {
   // The cross away from the painted row and column.
   pane.Press("End");
   pane.Press("Up");
-  ASSERT_TRUE(pane.WaitFor("F1/2-Col (D)ir (G)et (S)ave (N)ew (E)nd")) << pane.Capture();
+  ASSERT_TRUE(pane.WaitFor(testing::kImageEditorMenu)) << pane.Capture();
   ::usleep(300000);
   const Blocks blocks(pane.Capture(true));
   const int halves = 2 * rows;

@@ -17,6 +17,7 @@
 namespace tputil {
 namespace {
 
+using testing::OpenNewImage;
 using testing::ReachMenuWithoutDatabase;
 using testing::StartProgram;
 using testing::TempDir;
@@ -28,15 +29,8 @@ void DrawSaveListLoadAndEnd(int columns, int rows) {
   TmuxPane pane(dir.path().string(), columns, rows);
   StartProgram(pane);
   ASSERT_TRUE(ReachMenuWithoutDatabase(pane));
-  pane.Type("5");
-  pane.Press("Enter");
-  ASSERT_TRUE(pane.WaitFor("(O)ld or (E)nd:")) << pane.Capture();
-  for (const char* answer : {"N", "4", "3"}) {
-    pane.Type(answer);
-    pane.Press("Enter");
-  }
-  const std::string menu = "F1/2-Col (D)ir (G)et (S)ave (N)ew (E)nd";
-  ASSERT_TRUE(pane.WaitFor(menu)) << pane.Capture();
+  ASSERT_TRUE(OpenNewImage(pane, "4", "3"));
+  const std::string menu = testing::kImageEditorMenu;
   pane.Type("2");
   pane.Press("Right");
   pane.Type("1");
@@ -98,7 +92,7 @@ TEST(ImageMakerTerminal, KeysWorkWhileTheTerminalIsTooSmall) {
   pane.Press("Right");
   pane.Type("1");
   pane.Resize(80, 25);
-  const std::string menu = "F1/2-Col (D)ir (G)et (S)ave (N)ew (E)nd";
+  const std::string menu = testing::kImageEditorMenu;
   ASSERT_TRUE(pane.WaitFor(menu)) << pane.Capture();
   const std::string colours = pane.Capture(true);
   EXPECT_NE(colours.find(";124m"), std::string::npos) << colours;
@@ -162,17 +156,14 @@ void SaveAs(TmuxPane& pane, const std::string& name, const std::string& menu) {
 // background).
 TEST(ImageMakerTerminal, CursorAndFunctionKeysUnderEitherTerminalType) {
   if (!TmuxPane::Available()) GTEST_SKIP() << "tmux is not installed";
-  const std::string menu = "F1/2-Col (D)ir (G)et (S)ave (N)ew (E)nd";
+  const std::string menu = testing::kImageEditorMenu;
   for (const char* term : {"xterm-256color", "tmux-256color"}) {
     SCOPED_TRACE(term);
     TempDir dir;
     TmuxPane pane(dir.path().string(), 80, 25, term);
     StartProgram(pane);
     ASSERT_TRUE(ReachMenuWithoutDatabase(pane));
-    Keys(pane, {"5", "Enter"});
-    ASSERT_TRUE(pane.WaitFor("(O)ld or (E)nd:")) << pane.Capture();
-    Keys(pane, {"N", "Enter", "4", "Enter", "3", "Enter"});
-    ASSERT_TRUE(pane.WaitFor(menu)) << pane.Capture();
+    ASSERT_TRUE(OpenNewImage(pane, "4", "3"));
     Keys(pane, {"End", "1", "NPage", "2", "Home", "Down", "3", "Right", "Right", "PPage", "1", "Left", "NPage", "3"});
     SaveAs(pane, "WALK", menu);
 
@@ -208,7 +199,7 @@ TEST(ImageMakerTerminal, CursorAndFunctionKeysUnderEitherTerminalType) {
 // leave a different picture.
 TEST(ImageMakerTerminal, EveryFormOfTheCursorKeysUnderEitherTerminalType) {
   if (!TmuxPane::Available()) GTEST_SKIP() << "tmux is not installed";
-  const std::string menu = "F1/2-Col (D)ir (G)et (S)ave (N)ew (E)nd";
+  const std::string menu = testing::kImageEditorMenu;
   // Escape sequences are sent as bytes, the colours typed.
   const std::vector<std::string> forms = {
       "\x1b[F", "1", "\x1b[H", "\x1b[B", "2", "\x1bOF", "\x1bOB", "3", "\x1bOH", "\x1b[C", "\x1bOC", "3",
@@ -225,10 +216,7 @@ TEST(ImageMakerTerminal, EveryFormOfTheCursorKeysUnderEitherTerminalType) {
     TmuxPane pane(dir.path().string(), 80, 25, term);
     StartProgram(pane);
     ASSERT_TRUE(ReachMenuWithoutDatabase(pane));
-    Keys(pane, {"5", "Enter"});
-    ASSERT_TRUE(pane.WaitFor("(O)ld or (E)nd:")) << pane.Capture();
-    Keys(pane, {"N", "Enter", "4", "Enter", "3", "Enter"});
-    ASSERT_TRUE(pane.WaitFor(menu)) << pane.Capture();
+    ASSERT_TRUE(OpenNewImage(pane, "4", "3"));
     for (const std::string& form : forms) {
       if (form[0] == '\x1b') {
         pane.Send(form);

@@ -21,4 +21,16 @@ void StartProgram(TmuxPane& pane) {
   return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult OpenNewImage(TmuxPane& pane, const std::string& width, const std::string& height) {
+  pane.Type("5");
+  pane.Press("Enter");
+  if (auto step = Answer(pane, "(O)ld or (E)nd:", "N"); !step) return step;
+  for (const std::string& answer : {width, height}) {
+    pane.Type(answer);
+    pane.Press("Enter");
+  }
+  if (!pane.WaitFor(kImageEditorMenu)) return ::testing::AssertionFailure() << "no image editor in\n" << pane.Capture();
+  return ::testing::AssertionSuccess();
+}
+
 }  // namespace tputil::testing
