@@ -1,9 +1,12 @@
 // The database file, read only, as 32-byte blocks. The bytes come through a
 // window of the file held in memory, so reading block after block costs no
 // system call per block and memory stays bounded whatever the file's size.
+// Once the file is read window after window, the next window is read ahead
+// by a thread of its own while the caller works through the one in hand.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +14,8 @@
 #include "io/file_names.h"
 
 namespace tputil {
+
+class BackgroundJob;
 
 class BlockFile {
  public:
@@ -20,6 +25,10 @@ class BlockFile {
   ~BlockFile();
   BlockFile(const BlockFile&) = delete;
   BlockFile& operator=(const BlockFile&) = delete;
+
+  // Another reader of the same open file, with a window of its own, for
+  // reading a stretch of it on another thread.
+  std::unique_ptr<BlockFile> Another(int place) const;
 
   std::int64_t size() const { return size_; }
 
@@ -38,15 +47,33 @@ class BlockFile {
   std::string_view ReadSpan(std::int64_t offset, std::size_t length, int place);
 
  private:
+  BlockFile(int fd, std::string name, std::int64_t size);
+
   // Bytes from `offset`, as many of `length` as the file holds.
   std::string_view Window(std::int64_t offset, std::size_t length, int place);
+  // The window moved to start at `offset`, from the read ahead when it
+  // brought what follows the window in hand.
+  void Refill(std::int64_t offset, std::size_t length, int place);
+  bool TakeReadAhead(std::int64_t offset, std::size_t length, int& error);
+  // Starts reading the bytes after the window, when the file goes on.
+  void ReadAhead();
+  // Up to `size` bytes at `offset` into `to`: how many, and in `error` the
+  // errno of a failed read (0 when none).
+  std::size_t Fill(char* to, std::size_t size, std::int64_t offset, int& error) const;
 
   int fd_ = -1;
   std::string name_;
   std::int64_t size_ = 0;
   std::vector<char> window_;
+  std::size_t window_at_ = 0;  // where in window_ the window begins
   std::int64_t window_offset_ = 0;
   std::size_t window_size_ = 0;
+
+  std::unique_ptr<BackgroundJob> reader_;  // started when the walk starts
+  std::vector<char> ahead_;                // what it reads, after room for what is carried over
+  std::int64_t ahead_offset_ = -1;         // from where; -1 when nothing is read ahead
+  std::size_t ahead_size_ = 0;
+  int ahead_error_ = 0;
 };
 
 }  // namespace tputil

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <utility>
 
+#include "io/background_job.h"
 #include "io/failure.h"
 #include "io/file_names.h"
-#include "io/background_writer.h"
 #include "io/places.h"
 #include "io/write_fully.h"
 
@@ -128,16 +128,16 @@ TextOutputFile::~TextOutputFile() {
 void TextOutputFile::WriteBehind() {
   if (behind_ || fd_ < 0) return;
   writing_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
-  behind_ = std::make_unique<BackgroundWriter>(fd_);
+  behind_ = std::make_unique<BackgroundJob>();
 }
 
 void TextOutputFile::Collect() {
   if (!inHand_) return;
   inHand_ = false;
-  std::size_t landed = 0;
-  if (const int error = behind_->Finish(landed)) {
-    KeepWholeLines(writing_.get(), landed);
-    RaiseErrno(error, places::kWriteFile, name_);
+  behind_->Wait();
+  if (writingError_ != 0) {
+    KeepWholeLines(writing_.get(), writingLanded_);
+    RaiseErrno(writingError_, places::kWriteFile, name_);
   }
   Took(writing_.get(), writingSize_);
 }
@@ -202,7 +202,7 @@ void TextOutputFile::Flush() {
     Collect();
     std::swap(buffer_, writing_);
     writingSize_ = size;
-    behind_->Start(writing_.get(), size);
+    behind_->Start([this] { writingError_ = WriteFully(fd_, writing_.get(), writingSize_, &writingLanded_); });
     inHand_ = true;
     return;
   }

@@ -47,7 +47,7 @@ class TextInputFile {
   bool ended_ = false;
 };
 
-class BackgroundWriter;
+class BackgroundJob;
 
 // An output text file: buffered, every write and close error detected.
 class TextOutputFile : public TextChannel {
@@ -144,9 +144,11 @@ class TextOutputFile : public TextChannel {
   std::vector<Marked> marks_;   // past given_
   std::int64_t heldMark_ = 0;
   bool failed_ = false;
-  std::unique_ptr<BackgroundWriter> behind_;
+  std::unique_ptr<BackgroundJob> behind_;
   std::unique_ptr<char[]> writing_;  // the bytes the thread writes, while it does
   std::size_t writingSize_ = 0;
+  std::size_t writingLanded_ = 0;
+  int writingError_ = 0;
   bool inHand_ = false;
 };
 

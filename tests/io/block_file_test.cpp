@@ -59,6 +59,37 @@ TEST(BlockFile, ReadsBytesAcrossTheEdgeOfItsWindow) {
   EXPECT_EQ(file.ReadBlock(kMiB / 32 + 1, 0), bytes.substr(kMiB, 32));
 }
 
+// A walk of records as the record walk makes it: every span starts at the
+// record the last one ended inside, which the read ahead carries over. A
+// look back part way through (at the header, say) must not upset it.
+TEST(BlockFile, WalksRecordsOfAnyWidthThroughWindowsReadAhead) {
+  TempDir dir;
+  constexpr std::size_t kMiB = 1 << 20;
+  const std::string bytes = Pattern(5 * kMiB + 12345);
+  dir.Write("BIG.DBF", bytes);
+  for (const std::size_t width : {std::size_t{1}, std::size_t{100}, std::size_t{4001}, std::size_t{65535}}) {
+    BlockFile file(dir / "BIG.DBF", 0);
+    std::size_t offset = 33;
+    bool lookedBack = false;
+    while (offset + width <= bytes.size()) {
+      const std::string_view span = file.ReadSpan(static_cast<std::int64_t>(offset), bytes.size(), 0);
+      ASSERT_EQ(span, std::string_view(bytes).substr(offset, span.size())) << width << " at " << offset;
+      const std::size_t whole = span.size() / width * width;
+      if (whole == 0) {
+        ASSERT_EQ(file.ReadBytes(static_cast<std::int64_t>(offset), width, 0), bytes.substr(offset, width));
+        offset += width;
+      } else {
+        offset += whole;
+      }
+      if (!lookedBack && offset > 2 * kMiB) {
+        lookedBack = true;
+        ASSERT_EQ(file.ReadBytes(0, 32, 0), bytes.substr(0, 32));
+      }
+    }
+    EXPECT_EQ(file.ReadSpan(static_cast<std::int64_t>(bytes.size()), 10, 0), "");
+  }
+}
+
 TEST(BlockFile, BytesPastTheEndAreAFailure) {
   TempDir dir;
   dir.Write("DATA.DBF", Pattern(100));
