@@ -7,6 +7,7 @@
 
 #include "io/file_region.h"
 #include "io/numbers.h"
+#include "dbf/record_count.h"
 #include "dbf/record_walk.h"
 #include "report/page_top.h"
 #include "report/record_line.h"
@@ -352,14 +353,15 @@ class ReportWriter {
 
   // The number of records that get a line; false on Esc.
   bool CountPrintable(std::int64_t& count) {
-    return ForEachRecordRun(table_, database_.state, database_.record, 1, [&](std::int64_t first, std::string_view run) {
-      return TakeEach(first, run, [&](std::int64_t, std::string_view text) {
-        if (text.empty() || text[0] != ' ') return true;
-        if (EscPressed()) return false;
-        if (Matches(text.substr(1))) ++count;
-        return true;
-      });
-    });
+    const auto printable = [this](std::string_view text) {
+      return !text.empty() && text[0] == ' ' && Matches(text.substr(1));
+    };
+    const auto visit = [&](std::string_view text) {
+      if (text.empty() || text[0] != ' ') return CountVisit::kPass;
+      if (EscPressed()) return CountVisit::kStop;
+      return Matches(text.substr(1)) ? CountVisit::kTake : CountVisit::kPass;
+    };
+    return CountRecords(table_, database_.state, database_.record, visit, printable, count);
   }
 
   const FieldEntry& Field(int number) const { return database_.fields[static_cast<std::size_t>(number - 1)]; }
