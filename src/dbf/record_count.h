@@ -89,7 +89,10 @@ bool CountRecords(BlockFile& file, const DatabaseState& state, CurrentRecord& re
   };
   bool finished = false;
   try {
-    finished = CountRecordsOf(file, state, record, 1, stretches > 1 ? each : state.recordCount, count, visit);
+    // The first stretch read on this thread, through a reader of its own
+    // for the same reason as the others'.
+    const std::unique_ptr<BlockFile> first = file.Another(places::kReadRecord);
+    finished = CountRecordsOf(*first, state, record, 1, stretches > 1 ? each : state.recordCount, count, visit);
   } catch (...) {
     stop = true;
     endAll();

@@ -41,12 +41,13 @@ BlockFile::BlockFile(const std::string& name, int place, NameLookup lookup)
   ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
-BlockFile::BlockFile(int fd, std::string name, std::int64_t size) : fd_(fd), name_(std::move(name)), size_(size) {}
+BlockFile::BlockFile(int fd, std::string name, std::int64_t size, bool readsAhead)
+    : fd_(fd), name_(std::move(name)), size_(size), readsAhead_(readsAhead) {}
 
 std::unique_ptr<BlockFile> BlockFile::Another(int place) const {
   const int fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) RaiseErrno(errno, place, name_);
-  return std::unique_ptr<BlockFile>(new BlockFile(fd, name_, size_));
+  return std::unique_ptr<BlockFile>(new BlockFile(fd, name_, size_, false));
 }
 
 BlockFile::~BlockFile() {
@@ -86,7 +87,7 @@ void BlockFile::Refill(std::int64_t offset, std::size_t length, int place) {
     window_size_ = 0;
     RaiseErrno(error, place, name_);
   }
-  if (walking) ReadAhead();
+  if (walking && readsAhead_) ReadAhead();
 }
 
 bool BlockFile::TakeReadAhead(std::int64_t offset, std::size_t length, int& error) {

@@ -27,7 +27,9 @@ class BlockFile {
   BlockFile& operator=(const BlockFile&) = delete;
 
   // Another reader of the same open file, with a window of its own, for
-  // reading a stretch of it on another thread.
+  // reading a stretch of it on another thread. It reads nothing ahead: it
+  // is meant for a pass that does little with the bytes, which would only
+  // wait for the thread reading ahead.
   std::unique_ptr<BlockFile> Another(int place) const;
 
   std::int64_t size() const { return size_; }
@@ -47,7 +49,7 @@ class BlockFile {
   std::string_view ReadSpan(std::int64_t offset, std::size_t length, int place);
 
  private:
-  BlockFile(int fd, std::string name, std::int64_t size);
+  BlockFile(int fd, std::string name, std::int64_t size, bool readsAhead);
 
   // Bytes from `offset`, as many of `length` as the file holds.
   std::string_view Window(std::int64_t offset, std::size_t length, int place);
@@ -69,6 +71,7 @@ class BlockFile {
   std::int64_t window_offset_ = 0;
   std::size_t window_size_ = 0;
 
+  bool readsAhead_ = true;
   std::unique_ptr<BackgroundJob> reader_;  // started when the walk starts
   std::vector<char> ahead_;                // what it reads, after room for what is carried over
   std::int64_t ahead_offset_ = -1;         // from where; -1 when nothing is read ahead
