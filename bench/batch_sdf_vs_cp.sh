@@ -10,23 +10,13 @@
 set -euo pipefail
 
 bench=$(dirname "$(realpath "$0")")
-build=$(realpath "${1:-build}")
+# shellcheck source=bench/timing.sh
+source "$bench/timing.sh"
+bench_setup batch-vs-cp "${1:-build}"
 shift || true
 counts=("$@")
 [ ${#counts[@]} -gt 0 ] || counts=(100000 1000000 10000000)
 runs=${RUNS:-5}
-tputil="$build/tputil"
-make_samples="$build/tools/make_samples"
-for program in "$tputil" "$make_samples" /usr/bin/time; do
-  [ -x "$program" ] || { echo "missing $program (build first)" >&2; exit 1; }
-done
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/tputil-batch-vs-cp-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-
-# shellcheck source=bench/timing.sh
-source "$bench/timing.sh"
 
 printf '%11s %8s %8s %11s %6s %11s\n' records "db MB" "cp ms" "--sdf ms" "x cp" "--sdf RSS"
 for count in "${counts[@]}"; do

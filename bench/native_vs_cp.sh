@@ -10,24 +10,14 @@
 set -euo pipefail
 
 bench=$(dirname "$(realpath "$0")")
-build=$(realpath "${1:-build}")
+# shellcheck source=bench/timing.sh
+source "$bench/timing.sh"
+bench_setup native-vs-cp "${1:-build}"
 shift || true
 counts=("$@")
 [ ${#counts[@]} -gt 0 ] || counts=(100000 1000000 10000000)
 runs=${RUNS:-5}
 read -r -a formats <<< "${FORMATS:-csv sav}"
-tputil="$build/tputil"
-make_samples="$build/tools/make_samples"
-for program in "$tputil" "$make_samples" /usr/bin/time; do
-  [ -x "$program" ] || { echo "missing $program (build first)" >&2; exit 1; }
-done
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/tputil-native-vs-cp-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-
-# shellcheck source=bench/timing.sh
-source "$bench/timing.sh"
 
 printf '%11s %8s %8s %6s %11s %6s %11s %9s\n' records "db MB" "cp ms" format "ms" "x cp" "RSS" "file MB"
 for count in "${counts[@]}"; do

@@ -9,21 +9,15 @@
 #   RUNS=7 bench/r_reader_vs_read_dbf.sh build 1000000
 set -euo pipefail
 
-build=$(realpath "${1:-build}")
+bench=$(dirname "$(realpath "$0")")
+# shellcheck source=bench/timing.sh
+source "$bench/timing.sh"
+bench_setup r-vs-read-dbf "${1:-build}"
 shift || true
 counts=("$@")
 [ ${#counts[@]} -gt 0 ] || counts=(1000000)
 runs=${RUNS:-5}
-tputil="$build/tputil"
-make_samples="$build/tools/make_samples"
-for program in "$tputil" "$make_samples" /usr/bin/time; do
-  [ -x "$program" ] || { echo "missing $program (build first)" >&2; exit 1; }
-done
 Rscript -e 'library(foreign)' 2> /dev/null || { echo "needs Rscript and the R package foreign" >&2; exit 1; }
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/tputil-r-vs-read-dbf-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cd "$work"
 
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 

@@ -14,20 +14,15 @@
 #   TMPDIR=/dev/shm RUNS=9 bench/report_vs_cp.sh build 1000000
 set -euo pipefail
 
-build=$(realpath "${1:-build}")
+bench=$(dirname "$(realpath "$0")")
+# shellcheck source=bench/timing.sh
+source "$bench/timing.sh"
+bench_setup report-vs-cp "${1:-build}"
 shift || true
 counts=("$@")
 [ ${#counts[@]} -gt 0 ] || counts=(100000 1000000 10000000)
 runs=${RUNS:-7}
-tputil="$build/tputil"
-make_samples="$build/tools/make_samples"
-for program in "$tputil" "$make_samples" /usr/bin/time; do
-  [ -x "$program" ] || { echo "missing $program (build first)" >&2; exit 1; }
-done
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/tputil-report-vs-cp-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cd "$work"
 # Choice 3, a file, all records or those matching on field 4, every field,
 # the width, record numbers and headings, a title, no top of form, 55 a
 # page, the end.

@@ -10,20 +10,15 @@
 #   RUNS=5 bench/sdf_vs_cp.sh build-export 100000 1000000
 set -euo pipefail
 
-build=$(realpath "${1:-build}")
+bench=$(dirname "$(realpath "$0")")
+# shellcheck source=bench/timing.sh
+source "$bench/timing.sh"
+bench_setup sdf-vs-cp "${1:-build}"
 shift || true
 counts=("$@")
 [ ${#counts[@]} -gt 0 ] || counts=(100000 1000000 10000000)
 runs=${RUNS:-3}
-tputil="$build/tputil"
-make_samples="$build/tools/make_samples"
-for program in "$tputil" "$make_samples" /usr/bin/time; do
-  [ -x "$program" ] || { echo "missing $program (build first)" >&2; exit 1; }
-done
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/tputil-sdf-vs-cp-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cd "$work"
 # Choice 2, the file name, no description, then the end of the program.
 printf '2\nOUT.TXT\n\n99\n' > keys
 

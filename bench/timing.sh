@@ -1,6 +1,21 @@
-# Timing helpers the benchmark scripts source: wall-clock milliseconds, and
-# the median of several runs of one command with its peak memory.
-# The caller sets `runs` and works in a folder of its own.
+# Timing helpers the benchmark scripts source: the start they share,
+# wall-clock milliseconds, and the median of several runs of one command
+# with its peak memory. The caller sets `runs`.
+
+# The build folder $2 as `build`, with `tputil` and `make_samples` in it
+# checked, then a work folder of its own named after $1 as `work`, made the
+# current folder and removed on exit.
+bench_setup() {
+  build=$(realpath "$2")
+  tputil="$build/tputil"
+  make_samples="$build/tools/make_samples"
+  for program in "$tputil" "$make_samples" /usr/bin/time; do
+    [ -x "$program" ] || { echo "missing $program (build first)" >&2; exit 1; }
+  done
+  work=$(mktemp -d "${TMPDIR:-/tmp}/tputil-$1-XXXXXX")
+  trap 'rm -rf "$work"' EXIT
+  cd "$work"
+}
 
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 

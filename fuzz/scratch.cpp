@@ -27,15 +27,25 @@ void Die(const char* what) {
 
 }  // namespace
 
+// The scratch folder of this process, removed when the fuzzer ends the run
+// (it ends with exit); a crash leaves it for a look at what the run wrote.
+std::string& ScratchFolder() {
+  static std::string folder;
+  return folder;
+}
+
 void EnterScratchFolder() {
-  static bool entered = false;
-  if (entered) return;
+  if (!ScratchFolder().empty()) return;
   const char* shm = "/dev/shm";
   std::string base = std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path().string();
   std::string pattern = base + "/tputil-fuzz-XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) Die("mkdtemp");
   if (::chdir(pattern.c_str()) != 0) Die("chdir");
-  entered = true;
+  ScratchFolder() = pattern;
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(ScratchFolder(), ignored);
+  });
 }
 
 void WriteFile(const std::string& name, std::string_view bytes) {
