@@ -68,7 +68,12 @@ bool CountRecords(BlockFile& file, const DatabaseState& state, CurrentRecord& re
   std::vector<std::unique_ptr<Stretch>> others;
   for (int k = 1; k < stretches; ++k) {
     auto& stretch = *others.emplace_back(std::make_unique<Stretch>());
-    stretch.file = file.Another(places::kReadRecord);
+    try {
+      stretch.file = file.Another(places::kReadRecord);
+    } catch (...) {
+      stop = true;  // the stretches started end at once
+      throw;
+    }
     const std::int64_t first = k * each + 1;
     const std::int64_t last = k + 1 == stretches ? state.recordCount : (k + 1) * each;
     stretch.job.Start([&stretch, &state, &stop, &takes, first, last] {
