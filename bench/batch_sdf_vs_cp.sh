@@ -12,10 +12,8 @@ set -euo pipefail
 bench=$(dirname "$(realpath "$0")")
 # shellcheck source=bench/timing.sh
 source "$bench/timing.sh"
-bench_setup batch-vs-cp "${1:-build}"
-shift || true
-counts=("$@")
-[ ${#counts[@]} -gt 0 ] || counts=(100000 1000000 10000000)
+counts=(100000 1000000 10000000)  # unless given
+bench_setup batch-vs-cp "$@"
 runs=${RUNS:-5}
 
 printf '%11s %8s %8s %11s %6s %11s\n' records "db MB" "cp ms" "--sdf ms" "x cp" "--sdf RSS"

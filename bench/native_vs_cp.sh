@@ -12,10 +12,8 @@ set -euo pipefail
 bench=$(dirname "$(realpath "$0")")
 # shellcheck source=bench/timing.sh
 source "$bench/timing.sh"
-bench_setup native-vs-cp "${1:-build}"
-shift || true
-counts=("$@")
-[ ${#counts[@]} -gt 0 ] || counts=(100000 1000000 10000000)
+counts=(100000 1000000 10000000)  # unless given
+bench_setup native-vs-cp "$@"
 runs=${RUNS:-5}
 read -r -a formats <<< "${FORMATS:-csv sav}"
 

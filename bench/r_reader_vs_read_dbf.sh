@@ -12,10 +12,8 @@ set -euo pipefail
 bench=$(dirname "$(realpath "$0")")
 # shellcheck source=bench/timing.sh
 source "$bench/timing.sh"
-bench_setup r-vs-read-dbf "${1:-build}"
-shift || true
-counts=("$@")
-[ ${#counts[@]} -gt 0 ] || counts=(1000000)
+counts=(1000000)  # unless given
+bench_setup r-vs-read-dbf "$@"
 runs=${RUNS:-5}
 Rscript -e 'library(foreign)' 2> /dev/null || { echo "needs Rscript and the R package foreign" >&2; exit 1; }
 

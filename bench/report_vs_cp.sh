@@ -17,10 +17,8 @@ set -euo pipefail
 bench=$(dirname "$(realpath "$0")")
 # shellcheck source=bench/timing.sh
 source "$bench/timing.sh"
-bench_setup report-vs-cp "${1:-build}"
-shift || true
-counts=("$@")
-[ ${#counts[@]} -gt 0 ] || counts=(100000 1000000 10000000)
+counts=(100000 1000000 10000000)  # unless given
+bench_setup report-vs-cp "$@"
 runs=${RUNS:-7}
 
 # Choice 3, a file, all records or those matching on field 4, every field,

@@ -13,10 +13,8 @@ set -euo pipefail
 bench=$(dirname "$(realpath "$0")")
 # shellcheck source=bench/timing.sh
 source "$bench/timing.sh"
-bench_setup sdf-vs-cp "${1:-build}"
-shift || true
-counts=("$@")
-[ ${#counts[@]} -gt 0 ] || counts=(100000 1000000 10000000)
+counts=(100000 1000000 10000000)  # unless given
+bench_setup sdf-vs-cp "$@"
 runs=${RUNS:-3}
 
 # Choice 2, the file name, no description, then the end of the program.

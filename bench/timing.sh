@@ -2,11 +2,14 @@
 # wall-clock milliseconds, and the median of several runs of one command
 # with its peak memory. The caller sets `runs`.
 
-# The build folder $2 as `build`, with `tputil` and `make_samples` in it
-# checked, then a work folder of its own named after $1 as `work`, made the
-# current folder and removed on exit.
+# The arguments every script takes, after a name for its work folder ($1):
+# the build folder (default build) as `build`, with `tputil` and
+# `make_samples` in it checked, then record counts, which replace `counts`
+# when given. The work folder is `work`, made the current folder and
+# removed on exit.
 bench_setup() {
-  build=$(realpath "$2")
+  build=$(realpath "${2:-build}")
+  [ $# -le 2 ] || counts=("${@:3}")
   tputil="$build/tputil"
   make_samples="$build/tools/make_samples"
   for program in "$tputil" "$make_samples" /usr/bin/time; do
