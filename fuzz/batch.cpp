@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "cli/batch_export.h"
+#include "cli/batch_run.h"
+#include "cli/sdf_batch.h"
 #include "cli/command_line.h"
 #include "io/clock.h"
 #include "fuzz/scratch.h"
@@ -21,9 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       tputil::ParseCommandLine({"--structure", "F.DBF", "--output", "s.txt"});
   static tputil::SystemClock clock;
   tputil::fuzzing::Quietly([&] {
-    tputil::RunBatch(sdf.line, clock);
-    tputil::RunBatch(dbase_layout.line, clock);
-    tputil::RunBatch(structure.line, clock);
+    tputil::RunSdfExport(sdf.line, clock);
+    tputil::RunSdfExport(dbase_layout.line, clock);
+    tputil::RunStructureListing(structure.line);
   });
   return 0;
 }

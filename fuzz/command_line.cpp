@@ -10,10 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/batch_export.h"
+#include "cli/batch_run.h"
 #include "cli/command_line.h"
-#include "cli/database_check.h"
-#include "cli/native_export.h"
 #include "io/clock.h"
 #include "fuzz/scratch.h"
 
@@ -29,9 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const tputil::ParsedCommandLine parsed = tputil::ParseCommandLine(arguments);
   const tputil::CommandLine& line = parsed.line;
   using Mode = tputil::CommandLine::Mode;
-  const bool native = line.mode == Mode::kCsv || line.mode == Mode::kSav || line.mode == Mode::kDta ||
-                      line.mode == Mode::kXpt;
-  const bool batch = line.mode == Mode::kSdf || line.mode == Mode::kStructure || native || line.mode == Mode::kCheck;
+  const bool batch = tputil::IsBatchMode(line.mode) && line.mode != Mode::kEncodings;
   if (!parsed.error.empty() || !batch) return 0;
   if (line.database.empty()) std::abort();
   if (text.find_first_of("/\\") != std::string_view::npos) return 0;
@@ -41,15 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tputil::fuzzing::ClearScratchFolder();
   tputil::fuzzing::WriteFile("STAFF.DBF", staff);
   static tputil::SystemClock clock;
-  tputil::fuzzing::Quietly([&] {
-    if (native) {
-      tputil::RunNativeExport(line, clock);
-    } else if (line.mode == Mode::kCheck) {
-      tputil::RunDatabaseCheck(line);
-    } else {
-      tputil::RunBatch(line, clock);
-    }
-  });
+  tputil::fuzzing::Quietly([&] { tputil::RunBatchMode(line, clock); });
   std::ifstream in("STAFF.DBF", std::ios::binary);
   if (std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) != staff) std::abort();
   return 0;

@@ -6,7 +6,7 @@
 
 #include "cli/command_line.h"
 #include "cli/database_check.h"
-#include "cli/native_export.h"
+#include "cli/native_batch.h"
 #include "io/clock.h"
 #include "fuzz/scratch.h"
 

@@ -9,15 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "cli/batch_export.h"
-#include "cli/database_check.h"
-#include "cli/native_export.h"
+#include "cli/batch_run.h"
 #include "cli/command_line.h"
-#include "io/clock.h"
 #include "console/console.h"
 #include "console/headless_backend.h"
-#include "terminal/terminal_backend.h"
+#include "io/clock.h"
 #include "shell/program.h"
+#include "terminal/terminal_backend.h"
 
 namespace {
 
@@ -43,45 +41,31 @@ tputil::ProgramOutcome RunMenus(tputil::ConsoleBackend& backend, tputil::Clock& 
   return tputil::RunProgram(console, database);
 }
 
-}  // namespace
+int Flushed() { return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1; }
 
-int main(int argc, char** argv) {
-  DefaultBrokenPipe();
-  const tputil::ParsedCommandLine parsed = tputil::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-  if (!parsed.error.empty()) {
-    std::fprintf(stderr, "tputil: %s\n%s", parsed.error.c_str(), tputil::UsageText());
-    return 2;
-  }
-  const tputil::CommandLine& line = parsed.line;
-  switch (line.mode) {
-    case tputil::CommandLine::Mode::kHelp:
-      std::fputs(tputil::UsageText(), stdout);
-      return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
-    case tputil::CommandLine::Mode::kVersion:
-      std::printf("tputil %s\n", TPUTIL_VERSION);
-      return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
-    case tputil::CommandLine::Mode::kSdf:
-    case tputil::CommandLine::Mode::kStructure:
-    case tputil::CommandLine::Mode::kEncodings:
-      // Batch work writes files and standard error only; SIGPIPE at its
-      // default lets a listing piped into `head` end quietly.
-      {
-        tputil::SystemClock clock;
-        return tputil::RunBatch(line, clock);
-      }
-    case tputil::CommandLine::Mode::kCsv:
-    case tputil::CommandLine::Mode::kSav:
-    case tputil::CommandLine::Mode::kDta:
-    case tputil::CommandLine::Mode::kXpt: {
-      tputil::SystemClock clock;
-      return tputil::RunNativeExport(line, clock);
-    }
-    case tputil::CommandLine::Mode::kCheck:
-      return tputil::RunDatabaseCheck(line);
-    case tputil::CommandLine::Mode::kMenu:
-      break;
-  }
+int PrintUsage() {
+  std::fputs(tputil::UsageText(), stdout);
+  return Flushed();
+}
 
+int PrintVersion() {
+  std::printf("tputil %s\n", TPUTIL_VERSION);
+  return Flushed();
+}
+
+// A terminating signal the menu took, raised again at its default so that
+// the program ends by it.
+void EndBySignal(int signal) {
+  std::signal(signal, SIG_DFL);
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, signal);
+  ::sigprocmask(SIG_UNBLOCK, &signals, nullptr);
+  std::raise(signal);
+}
+
+// The menu program at a terminal, or headless on standard input.
+int RunMenuProgram(const std::string& database) {
   // An output file that is a pipe whose reader went away shows as EPIPE, a
   // failure the program reports, not as a SIGPIPE that ends it; the terminal
   // session, which catches the signals that would end the program, leaves an
@@ -101,7 +85,7 @@ int main(int argc, char** argv) {
       // TPUTIL_GRAPHICS=cells draws the image maker in character cells even
       // where the terminal shows pictures.
       tputil::TerminalBackend backend(clock, Environment("TPUTIL_GRAPHICS") == "cells");
-      outcome = RunMenus(backend, clock, options, line.database);
+      outcome = RunMenus(backend, clock, options, database);
     } catch (const std::runtime_error& error) {
       std::fprintf(stderr, "tputil: %s\n", error.what());
       return 1;
@@ -109,16 +93,31 @@ int main(int argc, char** argv) {
   } else {
     tputil::HeadlessBackend backend(STDIN_FILENO);
     tputil::SystemClock clock(/*skip_pauses=*/true);
-    outcome = RunMenus(backend, clock, options, line.database);
+    outcome = RunMenus(backend, clock, options, database);
   }
   if (!outcome.report.empty()) std::fprintf(stderr, "%s\n", outcome.report.c_str());
-  if (outcome.signal != 0) {
-    std::signal(outcome.signal, SIG_DFL);
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, outcome.signal);
-    ::sigprocmask(SIG_UNBLOCK, &signals, nullptr);
-    std::raise(outcome.signal);
-  }
+  if (outcome.signal != 0) EndBySignal(outcome.signal);
   return outcome.status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  DefaultBrokenPipe();
+  const tputil::ParsedCommandLine parsed = tputil::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "tputil: %s\n%s", parsed.error.c_str(), tputil::UsageText());
+    return 2;
+  }
+  const tputil::CommandLine& line = parsed.line;
+  switch (line.mode) {
+    case tputil::CommandLine::Mode::kHelp: return PrintUsage();
+    case tputil::CommandLine::Mode::kVersion: return PrintVersion();
+    case tputil::CommandLine::Mode::kMenu: return RunMenuProgram(line.database);
+    default: {
+      // SIGPIPE stays at its default: a listing piped into `head` ends quietly.
+      tputil::SystemClock clock;
+      return tputil::RunBatchMode(line, clock);
+    }
+  }
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "cli/code_page.h"
+#include "dbf/code_page.h"
 
 namespace tputil {
 namespace {

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "programs/package.h"
+
 namespace tputil {
 
-enum class ReaderPackage { kPspp, kR, kStata, kSas };
 enum class LayoutChoice { kSas, kDbase, kNone };
 
 struct CommandLine {

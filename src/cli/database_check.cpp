@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "cli/batch_database.h"
-#include "cli/code_page.h"
-#include "cli/field_values.h"
-#include "cli/memo_file.h"
+#include "cli/batch_error.h"
+#include "cli/batch_run.h"
 #include "cli/places.h"
-#include "cli/record_scan.h"
-#include "cli/text_decoder.h"
+#include "dbf/code_page.h"
+#include "dbf/field_values.h"
+#include "dbf/memo_file.h"
+#include "dbf/record_walk.h"
+#include "io/text_decoder.h"
 
 namespace tputil {
 namespace {
@@ -48,11 +49,11 @@ class DatabaseCheck {
         state_(opened.database.state),
         fields_(opened.database.fields),
         codePage_(CodePageOfDriver(opened.database.state.languageDriver)),
-        decoder_(codePage_),
+        decoder_(codePage_.name),
         findings_(fields_.size()) {
     for (const FieldEntry& field : fields_) {
       if (ValueKindOf(field) == ValueKind::kMemo) {
-        memo_ = About(state_.fileName, [&] { return MemoFile::Beside(state_.fileName); });
+        memo_ = MemoFile::Beside(state_.fileName);
         break;
       }
     }
@@ -71,9 +72,7 @@ class DatabaseCheck {
 
     DatabaseState readable = state_;
     readable.recordCount = std::min(state_.recordCount, held);
-    About(state_.fileName, [&] {
-      ScanRecords(*opened_.file, readable, [&](std::string_view record) { CheckRecord(record); });
-    });
+    ForEachRecord(*opened_.file, readable, [&](std::string_view record) { CheckRecord(record); });
 
     bool found = false;
     auto finding = [&](const std::string& who, std::int64_t count, const char* what) {
@@ -102,9 +101,8 @@ class DatabaseCheck {
       std::printf("FILE: %lld records in the header disagree with the file's size of %lld bytes\n",
                   static_cast<long long>(state_.recordCount), static_cast<long long>(size));
     }
-    if (size <= expected_size || About(state_.fileName, [&] {
-          return opened_.file->ReadBytes(expected_size, 1, places::kBatchReadDatabase)[0] != kEndOfFile;
-        })) {
+    if (size <= expected_size ||
+        opened_.file->ReadBytes(expected_size, 1, places::kBatchReadDatabase)[0] != kEndOfFile) {
       found = true;
       std::printf("FILE: 1 end-of-file mark missing\n");
     }
@@ -171,21 +169,19 @@ class DatabaseCheck {
 
 int RunDatabaseCheck(const CommandLine& line) {
   OpenedDatabase opened;
-  try {
-    opened = OpenForBatch(line.database);
-  } catch (const BatchError& error) {
-    std::fprintf(stderr, "tputil: %s: %s\n", error.file.c_str(), error.what.c_str());
-    return 2;
+  if (const int status = ReportingFailures(2, [&] {
+        opened = OpenForBatch(line.database);
+        return 0;
+      });
+      status != 0) {
+    return status;
   }
-  try {
+  return ReportingFailures(1, [&] {
     DatabaseCheck check(opened);
     const bool found = check.Run();
-    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? (found ? 1 : 0) : 1;
-  } catch (const BatchError& error) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "tputil: %s: %s\n", error.file.c_str(), error.what.c_str());
-    return 1;
-  }
+    const bool flushed = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    return flushed ? (found ? 1 : 0) : 1;
+  });
 }
 
 }  // namespace tputil

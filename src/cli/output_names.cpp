@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "cli/batch_error.h"
+
 namespace tputil {
 namespace {
 
@@ -35,19 +37,20 @@ bool IsFolder(const std::string& name) {
   return ::stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-std::optional<OutputRefusal> RefuseOutputs(const std::vector<PlannedOutput>& outputs, const std::string& database) {
+void RefuseOutputs(const std::vector<NamedFile>& outputs, const std::vector<NamedFile>& inputs) {
   for (std::size_t i = 0; i < outputs.size(); ++i) {
-    const PlannedOutput& output = outputs[i];
-    if (SameFile(output.name, database)) return OutputRefusal{output.name, "is the database being read; nothing written"};
-    if (IsFolder(output.name)) return OutputRefusal{output.name, "is a folder; nothing written"};
+    const NamedFile& output = outputs[i];
+    for (const NamedFile& input : inputs) {
+      if (SameFile(output.name, input.name)) throw BatchError{output.name, "is " + input.role + "; nothing written"};
+    }
+    if (IsFolder(output.name)) throw BatchError{output.name, "is a folder; nothing written"};
     for (std::size_t j = 0; j < i; ++j) {
       if (SameFile(output.name, outputs[j].name)) {
-        return OutputRefusal{output.name, "would be written twice, as " + output.role + " and as " + outputs[j].role +
-                                              "; nothing written"};
+        throw BatchError{output.name, "would be written twice, as " + output.role + " and as " + outputs[j].role +
+                                          "; nothing written"};
       }
     }
   }
-  return std::nullopt;
 }
 
 }  // namespace tputil

@@ -10,8 +10,6 @@ inline constexpr int kBatchSdfFile = 811;
 inline constexpr int kBatchLayoutFile = 812;
 inline constexpr int kBatchReaderFile = 813;
 inline constexpr int kBatchStructureFile = 821;
-inline constexpr int kBatchOpenMemo = 831;
-inline constexpr int kBatchReadMemo = 832;
 inline constexpr int kBatchNativeFile = 833;
 
 }  // namespace tputil::places

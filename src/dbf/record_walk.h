@@ -46,4 +46,18 @@ bool ForEachRecordRun(BlockFile& file, const DatabaseState& state, CurrentRecord
   return true;
 }
 
+// `each(record)` for records 1 to the record count in order, as stored, each
+// with its flag: the walk above a record at a time, for work that needs no
+// current record. `each` may read other files, never this one.
+template <typename Each>
+void ForEachRecord(BlockFile& file, const DatabaseState& state, Each&& each) {
+  CurrentRecord scratch;
+  const auto width = static_cast<std::size_t>(state.recordWidth);
+  ForEachRecordRun(file, state, scratch, 1, [&](std::int64_t, std::string_view records) {
+    const std::size_t count = records.size() / width;
+    for (std::size_t i = 0; i < count; ++i) each(records.substr(i * width, width));
+    return RecordsTaken{static_cast<std::int64_t>(count), true};
+  });
+}
+
 }  // namespace tputil

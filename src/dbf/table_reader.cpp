@@ -83,7 +83,7 @@ void ReadRecord(BlockFile& file, const DatabaseState& state, std::int64_t number
   // block arithmetic gathers from the 32-byte blocks that hold the record.
   const std::int64_t position = (number - 1) * state.recordWidth + state.readBase;
   const std::int64_t first = position - 33;
-  if (first < 0) Raise(FailureCode::kBadRecordNumber, places::kReadRecord);
+  if (first < 0) Raise(FailureCode::kBadRecordNumber, places::kReadRecord, file.name());
   TakeAsCurrentRecord(number, file.ReadBytes(first, static_cast<std::size_t>(state.recordWidth), places::kReadRecord),
                       record);
 }

@@ -140,7 +140,7 @@ std::string_view BlockFile::ReadBlock(std::int64_t number, int place) {
 std::string_view BlockFile::ReadBytes(std::int64_t offset, std::size_t length, int place) {
   if (length == 0 && offset >= 0 && offset <= size_) return {};
   std::string_view bytes = Window(offset, length, place);
-  if (bytes.size() < length) Raise(FailureCode::kInputPastEnd, place);
+  if (bytes.size() < length) Raise(FailureCode::kInputPastEnd, place, name_);
   return bytes;
 }
 

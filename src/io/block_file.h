@@ -33,6 +33,8 @@ class BlockFile {
   std::unique_ptr<BlockFile> Another(int place) const;
 
   std::int64_t size() const { return size_; }
+  // The file's name as opened, which its failures carry.
+  const std::string& name() const { return name_; }
 
   // Block `number` (from 1): file bytes 32(number - 1) to 32 number - 1.
   // Shorter than 32 bytes at the end of the file, empty past it.

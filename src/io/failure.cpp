@@ -2,14 +2,21 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <utility>
 
 namespace tputil {
 
-Failure::Failure(FailureCode code, int place)
+Failure::Failure(FailureCode code, int place, std::string path, std::string detail)
     : code_(code),
       place_(place),
+      path_(std::move(path)),
+      detail_(std::move(detail)),
       message_(std::string(FailureCodeName(static_cast<int>(code))) + " (failure " +
                std::to_string(static_cast<int>(code)) + " at place " + std::to_string(place) + ")") {}
+
+std::string Failure::Description() const {
+  return detail_.empty() ? std::string(FailureCodeName(static_cast<int>(code_))) : detail_;
+}
 
 FailureCode FailureCodeFromErrno(int error, const std::string& path) {
   switch (error) {
@@ -60,10 +67,10 @@ FailureCode FailureCodeFromErrno(int error, const std::string& path) {
   }
 }
 
-void Raise(FailureCode code, int place) { throw Failure(code, place); }
+void Raise(FailureCode code, int place, const std::string& path) { throw Failure(code, place, path); }
 
 void RaiseErrno(int error, int place, const std::string& path) {
-  throw Failure(FailureCodeFromErrno(error, path), place);
+  throw Failure(FailureCodeFromErrno(error, path), place, path);
 }
 
 const char* FailureCodeName(int code) {

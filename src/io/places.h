@@ -1,7 +1,8 @@
 // Reference numbers of the places in files and devices that raise failures.
 // Every subsystem numbers its own places in a range of its own: files,
 // devices and the console 100-199, dbf 200-299, shell 300-399, export
-// 400-499, report 500-599, help 600-699, image 700-799, command line 800-899.
+// 400-499, report 500-599, help 600-699, image 700-799, command line 800-899,
+// native files 900-999.
 #pragma once
 
 namespace tputil::places {

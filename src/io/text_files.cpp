@@ -68,7 +68,7 @@ int TextInputFile::Next() {
 bool TextInputFile::AtEnd() { return Peek() < 0; }
 
 std::string TextInputFile::ReadLine(int place) {
-  if (AtEnd()) Raise(FailureCode::kInputPastEnd, place);
+  if (AtEnd()) Raise(FailureCode::kInputPastEnd, place, name_);
   std::string line;
   while (line.size() < kMaxLineLength) {
     const int c = Next();
@@ -84,7 +84,7 @@ std::string TextInputFile::ReadLine(int place) {
 
 std::string TextInputFile::ReadItem(int place) {
   while (Peek() == ' ' || Peek() == '\t' || Peek() == '\r' || Peek() == '\n') Next();
-  if (AtEnd()) Raise(FailureCode::kInputPastEnd, place);
+  if (AtEnd()) Raise(FailureCode::kInputPastEnd, place, name_);
   std::string item;
   for (int c = Peek(); c >= 0 && c != ' ' && c != ',' && c != '\r' && c != '\n' && item.size() < kMaxLineLength;
        c = Peek()) {

@@ -7,8 +7,8 @@
 #include <iterator>
 #include <map>
 
-#include "cli/batch_export.h"
-#include "cli/real_selection.h"
+#include "cli/sdf_batch.h"
+#include "support/real_selection.h"
 #include "support/command_run.h"
 #include "support/dbf_builder.h"
 #include "support/demo_databases.h"
@@ -143,7 +143,7 @@ TEST(BatchExport, AReaderProgramIsDatedByTheProgramsClock) {
   line.readers = {ReaderPackage::kPspp};
   testing::ManualClock clock;
   clock.set_today({1991, 11, 29});
-  ASSERT_EQ(tputil::RunBatch(line, clock), 0);
+  ASSERT_EQ(tputil::RunSdfExport(line, clock), 0);
   EXPECT_NE(dir.Read("staff.sps").find(", written 1991-11-29.\n"), std::string::npos) << dir.Read("staff.sps");
 }
 
@@ -176,18 +176,18 @@ TEST(BatchExport, AFailureIsOneLineOnStandardErrorAndExit1) {
     std::string says;  // in the line on standard error
   };
   const Case cases[] = {
-      {{"--sdf", "NONE.DBF"}, "NONE.DBF: file not found (failure 53 "},
-      {{"--structure", "NONE.DBF"}, "NONE.DBF: file not found (failure 53 "},
+      {{"--sdf", "NONE.DBF"}, "NONE.DBF: file not found"},
+      {{"--structure", "NONE.DBF"}, "NONE.DBF: file not found"},
       {{"--sdf", "JUNK.DBF"}, "JUNK.DBF: not a dBase III file"},
       {{"--sdf", "."}, ".: is a folder, not a database"},
-      {{"--sdf", "ok.dbf"}, "ok.dbf: file not found (failure 53 "},
-      {{"--sdf", "OK.DBF", "--output", "OK.DBF/OUT.TXT"}, "OK.DBF/OUT.TXT: path not found (failure 76 "},
-      {{"--structure", "OK.DBF", "--output", "OK.DBF/L.TXT"}, "OK.DBF/L.TXT: path not found (failure 76 "},
+      {{"--sdf", "ok.dbf"}, "ok.dbf: file not found"},
+      {{"--sdf", "OK.DBF", "--output", "OK.DBF/OUT.TXT"}, "OK.DBF/OUT.TXT: path not found"},
+      {{"--structure", "OK.DBF", "--output", "OK.DBF/L.TXT"}, "OK.DBF/L.TXT: path not found"},
       // Without a layout, which would be /dev/full.SAS beside it.
-      {{"--sdf", "OK.DBF", "--output", "/dev/full", "--layout", "none"}, "/dev/full: disk full (failure 61 "},
+      {{"--sdf", "OK.DBF", "--output", "/dev/full", "--layout", "none"}, "/dev/full: disk full"},
       {{"--sdf", "CUT.DBF", "--output", "CUT.DBF"}, "CUT.DBF: is the database being read; nothing written"},
       {{"--sdf", "OK.DBF", "--output", "X.TXT", "--reader", "sas", "--encoding", "utf8"}, ""},
-      {{"--sdf", "CUT.DBF", "--layout", "none"}, "CUT.DBF: input past end of file (failure 62 "},
+      {{"--sdf", "CUT.DBF", "--layout", "none"}, "CUT.DBF: input past end of file"},
       {{"--sdf", "OK.DBF", "--encoding", "list"}, ""},
   };
   for (const Case& c : cases) {
@@ -205,6 +205,7 @@ TEST(BatchExport, AFailureIsOneLineOnStandardErrorAndExit1) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.errors.rfind("tputil: " + c.says, 0), 0u) << run.errors;
     EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+    EXPECT_EQ(run.errors.find("at place"), std::string::npos) << "a person reads no place number: " << run.errors;
     EXPECT_EQ(Contents(dir / "CUT.DBF"), database) << "the database was changed";
   }
 }

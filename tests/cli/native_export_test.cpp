@@ -93,8 +93,8 @@ TEST(NativeExport, ARefusedRunWritesNothing) {
     int status;
   };
   const Case cases[] = {
-      {{"--sav", "MIXED.DBF", "--output", "mixed.dbf"}, 1},
-      {{"--dta", "MIXED.DBF", "--output", "MIXED.DBT"}, 1},
+      {{"--sav", "MIXED.DBF", "--output", "./MIXED.DBF"}, 1},
+      {{"--dta", "MIXED.DBF", "--output", "mixed.dbt"}, 1},
       {{"--csv", "MIXED.DBF", "--encoding", "no-such-page"}, 2},
       {{"--xpt", "NONE.DBF"}, 1},
       {{"--csv", "BARE.DBF", "--deleted"}, 1},
@@ -104,10 +104,31 @@ TEST(NativeExport, ARefusedRunWritesNothing) {
     const auto run = testing::RunTputil(c.arguments);
     EXPECT_EQ(run.status, c.status) << ::testing::PrintToString(c.arguments);
     EXPECT_EQ(run.errors.rfind("tputil: ", 0), 0u) << run.errors;
+    EXPECT_EQ(run.errors.find("at place"), std::string::npos) << run.errors;
   }
   EXPECT_EQ(dir.Read("MIXED.DBF"), database);
   for (const char* name : {"MIXED.sav", "MIXED.dta", "MIXED.csv", "MIXED.xpt", "NONE.xpt", "BARE.csv"}) {
     EXPECT_FALSE(dir.Exists(name)) << name;
+  }
+}
+
+// Output names are taken as written by every batch form: a name that differs
+// from the database's in letter case alone is another file.
+TEST(NativeExport, AnOutputNamedLikeTheDatabaseInOtherLettersIsWrittenAsTheSdfIs) {
+  testing::TempDir dir;
+  WriteMixed(dir);
+  const std::string database = dir.Read("MIXED.DBF");
+  const auto csv = testing::RunTputil({"--csv", "MIXED.DBF", "--output", "mixed.dbf"});
+  EXPECT_EQ(csv.status, 0) << csv.errors;
+  EXPECT_EQ(dir.Read("mixed.dbf").rfind("NAME,PAY,", 0), 0u);
+  const auto sdf = testing::RunTputil({"--sdf", "MIXED.DBF", "--output", "Mixed.Dbf", "--layout", "none"});
+  EXPECT_EQ(sdf.status, 0) << sdf.errors;
+  EXPECT_TRUE(dir.Exists("Mixed.Dbf"));
+  EXPECT_EQ(dir.Read("MIXED.DBF"), database);
+  for (const char* form : {"--csv", "--sdf"}) {
+    const auto refused = testing::RunTputil({form, "MIXED.DBF", "--output", "./MIXED.DBF"});
+    EXPECT_EQ(refused.status, 1) << form;
+    EXPECT_EQ(refused.errors, "tputil: ./MIXED.DBF: is the database being read; nothing written\n") << form;
   }
 }
 

@@ -1,0 +1,35 @@
+// The one way a command-line run tells what failed: one line on standard
+// error, "tputil: FILE: what went wrong", with no failure code or place.
+#pragma once
+
+#include <string>
+
+#include "io/failure.h"
+
+namespace tputil {
+
+struct BatchError {
+  std::string file;
+  std::string what;
+};
+
+// A failure as a batch run tells it: the file it was about, in plain words.
+BatchError ErrorOf(const Failure& failure);
+
+void PrintBatchError(const BatchError& error);
+
+// `run()`'s status; after a failure in it, one line on standard error and
+// `failed`.
+template <typename Run>
+int ReportingFailures(int failed, Run&& run) {
+  try {
+    return run();
+  } catch (const BatchError& error) {
+    PrintBatchError(error);
+  } catch (const Failure& failure) {
+    PrintBatchError(ErrorOf(failure));
+  }
+  return failed;
+}
+
+}  // namespace tputil

@@ -1,0 +1,96 @@
+#include "cli/batch_run.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "cli/batch_error.h"
+#include "cli/database_check.h"
+#include "cli/native_batch.h"
+#include "cli/output_names.h"
+#include "cli/places.h"
+#include "cli/sdf_batch.h"
+#include "dbf/code_page.h"
+#include "dbf/table_reader.h"
+#include "export/structure_listing.h"
+#include "io/file_names.h"
+#include "io/text_files.h"
+
+namespace tputil {
+
+OpenedDatabase OpenForBatch(const std::string& name) {
+  if (IsFolder(name)) throw BatchError{name, "is a folder, not a database"};
+  OpenedDatabase opened;
+  opened.file = std::make_unique<BlockFile>(name, places::kBatchOpenDatabase, NameLookup::kExact);
+  DatabaseState& state = opened.database.state;
+  if (!LoadTable(*opened.file, state, opened.database.fields)) throw BatchError{name, "not a dBase III file"};
+  ComputeFieldLayout(state, opened.database.fields);
+  state.fileName = name;
+  state.baseName = BaseName(name);
+  state.isOpen = true;
+  return opened;
+}
+
+int RunStructureListing(const CommandLine& line) {
+  return ReportingFailures(1, [&] {
+    OpenedDatabase opened = OpenForBatch(line.database);
+    std::unique_ptr<TextOutputFile> listing;
+    if (line.output) {
+      RefuseOutputs({{*line.output, "the output"}}, {{line.database, "the database being read"}});
+      listing = std::make_unique<TextOutputFile>(*line.output, places::kBatchStructureFile, NameLookup::kExact);
+    } else {
+      const int copy = ::dup(STDOUT_FILENO);
+      if (copy < 0) throw BatchError{"standard output", "cannot be written"};
+      listing = std::make_unique<TextOutputFile>(copy, "standard output");
+    }
+    WriteStructureListing(nullptr, listing.get(), opened.database);
+    listing->Close();
+    return 0;
+  });
+}
+
+int RunEncodingList(const CommandLine&) {
+  return ReportingFailures(1, [] {
+    for (const std::string& name : KnownCodePages()) std::printf("%s\n", name.c_str());
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) throw BatchError{"standard output", "cannot be written"};
+    return 0;
+  });
+}
+
+namespace {
+
+using Mode = CommandLine::Mode;
+
+struct BatchMode {
+  Mode mode;
+  int (*run)(const CommandLine& line, Clock& clock);
+};
+
+constexpr BatchMode kBatchModes[] = {
+    {Mode::kSdf, RunSdfExport},
+    {Mode::kStructure, [](const CommandLine& line, Clock&) { return RunStructureListing(line); }},
+    {Mode::kEncodings, [](const CommandLine& line, Clock&) { return RunEncodingList(line); }},
+    {Mode::kCsv, RunNativeExport},
+    {Mode::kSav, RunNativeExport},
+    {Mode::kDta, RunNativeExport},
+    {Mode::kXpt, RunNativeExport},
+    {Mode::kCheck, [](const CommandLine& line, Clock&) { return RunDatabaseCheck(line); }},
+};
+
+const BatchMode* BatchModeOf(Mode mode) {
+  for (const BatchMode& batch : kBatchModes) {
+    if (batch.mode == mode) return &batch;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool IsBatchMode(Mode mode) { return BatchModeOf(mode) != nullptr; }
+
+int RunBatchMode(const CommandLine& line, Clock& clock) {
+  const BatchMode* batch = BatchModeOf(line.mode);
+  return batch ? batch->run(line, clock) : 2;
+}
+
+}  // namespace tputil

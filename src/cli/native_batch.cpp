@@ -1,0 +1,246 @@
+#include "cli/native_batch.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/batch_error.h"
+#include "cli/batch_run.h"
+#include "cli/output_names.h"
+#include "cli/places.h"
+#include "cli/progress_line.h"
+#include "dbf/code_page.h"
+#include "dbf/memo_file.h"
+#include "dbf/record_walk.h"
+#include "io/file_names.h"
+#include "io/text_decoder.h"
+#include "io/text_files.h"
+#include "native/csv_writer.h"
+#include "native/native_columns.h"
+#include "native/readstat_writer.h"
+#include "native/record_cells.h"
+
+namespace tputil {
+namespace {
+
+// Records written between two looks at the progress line's clock.
+constexpr std::int64_t kProgressEvery = 4096;
+
+NativeFormat FormatOf(CommandLine::Mode mode) {
+  switch (mode) {
+    case CommandLine::Mode::kSav: return NativeFormat::kSav;
+    case CommandLine::Mode::kDta: return NativeFormat::kDta;
+    case CommandLine::Mode::kXpt: return NativeFormat::kXpt;
+    default: return NativeFormat::kCsv;
+  }
+}
+
+std::string FilePart(const std::string& name) {
+  const auto slash = name.find_last_of("/\\");
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+// The database's own name up to its first ".", in the current folder.
+std::string DefaultOutput(const std::string& database, NativeFormat format) {
+  return BaseName(FilePart(database)) + NativeExtension(format);
+}
+
+// A data set's name as a SAS transport file of version 5 takes it.
+std::string TableName(const std::string& database) {
+  std::string name;
+  for (char c : BaseName(FilePart(database))) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (name.size() < 8) name += std::isalnum(byte) && byte < 0x80 ? static_cast<char>(std::toupper(byte)) : '_';
+  }
+  if (name.empty() || !std::isalpha(static_cast<unsigned char>(name[0]))) name = ("D" + name).substr(0, 8);
+  return name;
+}
+
+bool IsDeleted(std::string_view record) { return !record.empty() && record[0] != ' '; }
+
+// "2 not numbers, 1 overflow": the counts that are not 0.
+std::string CountsText(const ColumnCounts& counts, NativeFormat format) {
+  const std::string cut = "cut to " + std::to_string(TextLimit(format)) + " bytes";
+  const std::pair<std::int64_t, std::string> parts[] = {
+      {counts.notANumber, "not a number, made missing"},
+      {counts.overflow, "overflow stars, made missing"},
+      {counts.notADate, "not a date, made missing"},
+      {counts.notALogical, "not a truth value, made missing"},
+      {counts.memoMissing, "memo missing"},
+      {counts.invalidBytes, "bytes invalid in the code page, each made U+FFFD"},
+      {counts.cut, cut},
+  };
+  std::string text;
+  for (const auto& [count, what] : parts) {
+    if (count == 0) continue;
+    if (!text.empty()) text += ", ";
+    text += std::to_string(count) + " " + what;
+  }
+  return text;
+}
+
+struct Outcome {
+  std::int64_t written = 0;
+  std::int64_t leftOut = 0;
+};
+
+class NativeExport {
+ public:
+  NativeExport(const CommandLine& line, Clock& clock)
+      : line_(line),
+        clock_(clock),
+        format_(FormatOf(line.mode)),
+        opened_(OpenForBatch(line.database)),
+        codePage_(line.encoding ? CodePageNamed(*line.encoding)
+                                : CodePageOfDriver(opened_.database.state.languageDriver)),
+        decoder_(codePage_.name) {
+    if (!decoder_.valid()) throw BatchError{*line.encoding, "not a code page this system converts"};
+    const FieldTable& fields = opened_.database.fields;
+    std::vector<std::string> names;
+    for (const FieldEntry& field : fields) {
+      names.emplace_back();
+      decoder_.Decode(field.name, names.back());
+    }
+    columns_ = NativeColumns(fields, names, format_, line.deleted);
+    // The packages open no file of no variables, and the flag alone says nothing.
+    const bool noFields = std::none_of(columns_.begin(), columns_.end(), [](const Column& c) { return c.field; });
+    if (noFields) throw BatchError{line.database, "has no fields; nothing written"};
+    for (const Column& column : columns_) {
+      if (column.kind == ValueKind::kMemo && !memo_) {
+        memo_ = MemoFile::Beside(opened_.database.state.fileName);
+        memoLooked_ = true;
+        break;
+      }
+    }
+    outputName_ = line.output.value_or(DefaultOutput(line.database, format_));
+    std::vector<NamedFile> inputs{{line.database, "the database being read"}};
+    if (memo_) inputs.push_back({memo_->name(), "the memo file being read"});
+    RefuseOutputs({{outputName_, "the output"}}, inputs);
+  }
+
+  Outcome Run() {
+    RecordCells cells(columns_, decoder_, memo_.get(), TextLimit(format_), format_ != NativeFormat::kCsv);
+    std::int64_t rows = 0;
+    if (format_ != NativeFormat::kCsv) rows = Measure(cells);
+
+    auto out = std::make_unique<TextOutputFile>(outputName_, places::kBatchNativeFile, NameLookup::kExact);
+    out->WriteBehind();
+    Outcome outcome;
+    try {
+      outcome = WriteRows(*out, cells, rows);
+    } catch (const Failure& failure) {
+      throw RemovingOutput(std::move(out), ErrorOf(failure));
+    } catch (const BatchError& error) {
+      throw RemovingOutput(std::move(out), error);
+    }
+    counts_ = cells.counts();
+    return outcome;
+  }
+
+  void Report(const Outcome& outcome) const {
+    std::fprintf(stderr, "%lld records written to %s, %lld deleted records left out\n",
+                 static_cast<long long>(outcome.written), outputName_.c_str(),
+                 static_cast<long long>(outcome.leftOut));
+    if (memoLooked_ && !memo_) std::fprintf(stderr, "no memo file beside %s\n", line_.database.c_str());
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+      const std::string text = CountsText(counts_[i], format_);
+      if (!text.empty()) std::fprintf(stderr, "%s: %s\n", columns_[i].name.c_str(), text.c_str());
+    }
+  }
+
+ private:
+  std::unique_ptr<NativeWriter> MakeWriter(TextOutputFile& out, std::int64_t rows) const {
+    if (format_ == NativeFormat::kCsv) return std::make_unique<CsvWriter>(out, columns_);
+    return std::make_unique<ReadStatWriter>(out, columns_, format_, rows, TableName(line_.database), longTexts_);
+  }
+
+  Outcome WriteRows(TextOutputFile& out, RecordCells& cells, std::int64_t rows) {
+    Outcome outcome;
+    std::unique_ptr<NativeWriter> writer = MakeWriter(out, rows);
+    ProgressLine progress(STDERR_FILENO, opened_.database.state.recordCount, clock_);
+    Scan([&](std::string_view record) {
+      if (IsDeleted(record) && !line_.deleted) {
+        ++outcome.leftOut;
+        return;
+      }
+      writer->WriteRow(cells.Cells(record));
+      if (++outcome.written % kProgressEvery == 0) progress.Update(outcome.written);
+    });
+    progress.Erase();
+    writer->Finish();
+    out.Close();
+    return outcome;
+  }
+
+  // A file cut short is of no use to a package; it goes. A device or a
+  // pipe named for the output stays, of course.
+  static BatchError RemovingOutput(std::unique_ptr<TextOutputFile> out, BatchError error) {
+    const std::string name = out->name();
+    out.reset();
+    struct stat info;
+    if (::lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::unlink(name.c_str()) == 0) {
+      error.what += "; " + name + " removed";
+    }
+    return error;
+  }
+
+  template <typename Each>
+  void Scan(Each&& each) {
+    ForEachRecord(*opened_.file, opened_.database.state, each);
+  }
+
+  // The rows to come and the longest text of each text column, which the
+  // formats of ReadStat want before the first row; for a Stata file, also
+  // the memos, in case they are too long for a fixed string.
+  std::int64_t Measure(RecordCells& cells) {
+    std::int64_t rows = 0;
+    if (format_ == NativeFormat::kDta) longTexts_.resize(columns_.size());
+    std::vector<std::size_t> longest(columns_.size());
+    for (std::size_t i = 0; i < columns_.size(); ++i) longest[i] = columns_[i].textWidth;
+    std::vector<std::string> memos;
+    Scan([&](std::string_view record) {
+      if (IsDeleted(record) && !line_.deleted) return;
+      ++rows;
+      cells.WidenTexts(record, longest, memos);
+      for (std::size_t i = 0; i < longTexts_.size(); ++i) {
+        if (columns_[i].kind == ValueKind::kMemo) longTexts_[i].push_back(memos[i]);
+      }
+    });
+    for (std::size_t i = 0; i < columns_.size(); ++i) columns_[i].textWidth = longest[i];
+    for (std::size_t i = 0; i < longTexts_.size(); ++i) {
+      if (columns_[i].textWidth <= kLongestStataString) longTexts_[i] = {};
+    }
+    return rows;
+  }
+
+  const CommandLine& line_;
+  Clock& clock_;
+  NativeFormat format_;
+  OpenedDatabase opened_;
+  CodePage codePage_;
+  TextDecoder decoder_;
+  std::vector<Column> columns_;
+  std::unique_ptr<MemoFile> memo_;
+  bool memoLooked_ = false;
+  std::string outputName_;
+  std::vector<ColumnCounts> counts_;
+  LongTexts longTexts_;
+};
+
+}  // namespace
+
+int RunNativeExport(const CommandLine& line, Clock& clock) {
+  return ReportingFailures(1, [&] {
+    NativeExport run(line, clock);
+    const Outcome outcome = run.Run();
+    run.Report(outcome);
+    return 0;
+  });
+}
+
+}  // namespace tputil

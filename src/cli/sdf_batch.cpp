@@ -1,0 +1,137 @@
+#include "cli/sdf_batch.h"
+
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/batch_error.h"
+#include "cli/batch_run.h"
+#include "cli/output_names.h"
+#include "cli/places.h"
+#include "cli/progress_line.h"
+#include "dbf/code_page.h"
+#include "export/layout_lines.h"
+#include "export/sdf_writer.h"
+#include "io/file_names.h"
+#include "io/text_files.h"
+#include "programs/reader_program.h"
+
+namespace tputil {
+namespace {
+
+// The outputs a run has opened so far, for the message of a failure on
+// the way: what was written stays.
+class WrittenOutputs {
+ public:
+  std::unique_ptr<TextOutputFile> Create(const std::string& name, int place) {
+    auto file = std::make_unique<TextOutputFile>(name, place, NameLookup::kExact);
+    names_.push_back(name);
+    return file;
+  }
+
+  // Runs `body`; a failure in it also says which outputs were kept.
+  template <typename Body>
+  void NamingKeptOnFailure(Body&& body) {
+    try {
+      body();
+    } catch (const Failure& failure) {
+      throw WithKept(ErrorOf(failure));
+    } catch (const BatchError& error) {
+      throw WithKept(error);
+    }
+  }
+
+ private:
+  BatchError WithKept(BatchError error) const {
+    std::string kept;
+    for (const std::string& name : names_) kept += (kept.empty() ? "" : ", ") + name;
+    if (!kept.empty()) error.what += "; kept as far as written: " + kept;
+    return error;
+  }
+
+  std::vector<std::string> names_;
+};
+
+// The file's own name, after its last "/" or "\".
+std::string FilePart(const std::string& name) {
+  const auto slash = name.find_last_of("/\\");
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+LayoutType LayoutTypeOf(LayoutChoice choice) {
+  return choice == LayoutChoice::kSas ? LayoutType::kSas : LayoutType::kDbase;
+}
+
+struct SdfOutputs {
+  std::vector<NamedFile> files;  // the SDF file, the layout description if any, then the programs
+  std::string stem;              // the SDF file's name without its extension
+  bool withLayout = false;
+};
+
+SdfOutputs PlanOutputs(const CommandLine& line, const Database& database) {
+  SdfOutputs plan;
+  const std::string sdf_name = line.output.value_or(database.state.baseName + ".TXT");
+  plan.stem = BaseName(sdf_name);
+  plan.withLayout = line.layout != LayoutChoice::kNone;
+  plan.files.push_back({sdf_name, line.output ? "the output" : "the SDF file"});
+  if (plan.withLayout) {
+    plan.files.push_back({plan.stem + LayoutExtension(LayoutTypeOf(line.layout)), "the layout description"});
+  }
+  for (ReaderPackage package : line.readers) {
+    plan.files.push_back({ReaderFileName(package, plan.stem), ReaderRole(package)});
+  }
+  return plan;
+}
+
+ReaderSource SourceOf(const CommandLine& line, const Database& database, const std::string& sdf_name,
+                      Clock& clock) {
+  ReaderSource source;
+  source.databaseName = database.state.fileName;
+  source.sdfName = FilePart(sdf_name);
+  source.baseName = BaseName(source.sdfName);
+  source.recordCount = database.state.recordCount;
+  source.date = FormatIsoDate(clock.Today());
+  source.codePage = line.encoding ? CodePageNamed(*line.encoding) : CodePageOfDriver(database.state.languageDriver);
+  source.fields = &database.fields;
+  return source;
+}
+
+void ExportSdf(const CommandLine& line, Clock& clock) {
+  OpenedDatabase opened = OpenForBatch(line.database);
+  const Database& database = opened.database;
+  const SdfOutputs plan = PlanOutputs(line, database);
+  RefuseOutputs(plan.files, {{database.state.fileName, "the database being read"}});
+  const std::string& sdf_name = plan.files[0].name;
+
+  WrittenOutputs written;
+  written.NamingKeptOnFailure([&] {
+    std::unique_ptr<TextOutputFile> sdf = written.Create(sdf_name, places::kBatchSdfFile);
+    if (plan.withLayout) {
+      auto layout = written.Create(plan.files[1].name, places::kBatchLayoutFile);
+      for (const FieldEntry& field : database.fields) PutLayoutLine(*layout, field, LayoutTypeOf(line.layout));
+      layout->Close();
+    }
+    const ReaderSource source = SourceOf(line, database, sdf_name, clock);
+    for (ReaderPackage package : line.readers) {
+      auto reader = written.Create(ReaderFileName(package, plan.stem), places::kBatchReaderFile);
+      reader->WriteRaw(ReaderProgram(package, source));
+      reader->Close();
+    }
+    ProgressLine progress(STDERR_FILENO, database.state.recordCount, clock);
+    WriteSdfRecords(*opened.file, opened.database, *sdf, [&](std::int64_t count) { progress.Update(count); });
+    sdf->Close();
+  });
+}
+
+}  // namespace
+
+int RunSdfExport(const CommandLine& line, Clock& clock) {
+  return ReportingFailures(1, [&] {
+    ExportSdf(line, clock);
+    return 0;
+  });
+}
+
+}  // namespace tputil

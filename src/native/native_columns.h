@@ -1,0 +1,55 @@
+// The variables of a native file: one per field of some width, in field
+// order, after a first DELETED when deleted records are kept, each named
+// as the file's format allows, and the values each takes from a record.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dbf/field_values.h"
+#include "dbf/database.h"
+
+namespace tputil {
+
+enum class NativeFormat { kCsv, kSav, kDta, kXpt };
+
+// ".csv", ".sav", ".dta" or ".xpt".
+const char* NativeExtension(NativeFormat format);
+
+struct Column {
+  std::string name;
+  std::string label;      // the field's own name where the name had to change; else empty
+  bool deletedFlag = false;  // DELETED: 1 for a deleted record, 0 for another
+  ValueKind kind = ValueKind::kNumber;
+  const FieldEntry* field = nullptr;  // none for DELETED
+  std::size_t start = 0;              // the field's bytes in the record, copied here for the loop over every record
+  std::size_t width = 0;
+  std::size_t textWidth = 1;  // bytes of the longest text, for text and memo columns
+};
+
+// The columns for `fields`; `fieldNames` holds each field's name in UTF-8.
+std::vector<Column> NativeColumns(const FieldTable& fields, const std::vector<std::string>& fieldNames,
+                                  NativeFormat format, bool keepDeleted);
+
+// The longest text a string variable of the format holds, in bytes; 0 for no limit.
+std::size_t TextLimit(NativeFormat format);
+
+// The widest fixed string of a Stata file; a column of longer text, memos in
+// practice, is a strL, whose texts Stata keeps apart from the rows.
+inline constexpr std::size_t kLongestStataString = 2045;
+
+// One value of a row, valid until the next row is made.
+struct Cell {
+  enum class Kind { kMissing, kText, kNumber, kDate, kLogical };
+  Kind kind = Kind::kMissing;
+  std::string_view text;  // kText: UTF-8; kNumber: the number as stored, without blanks
+  bool quoteFree = false; // kText: known to hold none of , " CR LF; unknown when false
+  // The text of a number and a quote-free text has 8 readable bytes after
+  // it, for copies eight bytes at a time.
+  double number = 0;      // kNumber; kLogical 1 or 0
+  CivilDate date;         // kDate
+};
+
+}  // namespace tputil

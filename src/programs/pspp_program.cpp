@@ -1,0 +1,163 @@
+// PSPP (and SPSS) syntax: DATA LIST FIXED on records of a fixed length, so
+// that a line end inside a text field cannot split a case. Numbers and dates
+// are read as text first and checked in the syntax itself: PSPP warns of
+// each number it cannot read and stops the whole command file after 100
+// warnings, and an impossible date is an error.
+#include <algorithm>
+
+#include "programs/reader_program.h"
+#include "programs/variable_names.h"
+
+namespace tputil {
+namespace {
+
+// F formats are at most 40 wide; a wider number is kept as its text.
+constexpr int kWidestNumber = 40;
+
+std::string NumberFormat(const FieldEntry& field) {
+  const int decimals = std::min(FormatDecimals(field), 16);
+  return "F" + std::to_string(field.width) + "." + std::to_string(decimals);
+}
+
+// `text` with its digits taken out.
+std::string WithoutDigits(const std::string& text) {
+  std::string expression = text;
+  for (char digit = '0'; digit <= '9'; ++digit) {
+    expression = "REPLACE(" + expression + ", '" + std::string(1, digit) + "', '')";
+  }
+  return expression;
+}
+
+// The scratch variable a number or date is read into as text.
+std::string Scratch(std::size_t field) { return "#F" + std::to_string(field + 1); }
+
+// Reads each of `texts` into the number of the same place in `numbers`.
+// RECODE's CONVERT reads a number without a warning when it cannot. A text
+// it refuses is read again without the NULs and blanks that end it (PSPP
+// cannot write a NUL in its syntax, so each byte's value is asked for).
+// CONVERT also takes more than [+-] digits [. digits] [E [+-] digits] (an
+// exponent after D, after a sign alone or after a control byte); what is
+// left of a number taken once its digits are out says whether it is one.
+std::string ReadNumbers(const std::string& texts, const std::string& numbers) {
+  const std::string width = std::to_string(kWidestNumber);
+  std::string text;
+  text += "RECODE " + texts + "\n  (CONVERT) INTO " + numbers + ".\n";
+  text += "STRING #T #R (A" + width + ").\n";
+  text += "DO REPEAT S = " + texts + "\n  / V = " + numbers + ".\n";
+  text += "COMPUTE #T = LTRIM(S).\n";
+  text += "DO IF MISSING(V) AND S <> ''.\n";
+  text += "COMPUTE #END = LENGTH(RTRIM(S)).\n";
+  // A loop with an index, which SET MXLOOPS does not cut short.
+  text += "LOOP #I = 1 TO " + width + " IF #END > 0 AND NUMBER(SUBSTR(S, #END, 1), PIB1) = 0.\n";
+  text += "COMPUTE #END = LENGTH(RTRIM(SUBSTR(S, 1, #END - 1))).\n";
+  text += "END LOOP.\n";
+  text += "COMPUTE #T = LTRIM(SUBSTR(S, 1, #END)).\n";
+  text += "RECODE #T (CONVERT) INTO V.\n";
+  text += "END IF.\n";
+  text += "DO IF NOT MISSING(V).\n";
+  text += "COMPUTE #R = UPCASE(" + WithoutDigits("RTRIM(#T)") + ").\n";
+  text += "IF ANY(SUBSTR(#R, 1, 1), '+', '-') AND SUBSTR(#R, 1, 1) = SUBSTR(#T, 1, 1) #R = SUBSTR(#R, 2).\n";
+  text += "IF NOT ANY(#R, '', '.', 'E', '.E', 'E+', 'E-', '.E+', '.E-') V = $SYSMIS.\n";
+  text += "END IF.\n";
+  text += "END REPEAT.\n";
+  return text;
+}
+
+// Dates, YYYYMMDD: eight digits of a day the calendar has, from 1583 on
+// (PSPP holds no days before October 1582); anything else is missing.
+std::string ReadDates(const std::string& texts, const std::string& dates) {
+  std::string text;
+  text += "NUMERIC " + dates + " (SDATE10).\n";
+  text += "DO REPEAT S = " + texts + "\n  / V = " + dates + ".\n";
+  text += "DO IF INDEX(S, ' ') = 0 AND RTRIM(" + WithoutDigits("S") + ") = ''.\n";
+  text += "COMPUTE #Y = NUMBER(SUBSTR(S, 1, 4), F4).\n";
+  text += "COMPUTE #MO = NUMBER(SUBSTR(S, 5, 2), F2).\n";
+  text += "COMPUTE #DA = NUMBER(SUBSTR(S, 7, 2), F2).\n";
+  text += "DO IF #Y >= 1583 AND #MO >= 1 AND #MO <= 12 AND #DA >= 1 AND #DA <= 31.\n";
+  text += "COMPUTE V = DATE.DMY(1, #MO, #Y) + (#DA - 1) * 86400.\n";
+  text += "IF XDATE.MDAY(V) <> #DA V = $SYSMIS.\n";
+  text += "END IF.\n";
+  text += "END IF.\n";
+  text += "END REPEAT.\n";
+  return text;
+}
+
+// Takes the NUL bytes out of each of `texts`, which some programs pad their
+// fields with; PSPP would cut the text at the first. A NUL cannot be written
+// in the syntax, so each byte's value is asked for, from the last byte that
+// is not a blank back to the first.
+std::string DropNuls(const std::string& texts) {
+  std::string text;
+  text += "DO REPEAT S = " + texts + ".\n";
+  text += "LOOP #AT = LENGTH(RTRIM(S)) TO 1 BY -1.\n";
+  text += "IF NUMBER(SUBSTR(S, #AT, 1), PIB1) = 0 S = CONCAT(SUBSTR(S, 1, #AT - 1), SUBSTR(S, #AT + 1)).\n";
+  text += "END LOOP.\n";
+  text += "END REPEAT.\n";
+  return text;
+}
+
+}  // namespace
+
+std::string PsppProgram(const ReaderSource& source) {
+  const FieldTable& fields = *source.fields;
+  const std::vector<std::string> names = VariableNames(fields, ReaderPackage::kPspp);
+  std::string text = HeaderComment(source, "*");
+  const bool any = std::any_of(fields.begin(), fields.end(),
+                               [](const FieldEntry& field) { return KindOf(field) != FieldKind::kNone; });
+  if (!any) return text + "* The database has no fields to read.\n";
+
+  const bool utf8 = source.codePage.name == "UTF-8";
+  if (!utf8) {
+    text += "* The data is kept in that code page, so that every character fits\n";
+    text += "* the width of its field.\n";
+    text += "SET LOCALE=" + SingleQuoted(source.codePage.name) + ".\n";
+  }
+  std::int64_t record_size = 2;  // the CR LF after each record
+  for (const FieldEntry& field : fields) record_size += std::max(0, field.width);
+  text += "FILE HANDLE SDF /NAME=" + SingleQuoted(source.sdfName) + " /MODE=IMAGE /LRECL=" +
+          std::to_string(record_size) + " /ENCODING=" + SingleQuoted(source.codePage.name) + ".\n";
+  text += "DATA LIST FIXED FILE=SDF RECORDS=1 NOTABLE\n";
+  std::string lead = "  /";
+  std::string texts, number_texts, numbers, date_texts, dates;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const FieldEntry& field = fields[i];
+    const FieldKind kind = KindOf(field, kWidestNumber);
+    if (kind == FieldKind::kNone) continue;
+    std::string read_as = names[i];
+    if (kind == FieldKind::kNumber || kind == FieldKind::kDate) {
+      read_as = Scratch(i);
+      (kind == FieldKind::kNumber ? number_texts : date_texts) += " " + read_as;
+      (kind == FieldKind::kNumber ? numbers : dates) += " " + names[i];
+    } else {
+      texts += " " + read_as;
+    }
+    text += lead + read_as + " " + ColumnRange(field) + " (A)\n";
+    lead = "   ";
+  }
+  text += ".\n";
+  if (!texts.empty()) text += DropNuls(texts.substr(1));
+  if (!numbers.empty()) text += ReadNumbers(number_texts.substr(1), numbers.substr(1));
+  if (!dates.empty()) text += ReadDates(date_texts.substr(1), dates.substr(1));
+
+  std::string formats;
+  std::string labels;
+  std::string keep;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const FieldEntry& field = fields[i];
+    if (KindOf(field, kWidestNumber) == FieldKind::kNone) continue;
+    if (KindOf(field, kWidestNumber) == FieldKind::kNumber) {
+      formats += (formats.empty() ? "  " : "  /") + names[i] + " (" + NumberFormat(field) + ")\n";
+    }
+    if (names[i] != field.name) {
+      labels += (labels.empty() ? "  " : "  /") + names[i] + " " + SingleQuoted(PrintableText(field.name)) + "\n";
+    }
+    keep += "\n  " + names[i];
+  }
+  if (!formats.empty()) text += "FORMATS\n" + formats + ".\n";
+  if (!labels.empty()) text += "VARIABLE LABELS\n" + labels + ".\n";
+  text += "ADD FILES FILE=*\n /KEEP=" + keep + ".\n";
+  text += "EXECUTE.\n";
+  return text;
+}
+
+}  // namespace tputil

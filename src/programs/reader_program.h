@@ -1,0 +1,65 @@
+// Programs that load an SDF file into a statistics package: one variable
+// per field, in the database's order, named and typed for the package.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "dbf/code_page.h"
+#include "programs/package.h"
+#include "dbf/database.h"
+
+namespace tputil {
+
+// What a reader program needs to know of the export it reads.
+struct ReaderSource {
+  std::string databaseName;  // the database as it was named
+  std::string sdfName;       // the SDF file as the program opens it: from its own folder
+  std::string baseName;      // the SDF file's name without its extension, for a data set name
+  std::int64_t recordCount = 0;
+  std::string date;          // the day of the export, YYYY-MM-DD
+  CodePage codePage;
+  const FieldTable* fields = nullptr;
+};
+
+// How a field is read. Date and logical fields of other widths than dBase
+// gives them (8 and 1) are read as text, as are the types it does not know.
+enum class FieldKind { kText, kNumber, kDate, kLogical, kNone };
+FieldKind KindOf(const FieldEntry& field);
+// The same for a package whose numbers are at most `widestNumber` columns
+// wide: a wider number is read as its text.
+FieldKind KindOf(const FieldEntry& field, int widestNumber);
+
+// `text` in single quotes, a quote inside doubled: how PSPP and SAS quote.
+std::string SingleQuoted(std::string_view text);
+
+// The field's columns in the SDF record, "first-last", counted from 1.
+std::string ColumnRange(const FieldEntry& field);
+
+// The decimals of a number field as a format can show them: never below 0,
+// and at most width - 1, since the point takes a column.
+int FormatDecimals(const FieldEntry& field);
+
+// The program's whole text.
+std::string ReaderProgram(ReaderPackage package, const ReaderSource& source);
+
+// The program's file name beside the SDF file, from the SDF file's name
+// without its extension.
+std::string ReaderFileName(ReaderPackage package, const std::string& stem);
+
+// What the program's file is, for a message: "the R program".
+std::string ReaderRole(ReaderPackage package);
+
+// The lines every program begins with, each led by `comment`: what the file
+// is, that deleted records are in it, and the code page of its text.
+std::string HeaderComment(const ReaderSource& source, std::string_view comment);
+
+// Text for a comment or a label: printable ASCII kept, anything else "?".
+std::string PrintableText(std::string_view text);
+
+std::string PsppProgram(const ReaderSource& source);
+std::string RProgram(const ReaderSource& source);
+std::string StataDictionary(const ReaderSource& source);
+std::string SasProgram(const ReaderSource& source);
+
+}  // namespace tputil

@@ -1,0 +1,75 @@
+// Stata: an infix dictionary. Its grammar has types (byte, int, float,
+// long, double and str, a string as wide as its columns), names and column
+// ranges only, so the display formats and the turning of dates into Stata
+// dates are given as the commands to run after it, in its comments.
+#include <algorithm>
+
+#include "programs/reader_program.h"
+#include "programs/variable_names.h"
+
+namespace tputil {
+namespace {
+
+// The longest fixed-length string; a wider field is read that far.
+constexpr int kLongestString = 2045;
+
+// The columns of a string of the field, at most kLongestString of them.
+std::string StringColumns(const FieldEntry& field) {
+  FieldEntry cut = field;
+  cut.width = std::min(field.width, kLongestString);
+  return ColumnRange(cut);
+}
+
+std::string NumberType(const FieldEntry& field) {
+  return field.decimals == 0 && field.width <= 9 ? "long" : "double";
+}
+
+}  // namespace
+
+std::string StataDictionary(const ReaderSource& source) {
+  const FieldTable& fields = *source.fields;
+  const std::vector<std::string> names = VariableNames(fields, ReaderPackage::kStata);
+  const bool any = std::any_of(fields.begin(), fields.end(),
+                               [](const FieldEntry& field) { return KindOf(field) != FieldKind::kNone; });
+  // A dictionary of no variables is not one infix takes.
+  if (!any) {
+    return HeaderComment(source, "*") + "* The database has no fields to read; set obs " +
+           std::to_string(std::max<std::int64_t>(0, source.recordCount)) + " gives its records.\n";
+  }
+  std::string text = "infix dictionary using \"" + source.sdfName + "\" {\n";
+  text += HeaderComment(source, "*");
+  text += "* Stata takes the columns as bytes and the text as it stands; text in\n";
+  text += "* another code page than UTF-8 can be turned with ustrfrom().\n";
+
+  std::string afterwards;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const FieldEntry& field = fields[i];
+    const FieldKind kind = KindOf(field);
+    const std::string& name = names[i];
+    if (name != field.name) text += "* " + name + " is the field " + PrintableText(field.name) + "\n";
+    switch (kind) {
+      case FieldKind::kNone:
+        continue;
+      case FieldKind::kNumber: {
+        text += "  " + NumberType(field) + " " + name + " " + ColumnRange(field) + "\n";
+        const int decimals = FormatDecimals(field);
+        afterwards += "*   format " + name + " %" + std::to_string(field.width) + "." + std::to_string(decimals) + "f\n";
+        break;
+      }
+      case FieldKind::kDate:
+        text += "  str " + name + " " + ColumnRange(field) + "\n";
+        afterwards += "*   generate " + name + "_d = date(" + name + ", \"YMD\")\n";
+        afterwards += "*   format " + name + "_d %td\n";
+        break;
+      case FieldKind::kText:
+      case FieldKind::kLogical:
+        text += "  str " + name + " " + StringColumns(field) + "\n";
+        break;
+    }
+  }
+  if (!afterwards.empty()) text += "* After infix using this dictionary:\n" + afterwards;
+  text += "}\n";
+  return text;
+}
+
+}  // namespace tputil

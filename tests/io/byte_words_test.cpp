@@ -1,0 +1,54 @@
+#include "io/byte_words.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "dbf/field_values.h"
+#include "io/text_decoder.h"
+
+namespace tputil {
+namespace {
+
+// Every test eight bytes at a time must say what a plain loop over the bytes
+// says, whatever the bytes around them: blanks, NULs, the edges of printable
+// ASCII and the bytes whose carries and borrows cross into a neighbour.
+TEST(ByteWords, AgreeWithALoopOverTheBytes) {
+  const char alphabet[] = {' ',    '\0',   'a',    '7',    '0',    '9',    '/',    ':',    '.',    '.',   '-',
+                           '+',    ',',    '"',    '\r',   '\n',   '\x1F', '\x7E', '\x7F', '\x80', '\xFF', '\x21'};
+  std::uint64_t seed = 99;
+  auto next = [&] { return seed = seed * 6364136223846793005u + 1442695040888963407u; };
+  for (int i = 0; i < 100000; ++i) {
+    std::string record;
+    const std::size_t width = 1 + (next() >> 59) % 30;
+    for (std::size_t b = 0; b < width; ++b) record += alphabet[(next() >> 40) % sizeof alphabet];
+    PaddedRecord padded(width);
+    const std::string_view held = padded.Hold(record);
+    const std::size_t start = (next() >> 40) % width;
+    const std::size_t length = (next() >> 40) % (width - start + 1);
+    const std::string_view bytes = held.substr(start, length);
+
+    ASSERT_EQ(TrimmedLength(bytes), TrimEnd(bytes).size()) << i;
+    const std::size_t first = bytes.find_first_not_of(' ');
+    ASSERT_EQ(LeadingBlanks(bytes), first == std::string_view::npos ? bytes.size() : first) << i;
+    const PlainText plain = PlainTextOf(bytes);
+    ASSERT_EQ(plain.plain, IsPlainAscii(bytes)) << i;
+    const bool signed_ = !bytes.empty() && (bytes[0] == '+' || bytes[0] == '-');
+    const bool decimal = NumberOfText(bytes).value && bytes.find_first_not_of("+-0123456789.") == std::string_view::npos &&
+                         bytes.size() - signed_ <= 16;
+    const PlainDecimal plainDecimal = PlainDecimalOf(bytes);
+    ASSERT_EQ(plainDecimal.plain, decimal) << i;
+    if (decimal) {
+      const std::size_t point = bytes.find('.');
+      ASSERT_EQ(plainDecimal.places, point == std::string_view::npos ? 0 : bytes.size() - point - 1) << i;
+      ASSERT_EQ(plainDecimal.digits, bytes.size() - signed_ - (point != std::string_view::npos)) << i;
+    }
+    if (plain.plain) {
+      ASSERT_EQ(plain.quoted, bytes.find_first_of(",\"") != std::string_view::npos) << i;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tputil
