@@ -6,10 +6,10 @@
 #include <string_view>
 
 #include "cli/batch_run.h"
-#include "cli/sdf_batch.h"
 #include "cli/command_line.h"
-#include "io/clock.h"
+#include "cli/sdf_batch.h"
 #include "fuzz/scratch.h"
+#include "io/clock.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   tputil::fuzzing::EnterScratchFolder();

@@ -2,6 +2,8 @@
 // bytes; options that are sound and name batch work (the SDF export, the
 // listing, the native files, the check) on files of the working folder are
 // carried out there on the small database, which must come out unchanged.
+#include "cli/command_line.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -11,9 +13,8 @@
 #include <vector>
 
 #include "cli/batch_run.h"
-#include "cli/command_line.h"
-#include "io/clock.h"
 #include "fuzz/scratch.h"
+#include "io/clock.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 1024) return -1;

@@ -7,8 +7,8 @@
 #include "cli/command_line.h"
 #include "cli/database_check.h"
 #include "cli/native_batch.h"
-#include "io/clock.h"
 #include "fuzz/scratch.h"
+#include "io/clock.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   tputil::fuzzing::EnterScratchFolder();

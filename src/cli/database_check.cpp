@@ -169,10 +169,11 @@ class DatabaseCheck {
 
 int RunDatabaseCheck(const CommandLine& line) {
   OpenedDatabase opened;
-  if (const int status = ReportingFailures(2, [&] {
-        opened = OpenForBatch(line.database);
-        return 0;
-      });
+  if (const int status = ReportingFailures(2,
+                                           [&] {
+                                             opened = OpenForBatch(line.database);
+                                             return 0;
+                                           });
       status != 0) {
     return status;
   }

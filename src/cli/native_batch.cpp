@@ -144,8 +144,7 @@ class NativeExport {
 
   void Report(const Outcome& outcome) const {
     std::fprintf(stderr, "%lld records written to %s, %lld deleted records left out\n",
-                 static_cast<long long>(outcome.written), outputName_.c_str(),
-                 static_cast<long long>(outcome.leftOut));
+                 static_cast<long long>(outcome.written), outputName_.c_str(), static_cast<long long>(outcome.leftOut));
     if (memoLooked_ && !memo_) std::fprintf(stderr, "no memo file beside %s\n", line_.database.c_str());
     for (std::size_t i = 0; i < columns_.size(); ++i) {
       const std::string text = CountsText(counts_[i], format_);

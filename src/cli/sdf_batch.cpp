@@ -85,8 +85,7 @@ SdfOutputs PlanOutputs(const CommandLine& line, const Database& database) {
   return plan;
 }
 
-ReaderSource SourceOf(const CommandLine& line, const Database& database, const std::string& sdf_name,
-                      Clock& clock) {
+ReaderSource SourceOf(const CommandLine& line, const Database& database, const std::string& sdf_name, Clock& clock) {
   ReaderSource source;
   source.databaseName = database.state.fileName;
   source.sdfName = FilePart(sdf_name);

@@ -9,8 +9,8 @@
 namespace tputil {
 
 struct CodePage {
-  std::string name;     // as the C library's converter knows it: "CP437", "UTF-8"
-  std::string sasName;  // as a SAS ENCODING= option takes it
+  std::string name;         // as the C library's converter knows it: "CP437", "UTF-8"
+  std::string sasName;      // as a SAS ENCODING= option takes it
   bool fromHeader = false;  // named by the language-driver byte, not assumed or given
 };
 

@@ -55,7 +55,6 @@ inline constexpr std::size_t kExactDigits = 15;
 // `places` of them after the point, read without checking its form again.
 double ExactDecimalValue(std::string_view text, std::size_t places);
 
-
 struct CivilDate {
   int year = 0;
   int month = 0;

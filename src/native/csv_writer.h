@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "native/native_writer.h"
 #include "io/text_files.h"
+#include "native/native_writer.h"
 
 namespace tputil {
 

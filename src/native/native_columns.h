@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "dbf/field_values.h"
 #include "dbf/database.h"
+#include "dbf/field_values.h"
 
 namespace tputil {
 
@@ -20,7 +20,7 @@ const char* NativeExtension(NativeFormat format);
 
 struct Column {
   std::string name;
-  std::string label;      // the field's own name where the name had to change; else empty
+  std::string label;         // the field's own name where the name had to change; else empty
   bool deletedFlag = false;  // DELETED: 1 for a deleted record, 0 for another
   ValueKind kind = ValueKind::kNumber;
   const FieldEntry* field = nullptr;  // none for DELETED
@@ -44,12 +44,12 @@ inline constexpr std::size_t kLongestStataString = 2045;
 struct Cell {
   enum class Kind { kMissing, kText, kNumber, kDate, kLogical };
   Kind kind = Kind::kMissing;
-  std::string_view text;  // kText: UTF-8; kNumber: the number as stored, without blanks
-  bool quoteFree = false; // kText: known to hold none of , " CR LF; unknown when false
+  std::string_view text;   // kText: UTF-8; kNumber: the number as stored, without blanks
+  bool quoteFree = false;  // kText: known to hold none of , " CR LF; unknown when false
   // The text of a number and a quote-free text has 8 readable bytes after
   // it, for copies eight bytes at a time.
-  double number = 0;      // kNumber; kLogical 1 or 0
-  CivilDate date;         // kDate
+  double number = 0;  // kNumber; kLogical 1 or 0
+  CivilDate date;     // kDate
 };
 
 }  // namespace tputil

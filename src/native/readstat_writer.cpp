@@ -175,7 +175,8 @@ void ReadStatWriter::WriteRow(const std::vector<Cell>& cells) {
     switch (cell.kind) {
       case Cell::Kind::kMissing: s.Check(readstat_insert_missing_value(s.writer, variable)); break;
       case Cell::Kind::kText:
-        if (cell.text.size() >= s.text.size()) s.text.resize(cell.text.size() + 1);  // the file changed since it was measured
+        if (cell.text.size() >= s.text.size())
+          s.text.resize(cell.text.size() + 1);  // the file changed since it was measured
         std::memcpy(s.text.data(), cell.text.data(), cell.text.size());
         s.text[cell.text.size()] = '\0';
         s.Check(readstat_insert_string_value(s.writer, variable, s.text.data()));

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "native/native_writer.h"
 #include "io/text_files.h"
+#include "native/native_writer.h"
 
 namespace tputil {
 

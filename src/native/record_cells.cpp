@@ -98,7 +98,9 @@ const std::vector<Cell>& RecordCells::Cells(std::string_view record) {
       cell.kind = Cell::Kind::kNumber;
       cell.number = deleted ? 1 : 0;
       // With the 8 bytes after them a number's text has.
-      static constexpr char kFlags[] = "1\0\0\0\0\0\0\0\0" "0\0\0\0\0\0\0\0\0";
+      static constexpr char kFlags[] =
+          "1\0\0\0\0\0\0\0\0"
+          "0\0\0\0\0\0\0\0\0";
       cell.text = std::string_view(deleted ? kFlags : kFlags + 9, 1);
       continue;
     }

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "io/byte_words.h"
 #include "dbf/memo_file.h"
-#include "native/native_columns.h"
+#include "io/byte_words.h"
 #include "io/text_decoder.h"
+#include "native/native_columns.h"
 
 namespace tputil {
 
@@ -21,7 +21,7 @@ struct ColumnCounts {
   std::int64_t notALogical = 0;
   std::int64_t invalidBytes = 0;  // bytes invalid in the code page, each now U+FFFD
   std::int64_t memoMissing = 0;
-  std::int64_t cut = 0;           // texts cut to the format's longest
+  std::int64_t cut = 0;  // texts cut to the format's longest
 };
 
 class RecordCells {
@@ -53,7 +53,7 @@ class RecordCells {
   MemoFile* memo_;
   std::size_t textLimit_;
   bool numberValues_;
-  PaddedRecord record_;  // the record being read, with room for word-at-a-time tests
+  PaddedRecord record_;                   // the record being read, with room for word-at-a-time tests
   std::vector<std::size_t> textColumns_;  // the text and memo columns
   std::vector<Cell> cells_;
   std::vector<std::string> texts_;  // what each column's text cell views

@@ -114,8 +114,9 @@ std::string PsppProgram(const ReaderSource& source) {
   }
   std::int64_t record_size = 2;  // the CR LF after each record
   for (const FieldEntry& field : fields) record_size += std::max(0, field.width);
-  text += "FILE HANDLE SDF /NAME=" + SingleQuoted(source.sdfName) + " /MODE=IMAGE /LRECL=" +
-          std::to_string(record_size) + " /ENCODING=" + SingleQuoted(source.codePage.name) + ".\n";
+  text += "FILE HANDLE SDF /NAME=" + SingleQuoted(source.sdfName) +
+          " /MODE=IMAGE /LRECL=" + std::to_string(record_size) + " /ENCODING=" + SingleQuoted(source.codePage.name) +
+          ".\n";
   text += "DATA LIST FIXED FILE=SDF RECORDS=1 NOTABLE\n";
   std::string lead = "  /";
   std::string texts, number_texts, numbers, date_texts, dates;

@@ -146,8 +146,8 @@ std::string RProgram(const ReaderSource& source) {
                                                          : "text"));
   }
   if (names.empty()) {
-    text += frame + " <- data.frame(row.names = seq_len(" + std::to_string(std::max<std::int64_t>(0, source.recordCount)) +
-            "))\n";
+    text += frame + " <- data.frame(row.names = seq_len(" +
+            std::to_string(std::max<std::int64_t>(0, source.recordCount)) + "))\n";
     text += "if (sys.nframe() == 0L) str(" + frame + ")\n";
     return text;
   }

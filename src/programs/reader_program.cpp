@@ -28,14 +28,10 @@ FieldKind KindOf(const FieldEntry& field) {
   if (field.width <= 0) return FieldKind::kNone;
   switch (field.type) {
     case 'N':
-    case 'F':
-      return FieldKind::kNumber;
-    case 'D':
-      return field.width == 8 ? FieldKind::kDate : FieldKind::kText;
-    case 'L':
-      return field.width == 1 ? FieldKind::kLogical : FieldKind::kText;
-    default:
-      return FieldKind::kText;
+    case 'F': return FieldKind::kNumber;
+    case 'D': return field.width == 8 ? FieldKind::kDate : FieldKind::kText;
+    case 'L': return field.width == 1 ? FieldKind::kLogical : FieldKind::kText;
+    default: return FieldKind::kText;
   }
 }
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "dbf/code_page.h"
-#include "programs/package.h"
 #include "dbf/database.h"
+#include "programs/package.h"
 
 namespace tputil {
 
@@ -17,7 +17,7 @@ struct ReaderSource {
   std::string sdfName;       // the SDF file as the program opens it: from its own folder
   std::string baseName;      // the SDF file's name without its extension, for a data set name
   std::int64_t recordCount = 0;
-  std::string date;          // the day of the export, YYYY-MM-DD
+  std::string date;  // the day of the export, YYYY-MM-DD
   CodePage codePage;
   const FieldTable* fields = nullptr;
 };

@@ -53,8 +53,7 @@ std::string SasProgram(const ReaderSource& source) {
     const std::string& name = names[i];
     const std::string at = "    @" + std::to_string(field.start) + " " + name + " ";
     switch (KindOf(field, kWidestNumber)) {
-      case FieldKind::kNone:
-        continue;
+      case FieldKind::kNone: continue;
       case FieldKind::kNumber: {
         lengths += "    " + name + " 8\n";
         // Read as text first: NULs that pad a number count as blanks.

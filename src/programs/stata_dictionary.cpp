@@ -20,9 +20,7 @@ std::string StringColumns(const FieldEntry& field) {
   return ColumnRange(cut);
 }
 
-std::string NumberType(const FieldEntry& field) {
-  return field.decimals == 0 && field.width <= 9 ? "long" : "double";
-}
+std::string NumberType(const FieldEntry& field) { return field.decimals == 0 && field.width <= 9 ? "long" : "double"; }
 
 }  // namespace
 
@@ -48,12 +46,12 @@ std::string StataDictionary(const ReaderSource& source) {
     const std::string& name = names[i];
     if (name != field.name) text += "* " + name + " is the field " + PrintableText(field.name) + "\n";
     switch (kind) {
-      case FieldKind::kNone:
-        continue;
+      case FieldKind::kNone: continue;
       case FieldKind::kNumber: {
         text += "  " + NumberType(field) + " " + name + " " + ColumnRange(field) + "\n";
         const int decimals = FormatDecimals(field);
-        afterwards += "*   format " + name + " %" + std::to_string(field.width) + "." + std::to_string(decimals) + "f\n";
+        afterwards +=
+            "*   format " + name + " %" + std::to_string(field.width) + "." + std::to_string(decimals) + "f\n";
         break;
       }
       case FieldKind::kDate:
@@ -62,9 +60,7 @@ std::string StataDictionary(const ReaderSource& source) {
         afterwards += "*   format " + name + "_d %td\n";
         break;
       case FieldKind::kText:
-      case FieldKind::kLogical:
-        text += "  str " + name + " " + StringColumns(field) + "\n";
-        break;
+      case FieldKind::kLogical: text += "  str " + name + " " + StringColumns(field) + "\n"; break;
     }
   }
   if (!afterwards.empty()) text += "* After infix using this dictionary:\n" + afterwards;

@@ -15,15 +15,15 @@ struct NameRules {
 };
 
 const NameRules& RulesOf(ReaderPackage package) {
-  static const NameRules pspp{64, false, {"ALL", "AND", "BY", "EQ", "GE", "GT", "LE", "LT", "NE", "NOT", "OR", "TO", "WITH"}};
-  static const NameRules r{256,
-                           true,
-                           {"if", "else", "repeat", "while", "function", "for", "next", "break", "TRUE", "FALSE",
-                            "NULL", "Inf", "NaN", "NA", "NA_integer_", "NA_real_", "NA_character_", "NA_complex_",
-                            "in"}};
-  static const NameRules stata{32,
-                               true,
-                               {"byte", "double", "float", "if", "in", "int", "long", "str", "strL", "using", "with"}};
+  static const NameRules pspp{
+      64, false, {"ALL", "AND", "BY", "EQ", "GE", "GT", "LE", "LT", "NE", "NOT", "OR", "TO", "WITH"}};
+  static const NameRules r{
+      256,
+      true,
+      {"if", "else", "repeat", "while", "function", "for", "next", "break", "TRUE", "FALSE", "NULL", "Inf", "NaN", "NA",
+       "NA_integer_", "NA_real_", "NA_character_", "NA_complex_", "in"}};
+  static const NameRules stata{
+      32, true, {"byte", "double", "float", "if", "in", "int", "long", "str", "strL", "using", "with"}};
   static const NameRules sas{32, false, {}};
   switch (package) {
     case ReaderPackage::kPspp: return pspp;

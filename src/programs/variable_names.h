@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "programs/package.h"
 #include "dbf/database.h"
+#include "programs/package.h"
 
 namespace tputil {
 

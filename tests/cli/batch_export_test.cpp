@@ -8,12 +8,12 @@
 #include <map>
 
 #include "cli/sdf_batch.h"
-#include "support/real_selection.h"
 #include "support/command_run.h"
 #include "support/dbf_builder.h"
 #include "support/demo_databases.h"
 #include "support/manual_clock.h"
 #include "support/program_run.h"
+#include "support/real_selection.h"
 #include "support/temp_dir.h"
 
 namespace tputil {

@@ -15,8 +15,8 @@ namespace {
 // says, whatever the bytes around them: blanks, NULs, the edges of printable
 // ASCII and the bytes whose carries and borrows cross into a neighbour.
 TEST(ByteWords, AgreeWithALoopOverTheBytes) {
-  const char alphabet[] = {' ',    '\0',   'a',    '7',    '0',    '9',    '/',    ':',    '.',    '.',   '-',
-                           '+',    ',',    '"',    '\r',   '\n',   '\x1F', '\x7E', '\x7F', '\x80', '\xFF', '\x21'};
+  const char alphabet[] = {' ', '\0', 'a', '7',  '0',  '9',    '/',    ':',    '.',    '.',    '-',
+                           '+', ',',  '"', '\r', '\n', '\x1F', '\x7E', '\x7F', '\x80', '\xFF', '\x21'};
   std::uint64_t seed = 99;
   auto next = [&] { return seed = seed * 6364136223846793005u + 1442695040888963407u; };
   for (int i = 0; i < 100000; ++i) {
@@ -35,7 +35,8 @@ TEST(ByteWords, AgreeWithALoopOverTheBytes) {
     const PlainText plain = PlainTextOf(bytes);
     ASSERT_EQ(plain.plain, IsPlainAscii(bytes)) << i;
     const bool signed_ = !bytes.empty() && (bytes[0] == '+' || bytes[0] == '-');
-    const bool decimal = NumberOfText(bytes).value && bytes.find_first_not_of("+-0123456789.") == std::string_view::npos &&
+    const bool decimal = NumberOfText(bytes).value &&
+                         bytes.find_first_not_of("+-0123456789.") == std::string_view::npos &&
                          bytes.size() - signed_ <= 16;
     const PlainDecimal plainDecimal = PlainDecimalOf(bytes);
     ASSERT_EQ(plainDecimal.plain, decimal) << i;

@@ -21,12 +21,12 @@
 #include <sstream>
 
 #include "dbf/code_page.h"
-#include "support/real_selection.h"
 #include "dbf/table_reader.h"
 #include "support/command_run.h"
 #include "support/csv_cells.h"
 #include "support/dbf_builder.h"
 #include "support/demo_databases.h"
+#include "support/real_selection.h"
 #include "support/temp_dir.h"
 
 namespace tputil {
@@ -38,14 +38,10 @@ enum class Format { kCsv, kSav, kDta, kXpt };
 
 std::string Extension(Format format) {
   switch (format) {
-    case Format::kCsv:
-      return "csv";
-    case Format::kSav:
-      return "sav";
-    case Format::kDta:
-      return "dta";
-    case Format::kXpt:
-      return "xpt";
+    case Format::kCsv: return "csv";
+    case Format::kSav: return "sav";
+    case Format::kDta: return "dta";
+    case Format::kXpt: return "xpt";
   }
   return "";
 }
@@ -105,16 +101,11 @@ enum class Kind { kDeleted, kText, kMemo, kNumber, kDate, kLogical };
 Kind KindOf(const FieldEntry& field) {
   switch (field.type) {
     case 'N':
-    case 'F':
-      return Kind::kNumber;
-    case 'D':
-      return field.width == 8 ? Kind::kDate : Kind::kText;
-    case 'L':
-      return field.width == 1 ? Kind::kLogical : Kind::kText;
-    case 'M':
-      return Kind::kMemo;
-    default:
-      return Kind::kText;
+    case 'F': return Kind::kNumber;
+    case 'D': return field.width == 8 ? Kind::kDate : Kind::kText;
+    case 'L': return field.width == 1 ? Kind::kLogical : Kind::kText;
+    case 'M': return Kind::kMemo;
+    default: return Kind::kText;
   }
 }
 
@@ -216,15 +207,9 @@ Expected ExpectedOf(const Judged& judged, Format format) {
       const std::string stored(db.record.Field(*field));
       Value value;
       switch (expected.columns[c].kind) {
-        case Kind::kNumber:
-          value.number = NumberOf(stored);
-          break;
-        case Kind::kDate:
-          value.number = DateOf(Trim(stored));
-          break;
-        case Kind::kLogical:
-          value.number = LogicalOf(stored);
-          break;
+        case Kind::kNumber: value.number = NumberOf(stored); break;
+        case Kind::kDate: value.number = DateOf(Trim(stored)); break;
+        case Kind::kLogical: value.number = LogicalOf(stored); break;
         case Kind::kText:
         case Kind::kMemo: {
           const auto bytes = expected.columns[c].kind == Kind::kMemo ? MemoOf(judged.path, stored) : stored;
@@ -238,8 +223,7 @@ Expected ExpectedOf(const Judged& judged, Format format) {
           value.text = text;
           break;
         }
-        case Kind::kDeleted:
-          break;
+        case Kind::kDeleted: break;
       }
       expected.values[c++].push_back(value);
     }
@@ -275,7 +259,10 @@ void WriteMemos(const fs::path& folder) {
   testing::DbfBuilder notes;
   notes.AddField("TITLE", 'C', 10);
   notes.AddField("BODY", 'M', 10);
-  notes.AddRecord({"\x81" "ber", "1"});
+  notes.AddRecord(
+      {"\x81"
+       "ber",
+       "1"});
   notes.AddRecord({"blank", ""});
   notes.AddRecord({"past", "900"});
   notes.AddRecord({"gone", "10"}, true);
@@ -368,8 +355,7 @@ Value ValueOf(const std::string& cell, Kind kind, Format format) {
   const std::string body = cell.substr(1);
   switch (kind) {
     case Kind::kText:
-    case Kind::kMemo:
-      return {TrimEnd(body), {}};
+    case Kind::kMemo: return {TrimEnd(body), {}};
     case Kind::kDate:
       if (tag == 'D') return {{}, std::strtod(body.c_str(), nullptr)};
       if (tag == 'N') {
@@ -518,7 +504,6 @@ for (f in readLines("jobs.txt")) {
   }
   return reads;
 }
-
 
 // A CSV file's header and its cells by column, each as text.
 Read CsvRead(const std::string& bytes) {

@@ -15,10 +15,10 @@
 
 #include "dbf/code_page.h"
 #include "dbf/field_values.h"
-#include "programs/reader_program.h"
-#include "io/text_decoder.h"
-#include "programs/variable_names.h"
 #include "dbf/table_reader.h"
+#include "io/text_decoder.h"
+#include "programs/reader_program.h"
+#include "programs/variable_names.h"
 #include "support/command_run.h"
 #include "support/csv_cells.h"
 #include "support/dbf_builder.h"
@@ -99,8 +99,7 @@ Table ReadTable(const Judged& judged) {
   EXPECT_TRUE(LoadTable(file, db.state, db.fields));
   ComputeFieldLayout(db.state, db.fields);
   table.fields = db.fields;
-  table.codePage = judged.encoding.empty() ? CodePageOfDriver(db.state.languageDriver)
-                                           : CodePageNamed(judged.encoding);
+  table.codePage = judged.encoding.empty() ? CodePageOfDriver(db.state.languageDriver) : CodePageNamed(judged.encoding);
   table.records = db.state.recordCount;
   for (std::int64_t n = 1; n <= db.state.recordCount; ++n) {
     ReadRecord(file, db.state, n, db.record);
@@ -257,7 +256,6 @@ void Export(const Judged& database, const char* reader) {
   ASSERT_EQ(run.status, 0) << run.errors;
 }
 
-
 TEST(PackageJudges, PsppReadsEveryValueOfTheDatabase) {
   if (!testing::ProgramInstalled("pspp")) GTEST_SKIP() << "pspp is not installed";
   testing::TempDir dir;
@@ -266,8 +264,9 @@ TEST(PackageJudges, PsppReadsEveryValueOfTheDatabase) {
     const Table table = ReadTable(database);
     Export(database, "pspp");
     const std::string stem = database.path.stem().string();
-    dir.Write("judge.sps", "INSERT FILE='" + stem + ".sps'.\nSAVE TRANSLATE /OUTFILE='values.csv' /TYPE=CSV /REPLACE"
-                           " /FIELDNAMES /CELLS=VALUES.\n");
+    dir.Write("judge.sps", "INSERT FILE='" + stem +
+                               ".sps'.\nSAVE TRANSLATE /OUTFILE='values.csv' /TYPE=CSV /REPLACE"
+                               " /FIELDNAMES /CELLS=VALUES.\n");
     std::filesystem::remove(dir / "values.csv");
     const auto run = testing::RunCommand({"pspp", "judge.sps"}, {}, {{"LC_ALL", "C.UTF-8"}});
     const bool has_fields = !table.fields.empty();
@@ -318,20 +317,24 @@ TEST(PackageJudges, RReadsEveryValueOfTheDatabase) {
     const std::string frame = DataSetName(stem, ReaderPackage::kR);
     // Each value as its length in bytes, ":" and its bytes, -1 for NA;
     // dates as YYYYMMDD.
-    dir.Write("judge.R",
-              "source(\"" + stem + ".R\")\n"
-              "d <- " + frame + "\n"
-              "cat(nrow(d), ncol(d), \"\\n\", file = \"shape.txt\")\n"
-              "out <- file(\"values.txt\", \"wb\")\n"
-              "for (v in d) {\n"
-              "  s <- if (inherits(v, \"Date\")) format(v, \"%Y%m%d\") else if (is.numeric(v)) sprintf(\"%.17g\", v)"
-              " else as.character(v)\n"
-              "  n <- nchar(s, type = \"bytes\")\n"
-              "  n[is.na(v)] <- -1L\n"
-              "  s[is.na(v)] <- \"\"\n"
-              "  writeLines(paste0(n, \":\", s), out, sep = \"\", useBytes = TRUE)\n"
-              "}\n"
-              "close(out)\n");
+    dir.Write(
+        "judge.R",
+        "source(\"" + stem +
+            ".R\")\n"
+            "d <- " +
+            frame +
+            "\n"
+            "cat(nrow(d), ncol(d), \"\\n\", file = \"shape.txt\")\n"
+            "out <- file(\"values.txt\", \"wb\")\n"
+            "for (v in d) {\n"
+            "  s <- if (inherits(v, \"Date\")) format(v, \"%Y%m%d\") else if (is.numeric(v)) sprintf(\"%.17g\", v)"
+            " else as.character(v)\n"
+            "  n <- nchar(s, type = \"bytes\")\n"
+            "  n[is.na(v)] <- -1L\n"
+            "  s[is.na(v)] <- \"\"\n"
+            "  writeLines(paste0(n, \":\", s), out, sep = \"\", useBytes = TRUE)\n"
+            "}\n"
+            "close(out)\n");
     const auto run = testing::RunCommand({"Rscript", "judge.R"}, {}, {{"LC_ALL", "C.UTF-8"}});
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.errors.find("Warning"), std::string::npos) << run.errors;
@@ -347,7 +350,8 @@ TEST(PackageJudges, RReadsEveryValueOfTheDatabase) {
       for (std::int64_t r = 0; r < table.records; ++r) {
         long length = 0;
         char colon = 0;
-        ASSERT_TRUE(values >> length >> std::noskipws >> colon >> std::skipws) << "field " << f + 1 << " record " << r + 1;
+        ASSERT_TRUE(values >> length >> std::noskipws >> colon >> std::skipws)
+            << "field " << f + 1 << " record " << r + 1;
         ASSERT_EQ(colon, ':');
         std::optional<std::string> got;
         if (length >= 0) {

@@ -116,10 +116,11 @@ TEST(ReaderPrograms, StataDictionaryFollowsTheInfixGrammar) {
   }
   // One variable for each field with a width.
   EXPECT_EQ(names.size(), Mixed().size());
-  for (const char* line : {"  str NAME 1-10", "  double PAY 11-18", "  str HIRED 19-26", "  str OK 27-27",
-                           "  str NOTE 28-37", "  long V1ST 38-40", "  str AND 41-42", "  double long_ 43-54",
-                           "  str str5_ 55-55", "  str name 56-58", "  double WIDE 59-93", "  double A_B_C 94-99",
-                           "  str V13 100-101", "*   format PAY %8.2f", "*   generate HIRED_d = date(HIRED, \"YMD\")"}) {
+  for (const char* line :
+       {"  str NAME 1-10", "  double PAY 11-18", "  str HIRED 19-26", "  str OK 27-27", "  str NOTE 28-37",
+        "  long V1ST 38-40", "  str AND 41-42", "  double long_ 43-54", "  str str5_ 55-55", "  str name 56-58",
+        "  double WIDE 59-93", "  double A_B_C 94-99", "  str V13 100-101", "*   format PAY %8.2f",
+        "*   generate HIRED_d = date(HIRED, \"YMD\")"}) {
     EXPECT_TRUE(Has(lines, line)) << line;
   }
 }
@@ -140,8 +141,8 @@ TEST(ReaderPrograms, SasDataStepReadsWithPointersAndInformats) {
     EXPECT_TRUE(AllDigits(words[0].substr(1))) << line;
     EXPECT_TRUE(LegalName(words[1])) << line;
     const std::string& informat = words[2];
-    const bool chars = informat.rfind("$char", 0) == 0 && informat.back() == '.' &&
-                       AllDigits(informat.substr(5, informat.size() - 6));
+    const bool chars =
+        informat.rfind("$char", 0) == 0 && informat.back() == '.' && AllDigits(informat.substr(5, informat.size() - 6));
     const bool number = informat.back() == '.' && AllDigits(informat.substr(0, informat.size() - 1));
     EXPECT_TRUE(chars || number || informat == "yymmdd8.") << line;
     ++inputs;
@@ -152,8 +153,8 @@ TEST(ReaderPrograms, SasDataStepReadsWithPointersAndInformats) {
                            // 35 columns are more than the w. informat reads.
                            "    @59 WIDE $char35.", "    @94 _text12 $char6.", "  ;",
                            "  PAY = input(translate(_text2, ' ', '00'x), ?? 32.);", "  NAME = compress(NAME, '00'x);",
-                           "  drop _text2 _text6 _text8 _text12;", "  length", "    NAME $ 10", "    PAY 8",
-                           "  format", "    PAY 8.2", "    HIRED yymmdd10.", "    V1ST 3.0", "    long 12.0", "    A_B_C 6.3",
+                           "  drop _text2 _text6 _text8 _text12;", "  length", "    NAME $ 10", "    PAY 8", "  format",
+                           "    PAY 8.2", "    HIRED yymmdd10.", "    V1ST 3.0", "    long 12.0", "    A_B_C 6.3",
                            "  label V1ST = '1ST';", "  label A_B_C = 'A B-C';"}) {
     EXPECT_TRUE(Has(lines, line)) << line;
   }
@@ -163,9 +164,9 @@ TEST(ReaderPrograms, EveryProgramSaysWhatItReads) {
   const FieldTable fields = Mixed();
   for (ReaderPackage package : {ReaderPackage::kPspp, ReaderPackage::kR, ReaderPackage::kStata, ReaderPackage::kSas}) {
     const std::string text = ReaderProgram(package, Source(fields, CodePageNamed("cp850")));
-    for (const char* said : {"Reads STAFF.TXT, the SDF file of C:\\DATA\\STAFF.DBF:", "120 records, written 1991-11-29.",
-                             "The file holds the deleted records too; nothing in it marks them.",
-                             "Its text is in CP850."}) {
+    for (const char* said :
+         {"Reads STAFF.TXT, the SDF file of C:\\DATA\\STAFF.DBF:", "120 records, written 1991-11-29.",
+          "The file holds the deleted records too; nothing in it marks them.", "Its text is in CP850."}) {
       EXPECT_NE(text.find(said), std::string::npos) << static_cast<int>(package) << ": " << said;
     }
   }
@@ -204,9 +205,9 @@ TEST(ReaderPrograms, CodePagesFromTheLanguageDriverByte) {
     bool fromHeader;
   };
   const Case cases[] = {
-      {0x00, "CP437", "pcoem437", false}, {0x01, "CP437", "pcoem437", true}, {0x02, "CP850", "pcoem850", true},
-      {0x03, "CP1252", "wlatin1", true},  {0x57, "CP1252", "wlatin1", true}, {0x26, "CP866", "pcoem866", true},
-      {0x64, "CP852", "pcoem852", true},  {0x7B, "CP932", "ms-932", true},   {0xC9, "CP1251", "wcyrillic", true},
+      {0x00, "CP437", "pcoem437", false}, {0x01, "CP437", "pcoem437", true},  {0x02, "CP850", "pcoem850", true},
+      {0x03, "CP1252", "wlatin1", true},  {0x57, "CP1252", "wlatin1", true},  {0x26, "CP866", "pcoem866", true},
+      {0x64, "CP852", "pcoem852", true},  {0x7B, "CP932", "ms-932", true},    {0xC9, "CP1251", "wcyrillic", true},
       {0x68, "CP437", "pcoem437", false}, {0xFF, "CP437", "pcoem437", false},
   };
   for (const Case& c : cases) {
