@@ -13,6 +13,7 @@
 #include "cli/command_line.h"
 #include "console/console.h"
 #include "console/headless_backend.h"
+#include "io/ascii_text.h"
 #include "io/clock.h"
 #include "shell/program.h"
 #include "terminal/terminal_backend.h"
@@ -106,7 +107,7 @@ int main(int argc, char** argv) {
   DefaultBrokenPipe();
   const tputil::ParsedCommandLine parsed = tputil::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.error.empty()) {
-    std::fprintf(stderr, "tputil: %s\n%s", parsed.error.c_str(), tputil::UsageText());
+    std::fprintf(stderr, "tputil: %s\n%s", tputil::VisibleText(parsed.error).c_str(), tputil::UsageText());
     return 2;
   }
   const tputil::CommandLine& line = parsed.line;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "io/ascii_text.h"
+
 namespace tputil {
 
 BatchError ErrorOf(const Failure& failure) { return {failure.path(), failure.Description()}; }
@@ -9,10 +11,12 @@ BatchError ErrorOf(const Failure& failure) { return {failure.path(), failure.Des
 void PrintBatchError(const BatchError& error) {
   // What a run wrote to standard output comes before the line that ends it.
   std::fflush(stdout);
+  // Names come from the command line and from files: shown, never obeyed.
+  const std::string what = VisibleText(error.what);
   if (error.file.empty()) {
-    std::fprintf(stderr, "tputil: %s\n", error.what.c_str());
+    std::fprintf(stderr, "tputil: %s\n", what.c_str());
   } else {
-    std::fprintf(stderr, "tputil: %s: %s\n", error.file.c_str(), error.what.c_str());
+    std::fprintf(stderr, "tputil: %s: %s\n", VisibleText(error.file).c_str(), what.c_str());
   }
 }
 

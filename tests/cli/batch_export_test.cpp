@@ -320,3 +320,16 @@ TEST(StartUp, ADatabaseNamedOnTheCommandLineOpensAsAHandedOverOne) {
 
 }  // namespace
 }  // namespace tputil
+
+// What the command line and the files hold is shown in the one line, never
+// obeyed by the terminal.
+TEST(BatchExport, ControlBytesInAMessageAreShownNotSent) {
+  tputil::testing::TempDir dir;
+  const auto parse = tputil::testing::RunTputil({"--csv", "S.DBF", "--encoding", "x\n\x1b[2J"});
+  EXPECT_EQ(parse.status, 2);
+  EXPECT_EQ(parse.errors.substr(0, parse.errors.find('\n')),
+            "tputil: --encoding x\\x0a\\x1b[2J is no code page tputil knows (--encoding list names them)");
+  const auto missing = tputil::testing::RunTputil({"--sdf", "NO\x1b[2J.DBF"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.errors, "tputil: NO\\x1b[2J.DBF: file not found\n");
+}
