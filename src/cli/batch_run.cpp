@@ -14,6 +14,7 @@
 #include "dbf/table_reader.h"
 #include "export/structure_listing.h"
 #include "io/file_names.h"
+#include "io/staged_output.h"
 #include "io/text_files.h"
 
 namespace tputil {
@@ -34,17 +35,19 @@ OpenedDatabase OpenForBatch(const std::string& name) {
 int RunStructureListing(const CommandLine& line) {
   return ReportingFailures(1, [&] {
     OpenedDatabase opened = OpenForBatch(line.database);
-    std::unique_ptr<TextOutputFile> listing;
     if (line.output) {
       RefuseOutputs({{*line.output, "the output"}}, {{line.database, "the database being read"}});
-      listing = std::make_unique<TextOutputFile>(*line.output, places::kBatchStructureFile, NameLookup::kExact);
-    } else {
-      const int copy = ::dup(STDOUT_FILENO);
-      if (copy < 0) throw BatchError{"standard output", "cannot be written"};
-      listing = std::make_unique<TextOutputFile>(copy, "standard output");
+      StagedOutput listing(*line.output, places::kBatchStructureFile);
+      WriteStructureListing(nullptr, &listing.file(), opened.database);
+      listing.Close();
+      listing.PutInPlace();
+      return 0;
     }
-    WriteStructureListing(nullptr, listing.get(), opened.database);
-    listing->Close();
+    const int copy = ::dup(STDOUT_FILENO);
+    if (copy < 0) throw BatchError{"standard output", "cannot be written"};
+    TextOutputFile listing(copy, "standard output");
+    WriteStructureListing(nullptr, &listing, opened.database);
+    listing.Close();
     return 0;
   });
 }
@@ -89,6 +92,7 @@ const BatchMode* BatchModeOf(Mode mode) {
 bool IsBatchMode(Mode mode) { return BatchModeOf(mode) != nullptr; }
 
 int RunBatchMode(const CommandLine& line, Clock& clock) {
+  RemoveTemporariesOnSignals();
   const BatchMode* batch = BatchModeOf(line.mode);
   return batch ? batch->run(line, clock) : 2;
 }

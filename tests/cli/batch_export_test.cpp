@@ -229,13 +229,20 @@ TEST(BatchExport, OutputIntoAPipeWhoseReaderQuitsEndsQuietlyAsFiltersDo) {
   }
 }
 
-TEST(BatchExport, ATruncatedDatabaseLeavesTheRecordsBeforeTheCut) {
+// A file cut short would pass for the whole database: the run leaves no
+// output at all, and no temporary either.
+TEST(BatchExport, ATruncatedDatabaseLeavesNoOutputCutShort) {
   TempDir dir;
   WriteTruncated(dir);
-  const auto run = RunTputil({"--sdf", "CUT.DBF"});
+  dir.Write("CUT.TXT", "an earlier export\r\n");
+  const auto run = RunTputil({"--sdf", "CUT.DBF", "--reader", "r"});
   ASSERT_EQ(run.status, 1);
-  EXPECT_EQ(dir.Read("CUT.TXT"), "Smith      1234.50\r\nJones      1234.50\r\n");
-  EXPECT_NE(run.errors.find("; kept as far as written: CUT.TXT, CUT.SAS\n"), std::string::npos) << run.errors;
+  EXPECT_EQ(run.errors, "tputil: CUT.DBF: input past end of file; nothing written\n");
+  EXPECT_EQ(dir.Read("CUT.TXT"), "an earlier export\r\n") << "the earlier file stays as it was";
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"CUT.DBF", "CUT.TXT", "OK.DBF"}));
 }
 
 // Every file under `folder`, links as their targets' names, with its bytes.
