@@ -123,7 +123,8 @@ void ExportSdf(const CommandLine& line, Clock& clock) {
     }
     const ReaderSource source = SourceOf(line, database, sdf_name, clock);
     for (ReaderPackage package : line.readers) {
-      outputs.Open(ReaderFileName(package, plan.stem), places::kBatchReaderFile).WriteRaw(ReaderProgram(package, source));
+      outputs.Open(ReaderFileName(package, plan.stem), places::kBatchReaderFile)
+          .WriteRaw(ReaderProgram(package, source));
     }
     ProgressLine progress(STDERR_FILENO, database.state.recordCount, clock);
     WriteSdfRecords(*opened.file, opened.database, sdf, [&](std::int64_t count) { progress.Update(count); });
