@@ -35,14 +35,16 @@ OpenedDatabase OpenForBatch(const std::string& name) {
 int RunStructureListing(const CommandLine& line) {
   return ReportingFailures(1, [&] {
     OpenedDatabase opened = OpenForBatch(line.database);
+    const std::vector<NamedFile> inputs = ReadFiles(line.database);
     if (line.output) {
-      RefuseOutputs({{*line.output, "the output"}}, {{line.database, "the database being read"}});
+      RefuseOutputs({{*line.output, "the output"}}, inputs);
       StagedOutput listing(*line.output, places::kBatchStructureFile);
       WriteStructureListing(nullptr, &listing.file(), opened.database);
       listing.Close();
       listing.PutInPlace();
       return 0;
     }
+    RefuseStandardOutput(inputs);
     const int copy = ::dup(STDOUT_FILENO);
     if (copy < 0) throw BatchError{"standard output", "cannot be written"};
     TextOutputFile listing(copy, "standard output");
@@ -55,8 +57,7 @@ int RunStructureListing(const CommandLine& line) {
 int RunEncodingList(const CommandLine&) {
   return ReportingFailures(1, [] {
     for (const std::string& name : KnownCodePages()) std::printf("%s\n", name.c_str());
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) throw BatchError{"standard output", "cannot be written"};
-    return 0;
+    return FlushStandardOutput(1);
   });
 }
 
@@ -94,7 +95,16 @@ bool IsBatchMode(Mode mode) { return BatchModeOf(mode) != nullptr; }
 int RunBatchMode(const CommandLine& line, Clock& clock) {
   RemoveTemporariesOnSignals();
   const BatchMode* batch = BatchModeOf(line.mode);
-  return batch ? batch->run(line, clock) : 2;
+  if (batch == nullptr) return 2;
+  // Standard output sent into the database (`>> X.DBF`) would change it.
+  if (!line.database.empty()) {
+    const int refused = ReportingFailures(line.mode == Mode::kCheck ? kCheckNotWritten : 1, [&] {
+      RefuseStandardOutput(ReadFiles(line.database));
+      return 0;
+    });
+    if (refused != 0) return refused;
+  }
+  return batch->run(line, clock);
 }
 
 }  // namespace tputil

@@ -110,7 +110,7 @@ void ExportSdf(const CommandLine& line, Clock& clock) {
   OpenedDatabase opened = OpenForBatch(line.database);
   const Database& database = opened.database;
   const SdfOutputs plan = PlanOutputs(line, database);
-  RefuseOutputs(plan.files, {{database.state.fileName, "the database being read"}});
+  RefuseOutputs(plan.files, ReadFiles(database.state.fileName));
   const std::string& sdf_name = plan.files[0].name;
 
   // The SDF file is put in place first, its layout and programs after it.

@@ -340,3 +340,48 @@ TEST(BatchExport, ControlBytesInAMessageAreShownNotSent) {
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.errors, "tputil: NO\\x1b[2J.DBF: file not found\n");
 }
+
+namespace tputil {
+namespace {
+
+// No batch output may be the memo file beside the database, nor may standard
+// output be sent into the database or its memo file.
+TEST(BatchExport, TheMemoFileAndARedirectionIntoTheDatabaseAreRefused) {
+  testing::TempDir dir;
+  testing::DbfBuilder notes;
+  notes.AddField("NAME", 'C', 10);
+  notes.AddField("NOTE", 'M', 10);
+  notes.AddRecord({"Smith", "1"});
+  notes.version = 0x83;
+  notes.WriteTo(dir / "NOTES.DBF");
+  dir.Write("notes.dbt", std::string(1024, 'm'));
+  const std::string database = dir.Read("NOTES.DBF");
+  struct Case {
+    std::string command;
+    int status;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"--sdf NOTES.DBF --output notes.dbt --layout none", 1,
+       "tputil: notes.dbt: is the memo file of the database; nothing written\n"},
+      {"--structure NOTES.DBF --output ./notes.dbt", 1,
+       "tputil: ./notes.dbt: is the memo file of the database; nothing written\n"},
+      {"--structure NOTES.DBF >> NOTES.DBF", 1,
+       "tputil: standard output: is the database being read; nothing written\n"},
+      {"--check NOTES.DBF >> notes.dbt", 4,
+       "tputil: standard output: is the memo file of the database; nothing written\n"},
+      {"--csv NOTES.DBF --output /dev/stdout >> NOTES.DBF", 1,
+       "tputil: standard output: is the database being read; nothing written\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    const auto run = testing::RunCommand({"sh", "-c", std::string(TPUTIL_BINARY " ") + c.command});
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.errors, c.says);
+    EXPECT_EQ(dir.Read("NOTES.DBF"), database);
+    EXPECT_EQ(dir.Read("notes.dbt"), std::string(1024, 'm'));
+  }
+}
+
+}  // namespace
+}  // namespace tputil
