@@ -102,8 +102,7 @@ std::string PsppProgram(const ReaderSource& source) {
   const FieldTable& fields = *source.fields;
   const std::vector<std::string> names = VariableNames(fields, ReaderPackage::kPspp);
   std::string text = HeaderComment(source, "*");
-  const bool any = std::any_of(fields.begin(), fields.end(),
-                               [](const FieldEntry& field) { return KindOf(field) != FieldKind::kNone; });
+  const bool any = AnyFieldRead(fields);
   if (!any) return text + "* The database has no fields to read.\n";
 
   const bool utf8 = source.codePage.name == "UTF-8";
@@ -122,13 +121,13 @@ std::string PsppProgram(const ReaderSource& source) {
   std::string texts, number_texts, numbers, date_texts, dates;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const FieldEntry& field = fields[i];
-    const FieldKind kind = KindOf(field, kWidestNumber);
-    if (kind == FieldKind::kNone) continue;
+    const std::optional<ValueKind> kind = ReadKindOf(field, kWidestNumber);
+    if (!kind) continue;
     std::string read_as = names[i];
-    if (kind == FieldKind::kNumber || kind == FieldKind::kDate) {
+    if (kind == ValueKind::kNumber || kind == ValueKind::kDate) {
       read_as = Scratch(i);
-      (kind == FieldKind::kNumber ? number_texts : date_texts) += " " + read_as;
-      (kind == FieldKind::kNumber ? numbers : dates) += " " + names[i];
+      (kind == ValueKind::kNumber ? number_texts : date_texts) += " " + read_as;
+      (kind == ValueKind::kNumber ? numbers : dates) += " " + names[i];
     } else {
       texts += " " + read_as;
     }
@@ -145,8 +144,9 @@ std::string PsppProgram(const ReaderSource& source) {
   std::string keep;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const FieldEntry& field = fields[i];
-    if (KindOf(field, kWidestNumber) == FieldKind::kNone) continue;
-    if (KindOf(field, kWidestNumber) == FieldKind::kNumber) {
+    const std::optional<ValueKind> kind = ReadKindOf(field, kWidestNumber);
+    if (!kind) continue;
+    if (kind == ValueKind::kNumber) {
       formats += (formats.empty() ? "  " : "  /") + names[i] + " (" + NumberFormat(field) + ")\n";
     }
     if (names[i] != field.name) {

@@ -132,17 +132,17 @@ std::string RProgram(const ReaderSource& source) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const FieldEntry& field = fields[i];
     record_size += std::max(0, field.width);
-    const FieldKind kind = KindOf(field);
-    if (kind == FieldKind::kNone) continue;
+    const std::optional<ValueKind> kind = ReadKindOf(field);
+    if (!kind) continue;
     if (all_names[i] != field.name) {
       text += "# " + all_names[i] + " is the field " + PrintableText(field.name) + ".\n";
     }
     starts.push_back(std::to_string(field.start));
     widths.push_back(std::to_string(field.width));
     names.push_back(Quoted(all_names[i]));
-    kinds.push_back(Quoted(kind == FieldKind::kNumber    ? "number"
-                           : kind == FieldKind::kDate    ? "date"
-                           : kind == FieldKind::kLogical ? "logical"
+    kinds.push_back(Quoted(kind == ValueKind::kNumber    ? "number"
+                           : kind == ValueKind::kDate    ? "date"
+                           : kind == ValueKind::kLogical ? "logical"
                                                          : "text"));
   }
   if (names.empty()) {

@@ -30,8 +30,7 @@ std::string SasProgram(const ReaderSource& source) {
 
   std::string text = "/*\n" + CommentSafe(HeaderComment(source, " *")) + " */\n";
   text += "data " + DataSetName(source.baseName, ReaderPackage::kSas) + ";\n";
-  const bool any = std::any_of(fields.begin(), fields.end(),
-                               [](const FieldEntry& field) { return KindOf(field) != FieldKind::kNone; });
+  const bool any = AnyFieldRead(fields);
   if (!any) {
     // With no INPUT, a step that reads the file would stop after one
     // observation: the records are counted out instead, as observations
@@ -52,9 +51,10 @@ std::string SasProgram(const ReaderSource& source) {
     const FieldEntry& field = fields[i];
     const std::string& name = names[i];
     const std::string at = "    @" + std::to_string(field.start) + " " + name + " ";
-    switch (KindOf(field, kWidestNumber)) {
-      case FieldKind::kNone: continue;
-      case FieldKind::kNumber: {
+    const std::optional<ValueKind> kind = ReadKindOf(field, kWidestNumber);
+    if (!kind) continue;
+    switch (*kind) {
+      case ValueKind::kNumber: {
         lengths += "    " + name + " 8\n";
         // Read as text first: NULs that pad a number count as blanks.
         const std::string as_text = "_text" + std::to_string(i + 1);
@@ -66,13 +66,14 @@ std::string SasProgram(const ReaderSource& source) {
         formats += "\n    " + name + " " + std::to_string(field.width) + "." + std::to_string(decimals);
         break;
       }
-      case FieldKind::kDate:
+      case ValueKind::kDate:
         lengths += "    " + name + " 8\n";
         input += at + "?? yymmdd8.\n";
         formats += "\n    " + name + " yymmdd10.";
         break;
-      case FieldKind::kText:
-      case FieldKind::kLogical:
+      case ValueKind::kText:
+      case ValueKind::kMemo:
+      case ValueKind::kLogical:
         lengths += "    " + name + " $ " + std::to_string(field.width) + "\n";
         input += at + "$char" + std::to_string(field.width) + ".\n";
         turns += "  " + name + " = compress(" + name + ", '00'x);\n";
