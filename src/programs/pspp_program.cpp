@@ -100,7 +100,7 @@ std::string DropNuls(const std::string& texts) {
 
 std::string PsppProgram(const ReaderSource& source) {
   const FieldTable& fields = *source.fields;
-  const std::vector<std::string> names = VariableNames(fields, ReaderPackage::kPspp);
+  const std::vector<std::string> names = VariableNames(FieldNames(fields), Naming::kSpss);
   std::string text = HeaderComment(source, "*");
   const bool any = AnyFieldRead(fields);
   if (!any) return text + "* The database has no fields to read.\n";

@@ -118,8 +118,8 @@ constexpr const char* kReadRecords = R"(  nul <- as.raw(0)
 
 std::string RProgram(const ReaderSource& source) {
   const FieldTable& fields = *source.fields;
-  const std::vector<std::string> all_names = VariableNames(fields, ReaderPackage::kR);
-  const std::string frame = DataSetName(source.baseName, ReaderPackage::kR);
+  const std::vector<std::string> all_names = VariableNames(FieldNames(fields), Naming::kR);
+  const std::string frame = DataSetName(source.baseName, Naming::kR);
   std::string text = HeaderComment(source, "#");
   text += "# Sourced, it leaves the data frame " + frame + "; run with Rscript, it also shows\n";
   text += "# str() of it. Numbers, dates and logicals that do not read as such are NA.\n";

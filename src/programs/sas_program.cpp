@@ -24,12 +24,12 @@ std::string CommentSafe(std::string text) {
 
 std::string SasProgram(const ReaderSource& source) {
   const FieldTable& fields = *source.fields;
-  const std::vector<std::string> names = VariableNames(fields, ReaderPackage::kSas);
+  const std::vector<std::string> names = VariableNames(FieldNames(fields), Naming::kSas);
   std::int64_t record_size = 2;  // the CR LF after each record
   for (const FieldEntry& field : fields) record_size += std::max(0, field.width);
 
   std::string text = "/*\n" + CommentSafe(HeaderComment(source, " *")) + " */\n";
-  text += "data " + DataSetName(source.baseName, ReaderPackage::kSas) + ";\n";
+  text += "data " + DataSetName(source.baseName, Naming::kSas) + ";\n";
   const bool any = AnyFieldRead(fields);
   if (!any) {
     // With no INPUT, a step that reads the file would stop after one

@@ -26,7 +26,7 @@ std::string NumberType(const FieldEntry& field) { return field.decimals == 0 && 
 
 std::string StataDictionary(const ReaderSource& source) {
   const FieldTable& fields = *source.fields;
-  const std::vector<std::string> names = VariableNames(fields, ReaderPackage::kStata);
+  const std::vector<std::string> names = VariableNames(FieldNames(fields), Naming::kStata);
   const bool any = AnyFieldRead(fields);
   // A dictionary of no variables is not one infix takes.
   if (!any) {

@@ -281,7 +281,7 @@ TEST(PackageJudges, PsppReadsEveryValueOfTheDatabase) {
 
     std::ifstream csv(dir / "values.csv", std::ios::binary);
     const std::vector<std::string> header = testing::CsvCells(csv);
-    const std::vector<std::string> names = VariableNames(table.fields, ReaderPackage::kPspp);
+    const std::vector<std::string> names = VariableNames(FieldNames(table.fields), Naming::kSpss);
     ASSERT_EQ(header, names);
     std::int64_t record = 0;
     for (std::vector<std::string> cells = testing::CsvCells(csv); !cells.empty();
@@ -314,7 +314,7 @@ TEST(PackageJudges, RReadsEveryValueOfTheDatabase) {
     const Table table = ReadTable(database);
     Export(database, "r");
     const std::string stem = database.path.stem().string();
-    const std::string frame = DataSetName(stem, ReaderPackage::kR);
+    const std::string frame = DataSetName(stem, Naming::kR);
     // Each value as its length in bytes, ":" and its bytes, -1 for NA;
     // dates as YYYYMMDD.
     dir.Write(
