@@ -11,13 +11,8 @@
 namespace tputil {
 namespace {
 
-// F formats are at most 40 wide; a wider number is kept as its text.
-constexpr int kWidestNumber = 40;
-
-std::string NumberFormat(const FieldEntry& field) {
-  const int decimals = std::min(FormatDecimals(field), 16);
-  return "F" + std::to_string(field.width) + "." + std::to_string(decimals);
-}
+// A number wider than an F format is kept as its text.
+constexpr int kWidestNumber = kWidestSpssNumber;
 
 // `text` with its digits taken out.
 std::string WithoutDigits(const std::string& text) {
@@ -111,11 +106,9 @@ std::string PsppProgram(const ReaderSource& source) {
     text += "* the width of its field.\n";
     text += "SET LOCALE=" + SingleQuoted(source.codePage.name) + ".\n";
   }
-  std::int64_t record_size = 2;  // the CR LF after each record
-  for (const FieldEntry& field : fields) record_size += std::max(0, field.width);
   text += "FILE HANDLE SDF /NAME=" + SingleQuoted(source.sdfName) +
-          " /MODE=IMAGE /LRECL=" + std::to_string(record_size) + " /ENCODING=" + SingleQuoted(source.codePage.name) +
-          ".\n";
+          " /MODE=IMAGE /LRECL=" + std::to_string(SdfRecordLength(fields)) +
+          " /ENCODING=" + SingleQuoted(source.codePage.name) + ".\n";
   text += "DATA LIST FIXED FILE=SDF RECORDS=1 NOTABLE\n";
   std::string lead = "  /";
   std::string texts, number_texts, numbers, date_texts, dates;
@@ -147,7 +140,7 @@ std::string PsppProgram(const ReaderSource& source) {
     const std::optional<ValueKind> kind = ReadKindOf(field, kWidestNumber);
     if (!kind) continue;
     if (kind == ValueKind::kNumber) {
-      formats += (formats.empty() ? "  " : "  /") + names[i] + " (" + NumberFormat(field) + ")\n";
+      formats += (formats.empty() ? "  " : "  /") + names[i] + " (" + SpssNumberFormat(field) + ")\n";
     }
     if (names[i] != field.name) {
       labels += (labels.empty() ? "  " : "  /") + names[i] + " " + SingleQuoted(PrintableText(field.name)) + "\n";

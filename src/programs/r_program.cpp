@@ -128,10 +128,8 @@ std::string RProgram(const ReaderSource& source) {
   std::vector<std::string> widths;
   std::vector<std::string> kinds;
   std::vector<std::string> names;
-  std::int64_t record_size = 2;  // the CR LF after each record
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const FieldEntry& field = fields[i];
-    record_size += std::max(0, field.width);
     const std::optional<ValueKind> kind = ReadKindOf(field);
     if (!kind) continue;
     if (all_names[i] != field.name) {
@@ -155,7 +153,7 @@ std::string RProgram(const ReaderSource& source) {
   text += frame + " <- local({\n";
   text += "  sdf <- " + Quoted(source.sdfName) + "\n";
   text += "  code_page <- " + Quoted(source.codePage.name) + "\n";
-  text += "  record_size <- " + std::to_string(record_size) + "\n";
+  text += "  record_size <- " + std::to_string(SdfRecordLength(fields)) + "\n";
   text += "  starts <- " + Vector(starts) + "\n";
   text += "  widths <- " + Vector(widths) + "\n";
   text += "  kinds <- " + Vector(kinds) + "\n";

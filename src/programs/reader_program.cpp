@@ -24,7 +24,11 @@ std::string SingleQuoted(std::string_view text) {
   return quoted + "'";
 }
 
-int FormatDecimals(const FieldEntry& field) { return std::max(0, std::min(field.decimals, field.width - 1)); }
+std::int64_t SdfRecordLength(const FieldTable& fields) {
+  std::int64_t length = 2;  // the CR LF
+  for (const FieldEntry& field : fields) length += std::max(0, field.width);
+  return length;
+}
 
 std::string ColumnRange(const FieldEntry& field) {
   return std::to_string(field.start) + "-" + std::to_string(field.start + field.width - 1);

@@ -9,6 +9,7 @@
 #include "dbf/code_page.h"
 #include "dbf/database.h"
 #include "dbf/field_values.h"
+#include "programs/display_formats.h"
 #include "programs/package.h"
 
 namespace tputil {
@@ -42,9 +43,9 @@ std::string SingleQuoted(std::string_view text);
 // The field's columns in the SDF record, "first-last", counted from 1.
 std::string ColumnRange(const FieldEntry& field);
 
-// The decimals of a number field as a format can show them: never below 0,
-// and at most width - 1, since the point takes a column.
-int FormatDecimals(const FieldEntry& field);
+// The length of the SDF file's records: the fields' widths and the CR LF
+// after each record.
+std::int64_t SdfRecordLength(const FieldTable& fields);
 
 // The program's whole text.
 std::string ReaderProgram(ReaderPackage package, const ReaderSource& source);

@@ -10,9 +10,8 @@
 namespace tputil {
 namespace {
 
-// The w. informat and format take at most 32 columns; a wider number is
-// kept as its text.
-constexpr int kWidestNumber = 32;
+// A number wider than the w. informat reads is kept as its text.
+constexpr int kWidestNumber = kWidestSasNumber;
 
 // A comment line may not close the comment.
 std::string CommentSafe(std::string text) {
@@ -25,8 +24,6 @@ std::string CommentSafe(std::string text) {
 std::string SasProgram(const ReaderSource& source) {
   const FieldTable& fields = *source.fields;
   const std::vector<std::string> names = VariableNames(FieldNames(fields), Naming::kSas);
-  std::int64_t record_size = 2;  // the CR LF after each record
-  for (const FieldEntry& field : fields) record_size += std::max(0, field.width);
 
   std::string text = "/*\n" + CommentSafe(HeaderComment(source, " *")) + " */\n";
   text += "data " + DataSetName(source.baseName, Naming::kSas) + ";\n";
@@ -39,7 +36,7 @@ std::string SasProgram(const ReaderSource& source) {
             ";\n    output;\n  end;\n  drop _record;\nrun;\n";
     return text;
   }
-  text += "  infile " + SingleQuoted(source.sdfName) + " recfm=f lrecl=" + std::to_string(record_size) +
+  text += "  infile " + SingleQuoted(source.sdfName) + " recfm=f lrecl=" + std::to_string(SdfRecordLength(fields)) +
           " encoding=" + SingleQuoted(source.codePage.sasName) + ";\n";
   std::string lengths;  // first, so that the variables are in the fields' order
   std::string input;

@@ -10,13 +10,11 @@
 namespace tputil {
 namespace {
 
-// The longest fixed-length string; a wider field is read that far.
-constexpr int kLongestString = 2045;
-
-// The columns of a string of the field, at most kLongestString of them.
+// The columns of a string of the field: a field wider than Stata's longest
+// fixed string is read that far.
 std::string StringColumns(const FieldEntry& field) {
   FieldEntry cut = field;
-  cut.width = std::min(field.width, kLongestString);
+  cut.width = std::min(field.width, static_cast<int>(kLongestStataString));
   return ColumnRange(cut);
 }
 
