@@ -56,9 +56,9 @@ TEST(NativeExport, CsvIsTheDatabaseByteForByteWithTheCountsOnStandardError) {
             "\"two\r\nlines\",,,false,\r\n");
   EXPECT_EQ(run.errors,
             "3 records written to MIXED.csv, 1 deleted records left out\n"
-            "PAY: 1 not a number, made missing, 1 overflow stars, made missing\n"
-            "HIRED: 1 not a date, made missing\n"
-            "NOTE: 1 memo missing\n");
+            "PAY: 1 value that is not a number, made missing; 1 value of overflow stars, made missing\n"
+            "HIRED: 1 value that is not a date, made missing\n"
+            "NOTE: 1 memo missing from the memo file\n");
 
   const auto kept = testing::RunTputil({"--csv", "MIXED.DBF", "--deleted", "--output", "all.csv"});
   ASSERT_EQ(kept.status, 0) << kept.errors;
@@ -160,7 +160,7 @@ TEST(NativeExport, TransportTextIsCutAt200BytesAndCounted) {
   wide.WriteTo(dir / "WIDE.DBF");
   const auto run = testing::RunTputil({"--xpt", "WIDE.DBF"});
   ASSERT_EQ(run.status, 0) << run.errors;
-  EXPECT_NE(run.errors.find("LONG: 1 cut to 200 bytes\n"), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("LONG: 1 text cut to 200 bytes\n"), std::string::npos) << run.errors;
 }
 
 }  // namespace native_export_test
