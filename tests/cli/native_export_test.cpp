@@ -68,6 +68,23 @@ TEST(NativeExport, CsvIsTheDatabaseByteForByteWithTheCountsOnStandardError) {
   EXPECT_NE(all.find("\r\n0,\"say"), std::string::npos) << all;
 }
 
+// An empty line is no record to a CSV reader: a row of one empty value is
+// written as "".
+TEST(NativeExport, ARowOfOneEmptyValueIsAQuotedEmptyField) {
+  testing::TempDir dir;
+  testing::DbfBuilder one;
+  one.AddField("OK", 'L', 1);
+  one.AddRecord({" "});
+  one.AddRecord({"T"});
+  one.AddRecord({"x"});
+  one.WriteTo(dir / "ONE.DBF");
+  ASSERT_EQ(testing::RunTputil({"--csv", "ONE.DBF"}).status, 0);
+  EXPECT_EQ(dir.Read("ONE.csv"), "OK\r\n\"\"\r\ntrue\r\n\"\"\r\n");
+  const auto kept = testing::RunTputil({"--csv", "ONE.DBF", "--deleted", "--output", "two.csv"});
+  ASSERT_EQ(kept.status, 0) << kept.errors;
+  EXPECT_EQ(dir.Read("two.csv"), "DELETED,OK\r\n0,\r\n0,true\r\n0,\r\n");
+}
+
 TEST(NativeExport, EachFormatTakesItsDefaultNameAndAnEncodingOverridesTheHeader) {
   testing::TempDir dir;
   WriteMixed(dir);
