@@ -58,27 +58,6 @@ std::string TableName(const std::string& database) {
 
 bool IsDeleted(std::string_view record) { return !record.empty() && record[0] != ' '; }
 
-// "2 not numbers, 1 overflow": the counts that are not 0.
-std::string CountsText(const ColumnCounts& counts, NativeFormat format) {
-  const std::string cut = "cut to " + std::to_string(TextLimit(format)) + " bytes";
-  const std::pair<std::int64_t, std::string> parts[] = {
-      {counts.notANumber, "not a number, made missing"},
-      {counts.overflow, "overflow stars, made missing"},
-      {counts.notADate, "not a date, made missing"},
-      {counts.notALogical, "not a truth value, made missing"},
-      {counts.memoMissing, "memo missing"},
-      {counts.invalidBytes, "bytes invalid in the code page, each made U+FFFD"},
-      {counts.cut, cut},
-  };
-  std::string text;
-  for (const auto& [count, what] : parts) {
-    if (count == 0) continue;
-    if (!text.empty()) text += ", ";
-    text += std::to_string(count) + " " + what;
-  }
-  return text;
-}
-
 struct Outcome {
   std::int64_t written = 0;
   std::int64_t leftOut = 0;
@@ -119,9 +98,12 @@ class NativeExport {
   }
 
   Outcome Run() {
-    RecordCells cells(columns_, decoder_, memo_.get(), TextLimit(format_), format_ != NativeFormat::kCsv);
+    CellRules rules;
+    rules.textLimit = TextLimit(format_);
+    rules.numberValues = format_ != NativeFormat::kCsv;
+    RecordCells cells(columns_, decoder_, memo_.get(), rules);
     std::int64_t rows = 0;
-    if (format_ != NativeFormat::kCsv) rows = Measure(cells);
+    if (format_ != NativeFormat::kCsv) rows = MeasureAndGatherTexts(cells);
 
     auto out = std::make_unique<TextOutputFile>(outputName_, places::kBatchNativeFile, NameLookup::kExact);
     out->WriteBehind();
@@ -141,8 +123,9 @@ class NativeExport {
     std::fprintf(stderr, "%lld records written to %s, %lld deleted records left out\n",
                  static_cast<long long>(outcome.written), outputName_.c_str(), static_cast<long long>(outcome.leftOut));
     if (memoLooked_ && !memo_) std::fprintf(stderr, "no memo file beside %s\n", line_.database.c_str());
+    const FaultContext context{codePage_.name, TextLimit(format_)};
     for (std::size_t i = 0; i < columns_.size(); ++i) {
-      const std::string text = CountsText(counts_[i], format_);
+      const std::string text = NativeFaultSummary(counts_[i], context);
       if (!text.empty()) std::fprintf(stderr, "%s: %s\n", columns_[i].name.c_str(), text.c_str());
     }
   }
@@ -190,8 +173,8 @@ class NativeExport {
 
   // The rows to come and the longest text of each text column, which the
   // formats of ReadStat want before the first row; for a Stata file, also
-  // the memos, in case they are too long for a fixed string.
-  std::int64_t Measure(RecordCells& cells) {
+  // gathers the memos, in case they are too long for a fixed string.
+  std::int64_t MeasureAndGatherTexts(RecordCells& cells) {
     std::int64_t rows = 0;
     if (format_ == NativeFormat::kDta) longTexts_.resize(columns_.size());
     std::vector<std::size_t> longest(columns_.size());
@@ -222,7 +205,7 @@ class NativeExport {
   std::unique_ptr<MemoFile> memo_;
   bool memoLooked_ = false;
   std::string outputName_;
-  std::vector<ColumnCounts> counts_;
+  std::vector<FaultCounts> counts_;
   LongTexts longTexts_;
 };
 
