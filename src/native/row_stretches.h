@@ -1,0 +1,158 @@
+// The records of a database cut into stretches that threads of their own
+// work on side by side, each stretch's result handed back on the calling
+// thread in record order: the values of a large file are decoded and
+// formatted on every core, while one thread writes the output as a single
+// reader of the records would.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "dbf/database.h"
+#include "dbf/places.h"
+#include "dbf/record_walk.h"
+#include "io/background_job.h"
+#include "io/block_file.h"
+
+namespace tputil {
+
+// How a walk of the records is shared out.
+struct StretchPlan {
+  std::int64_t records = 1;  // in a stretch; the last may have fewer
+  int workers = 0;           // threads of their own; with none, the stretches are worked on the calling thread
+};
+
+// The processors this process may run on.
+int UsableProcessors();
+
+// For `records` records of `width` bytes: stretches of about `stretchBytes`
+// bytes, worked on by up to `mostWorkers` threads, none on a single
+// processor or for a file read in a moment.
+StretchPlan PlanStretches(std::int64_t records, std::int64_t width, std::size_t stretchBytes, int mostWorkers);
+
+// Records 1 to `state.recordCount`, as stored, each with its flag, cut into
+// stretches as `plan` says. A `Worker` is what one thread keeps from stretch
+// to stretch (its own cells and counts); there is one for each thread of
+// the plan, or one when it has none. A `Stretch` is what a stretch gives
+// back, with `Clear()` to empty it for the next; it is named first:
+// WalkInStretches<Stretch>(...).
+//
+// `work(worker, stretch, record)` is called for each record of a stretch,
+// on the stretch's thread; `hand(stretch)` for each stretch in record order
+// on the calling thread, once its records are worked. A failure of `work`
+// ends its stretch: the records worked before it are handed, and it is
+// raised from here once the threads have ended, so the first failure in
+// record order is the one raised. A failure of `hand` ends the walk too.
+// Each thread reads the file through a reader of its own.
+template <typename Stretch, typename Worker, typename Work, typename Hand>
+void WalkInStretches(BlockFile& file, const DatabaseState& state, const StretchPlan& plan, std::vector<Worker>& workers,
+                     Work&& work, Hand&& hand);
+
+namespace stretches {
+
+// Records `first` to `last` of `file`, each given to `each`.
+template <typename Each>
+void WalkStretch(BlockFile& file, const DatabaseState& state, CurrentRecord& scratch, std::int64_t first,
+                 std::int64_t last, Each&& each) {
+  DatabaseState stretch = state;
+  stretch.recordCount = last;
+  const auto width = static_cast<std::size_t>(state.recordWidth);
+  ForEachRecordRun(file, stretch, scratch, first, [&](std::int64_t, std::string_view run) {
+    const std::size_t count = run.size() / width;
+    for (std::size_t i = 0; i < count; ++i) each(run.substr(i * width, width));
+    return RecordsTaken{static_cast<std::int64_t>(count), true};
+  });
+}
+
+// One thread's share: its reader, its worker, and two stretches, so that it
+// works on the next while the one before is handed.
+template <typename Worker, typename Stretch>
+struct Lane {
+  std::unique_ptr<BlockFile> reader;
+  Worker* worker = nullptr;
+  CurrentRecord scratch;
+  Stretch stretches[2];
+  std::exception_ptr failures[2];
+  BackgroundJob job;  // last: it ends before the rest goes
+};
+
+}  // namespace stretches
+
+template <typename Stretch, typename Worker, typename Work, typename Hand>
+void WalkInStretches(BlockFile& file, const DatabaseState& state, const StretchPlan& plan, std::vector<Worker>& workers,
+                     Work&& work, Hand&& hand) {
+  const std::int64_t total = std::max<std::int64_t>(state.recordCount, 0);
+  const std::int64_t each = std::max<std::int64_t>(plan.records, 1);
+  const std::int64_t count = (total + each - 1) / each;
+  const auto firstOf = [&](std::int64_t k) { return k * each + 1; };
+  const auto lastOf = [&](std::int64_t k) { return std::min(total, (k + 1) * each); };
+
+  if (plan.workers <= 0) {
+    // The file's own reader, which reads ahead while the records are worked.
+    Worker& worker = workers.at(0);
+    CurrentRecord scratch;
+    Stretch stretch;
+    for (std::int64_t k = 0; k < count; ++k) {
+      stretch.Clear();
+      try {
+        stretches::WalkStretch(file, state, scratch, firstOf(k), lastOf(k),
+                               [&](std::string_view record) { work(worker, stretch, record); });
+      } catch (...) {
+        hand(stretch);
+        throw;
+      }
+      hand(stretch);
+    }
+    return;
+  }
+
+  using Lane = stretches::Lane<Worker, Stretch>;
+  const auto lanes = static_cast<std::size_t>(std::min<std::int64_t>(plan.workers, std::max<std::int64_t>(count, 1)));
+  std::vector<std::unique_ptr<Lane>> lane(lanes);
+  for (std::size_t i = 0; i < lanes; ++i) {
+    lane[i] = std::make_unique<Lane>();
+    lane[i]->reader = file.Another(places::kReadRecord);
+    lane[i]->worker = &workers.at(i);
+  }
+  const auto laneOf = [&](std::int64_t k) -> Lane& { return *lane[static_cast<std::size_t>(k) % lanes]; };
+  const auto slotOf = [&](std::int64_t k) {
+    return static_cast<std::size_t>(k / static_cast<std::int64_t>(lanes)) % 2;
+  };
+  const auto start = [&](std::int64_t k) {
+    Lane& at = laneOf(k);
+    const std::size_t slot = slotOf(k);
+    at.stretches[slot].Clear();
+    at.failures[slot] = nullptr;
+    at.job.Start([&at, &state, &work, slot, first = firstOf(k), last = lastOf(k)] {
+      Stretch& stretch = at.stretches[slot];
+      try {
+        stretches::WalkStretch(*at.reader, state, at.scratch, first, last,
+                               [&](std::string_view record) { work(*at.worker, stretch, record); });
+      } catch (...) {
+        at.failures[slot] = std::current_exception();
+      }
+    });
+  };
+
+  try {
+    for (std::int64_t k = 0; k < count && k < static_cast<std::int64_t>(lanes); ++k) start(k);
+    for (std::int64_t k = 0; k < count; ++k) {
+      Lane& at = laneOf(k);
+      const std::size_t slot = slotOf(k);
+      at.job.Wait();
+      const std::exception_ptr failure = at.failures[slot];
+      if (!failure && k + static_cast<std::int64_t>(lanes) < count) start(k + static_cast<std::int64_t>(lanes));
+      hand(at.stretches[slot]);
+      if (failure) std::rethrow_exception(failure);
+    }
+  } catch (...) {
+    for (auto& each_lane : lane) each_lane->job.Wait();
+    throw;
+  }
+}
+
+}  // namespace tputil
