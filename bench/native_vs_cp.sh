@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# The native files of the command line (`tputil --csv`, `--sav`, ...) against
-# cp of the same database file, page cache warm: the median wall time of RUNS
-# runs of each, the ratio to cp, and the export's peak memory, for databases
-# of 100,000, 1,000,000 and 10,000,000 records of 100 bytes. Standard error
-# is a file, so no progress line is drawn.
+# The native files of the command line (`tputil --csv`, `--sav`, `--dta`,
+# `--xpt`) against cp of the same database file, page cache warm, both in
+# the folder TMPDIR names (a RAM disk such as /dev/shm measures the program
+# rather than the disk): each run of the export paired with a cp run next
+# to it, the medians of RUNS pairs and of the pairs' ratios, and the
+# export's peak memory, for databases of 100,000, 1,000,000 and 10,000,000
+# records of 100 bytes. Standard error is a file, so no progress line is
+# drawn. TASKSET=0 runs both on processor 0 alone.
 #
 #   bench/native_vs_cp.sh [BUILD_DIR] [RECORD_COUNTS...]
-#   RUNS=7 FORMATS="csv sav" bench/native_vs_cp.sh build 1000000
+#   TMPDIR=/dev/shm RUNS=9 FORMATS="csv xpt" bench/native_vs_cp.sh build 1000000
 set -euo pipefail
 
 bench=$(dirname "$(realpath "$0")")
@@ -14,25 +17,22 @@ bench=$(dirname "$(realpath "$0")")
 source "$bench/timing.sh"
 counts=(100000 1000000 10000000)  # unless given
 bench_setup native-vs-cp "$@"
-runs=${RUNS:-5}
-read -r -a formats <<< "${FORMATS:-csv sav}"
+runs=${RUNS:-7}
+read -r -a formats <<< "${FORMATS:-csv sav dta xpt}"
+pin=${TASKSET:+taskset -c $TASKSET}
 
-printf '%11s %8s %8s %6s %11s %6s %11s %9s\n' records "db MB" "cp ms" format "ms" "x cp" "RSS" "file MB"
+printf '%11s %8s %6s %8s %8s %7s %11s %9s\n' records "db MB" format "ms" "cp ms" "x cp" "RSS" "file MB"
 for count in "${counts[@]}"; do
   database="S$count.DBF"
   "$make_samples" --records "$count" --out "$database" > /dev/null
   cat "$database" > /dev/null
   size=$(stat -c %s "$database")
-  cp_ms=$(median_of COPY.DBF "cp $database COPY.DBF")
-  rm -f COPY.DBF
   for format in "${formats[@]}"; do
     out="OUT.$format"
-    ms=$(median_of "$out" "$tputil --$format $database --output $out 2> errors.txt")
-    rss=$(cat rss.txt)
+    read -r ms cp_ms ratio <<< "$(paired_with_cp "$out" "$pin $tputil --$format $database --output $out 2> errors.txt" "$database")"
     grep -q "^$count records written" errors.txt || { cat errors.txt >&2; exit 1; }
-    ratio=$(awk -v a="$ms" -v b="$cp_ms" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
-    printf '%11d %8d %8d %6s %11d %6s %10dk %9d\n' "$count" $(( size / 1000000 )) "$cp_ms" "$format" "$ms" "$ratio" \
-      "$rss" $(( $(stat -c %s "$out") / 1000000 ))
+    printf '%11d %8d %6s %8d %8d %7s %10dk %9d\n' "$count" $(( size / 1000000 )) "$format" "$ms" "$cp_ms" "$ratio" \
+      "$(cat rss.txt)" $(( $(stat -c %s "$out") / 1000000 ))
     rm -f "$out"
   done
   rm -f "$database"

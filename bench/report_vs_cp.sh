@@ -48,8 +48,6 @@ timed() {
   rss=$(tail -1 rss.txt)
 }
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
-
 printf '%11s %10s %7s %7s %10s %8s %7s %9s %10s\n' \
   records parts "db MB" "cp ms" "tputil ms" "x cp" "cp RSS" "tputil RSS" "out MB"
 for count in "${counts[@]}"; do

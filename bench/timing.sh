@@ -38,3 +38,32 @@ median_of() {
   echo "$peak" > rss.txt
   printf '%s\n' "${times[@]}" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'
 }
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+
+# The shell command $2 and cp of the database $3 run in turn, `runs` pairs,
+# the file $1 removed before each run of $2: a drift of the machine's speed
+# moves both halves of a pair alike. Prints the median ms of $2, of cp, and
+# the median of the pairs' ratios; the largest peak RSS of $2 in kB is left
+# in rss.txt.
+paired_with_cp() {
+  local output=$1 command=$2 database=$3 start a b peak=0 rss
+  : > paired.a; : > paired.b; : > paired.ratio
+  for _ in $(seq "$runs"); do
+    rm -f COPY.DBF; sync
+    # Both timed alike, through the same shell and time(1).
+    start=$(date +%s%N)
+    /usr/bin/time -f %M -o time.txt sh -c "cp $database COPY.DBF"
+    b=$(( ($(date +%s%N) - start) / 1000 ))
+    rm -f COPY.DBF "$output"; sync
+    start=$(date +%s%N)
+    /usr/bin/time -f %M -o time.txt sh -c "$command"
+    a=$(( ($(date +%s%N) - start) / 1000 ))
+    rss=$(tail -1 time.txt)
+    [ "$rss" -gt "$peak" ] && peak=$rss
+    echo $(( a / 1000 )) >> paired.a; echo $(( b / 1000 )) >> paired.b
+    awk -v a="$a" -v b="$b" 'BEGIN { printf "%.3f\n", (b > 0 ? a / b : 0) }' >> paired.ratio
+  done
+  echo "$peak" > rss.txt
+  echo "$(median < paired.a) $(median < paired.b) $(median < paired.ratio)"
+}
