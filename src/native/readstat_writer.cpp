@@ -36,10 +36,6 @@ struct FormatEntry {
 double DaysAsThey(double days) { return days; }
 double SpssSeconds(double days) { return (days + kSpssDaysBefore1960) * kSecondsPerDay; }
 
-std::string StataNumberFormat(const FieldEntry& field) {
-  return "%" + std::to_string(field.width) + "." + std::to_string(std::min(field.decimals, kMostDecimals)) + "g";
-}
-
 std::string SasNumberFormat(const FieldEntry& field) {
   return std::to_string(field.width) + "." + std::to_string(std::min(field.decimals, kMostDecimals));
 }
