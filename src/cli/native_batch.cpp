@@ -18,6 +18,7 @@
 #include "dbf/memo_file.h"
 #include "dbf/record_walk.h"
 #include "io/file_names.h"
+#include "io/staged_output.h"
 #include "io/text_decoder.h"
 #include "io/text_files.h"
 #include "native/csv_writer.h"
@@ -57,27 +58,6 @@ std::string TableName(const std::string& database) {
 }
 
 bool IsDeleted(std::string_view record) { return !record.empty() && record[0] != ' '; }
-
-// "2 not numbers, 1 overflow": the counts that are not 0.
-std::string CountsText(const ColumnCounts& counts, NativeFormat format) {
-  const std::string cut = "cut to " + std::to_string(TextLimit(format)) + " bytes";
-  const std::pair<std::int64_t, std::string> parts[] = {
-      {counts.notANumber, "not a number, made missing"},
-      {counts.overflow, "overflow stars, made missing"},
-      {counts.notADate, "not a date, made missing"},
-      {counts.notALogical, "not a truth value, made missing"},
-      {counts.memoMissing, "memo missing"},
-      {counts.invalidBytes, "bytes invalid in the code page, each made U+FFFD"},
-      {counts.cut, cut},
-  };
-  std::string text;
-  for (const auto& [count, what] : parts) {
-    if (count == 0) continue;
-    if (!text.empty()) text += ", ";
-    text += std::to_string(count) + " " + what;
-  }
-  return text;
-}
 
 struct Outcome {
   std::int64_t written = 0;
@@ -119,19 +99,25 @@ class NativeExport {
   }
 
   Outcome Run() {
-    RecordCells cells(columns_, decoder_, memo_.get(), TextLimit(format_), format_ != NativeFormat::kCsv);
-    std::int64_t rows = 0;
-    if (format_ != NativeFormat::kCsv) rows = Measure(cells);
-
-    auto out = std::make_unique<TextOutputFile>(outputName_, places::kBatchNativeFile, NameLookup::kExact);
-    out->WriteBehind();
+    CellRules rules;
+    rules.textLimit = TextLimit(format_);
+    rules.numberValues = format_ != NativeFormat::kCsv;
+    RecordCells cells(columns_, decoder_, memo_.get(), rules);
+    // Written under a temporary name and put in place once whole: a file
+    // cut short is of no use to a package, and would pass for whole.
+    StagedOutput out(outputName_, places::kBatchNativeFile);
+    out.file().WriteBehind();
     Outcome outcome;
     try {
-      outcome = WriteRows(*out, cells, rows);
+      std::int64_t rows = 0;
+      if (format_ != NativeFormat::kCsv) rows = MeasureAndGatherTexts(cells);
+      outcome = WriteRows(out.file(), cells, rows);
+      out.Close();
+      out.PutInPlace();
     } catch (const Failure& failure) {
-      throw RemovingOutput(std::move(out), ErrorOf(failure));
+      throw NothingWritten(out, ErrorOf(failure));
     } catch (const BatchError& error) {
-      throw RemovingOutput(std::move(out), error);
+      throw NothingWritten(out, error);
     }
     counts_ = cells.counts();
     return outcome;
@@ -141,8 +127,9 @@ class NativeExport {
     std::fprintf(stderr, "%lld records written to %s, %lld deleted records left out\n",
                  static_cast<long long>(outcome.written), outputName_.c_str(), static_cast<long long>(outcome.leftOut));
     if (memoLooked_ && !memo_) std::fprintf(stderr, "no memo file beside %s\n", line_.database.c_str());
+    const FaultContext context{codePage_.name, TextLimit(format_)};
     for (std::size_t i = 0; i < columns_.size(); ++i) {
-      const std::string text = CountsText(counts_[i], format_);
+      const std::string text = NativeFaultSummary(counts_[i], context);
       if (!text.empty()) std::fprintf(stderr, "%s: %s\n", columns_[i].name.c_str(), text.c_str());
     }
   }
@@ -167,19 +154,13 @@ class NativeExport {
     });
     progress.Erase();
     writer->Finish();
-    out.Close();
     return outcome;
   }
 
-  // A file cut short is of no use to a package; it goes. A device or a
-  // pipe named for the output stays, of course.
-  static BatchError RemovingOutput(std::unique_ptr<TextOutputFile> out, BatchError error) {
-    const std::string name = out->name();
-    out.reset();
-    struct stat info;
-    if (::lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::unlink(name.c_str()) == 0) {
-      error.what += "; " + name + " removed";
-    }
+  // The temporary goes with `out`; a pipe or a device written straight
+  // holds what reached it.
+  static BatchError NothingWritten(const StagedOutput& out, BatchError error) {
+    if (out.staged()) error.what += "; nothing written";
     return error;
   }
 
@@ -190,8 +171,8 @@ class NativeExport {
 
   // The rows to come and the longest text of each text column, which the
   // formats of ReadStat want before the first row; for a Stata file, also
-  // the memos, in case they are too long for a fixed string.
-  std::int64_t Measure(RecordCells& cells) {
+  // gathers the memos, in case they are too long for a fixed string.
+  std::int64_t MeasureAndGatherTexts(RecordCells& cells) {
     std::int64_t rows = 0;
     if (format_ == NativeFormat::kDta) longTexts_.resize(columns_.size());
     std::vector<std::size_t> longest(columns_.size());
@@ -222,7 +203,7 @@ class NativeExport {
   std::unique_ptr<MemoFile> memo_;
   bool memoLooked_ = false;
   std::string outputName_;
-  std::vector<ColumnCounts> counts_;
+  std::vector<FaultCounts> counts_;
   LongTexts longTexts_;
 };
 

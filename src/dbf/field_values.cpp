@@ -51,6 +51,25 @@ int Number(std::string_view digits) {
   return value;
 }
 
+// [+-] digits [. digits] of at most kExactDigits digits; nothing for text of
+// another form, which from_chars then reads.
+std::optional<double> ShortDecimal(std::string_view text) {
+  std::size_t at = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+  std::size_t digits = 0;
+  std::size_t point = text.size();
+  for (; at < text.size(); ++at) {
+    if (IsDigit(text[at])) {
+      ++digits;
+    } else if (text[at] == '.' && point == text.size()) {
+      point = at;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (digits == 0 || digits > kExactDigits) return std::nullopt;
+  return ExactDecimalValue(text, point == text.size() ? 0 : text.size() - point - 1);
+}
+
 }  // namespace
 
 std::optional<ValueKind> ValueKindOf(const FieldEntry& field) {
@@ -75,25 +94,6 @@ double ExactDecimalValue(std::string_view text, std::size_t places) {
   }
   const double value = static_cast<double>(digits) / kPowers[places];
   return text[0] == '-' ? -value : value;
-}
-
-// [+-] digits [. digits] of at most kExactDigits digits; nothing for text of
-// another form, which from_chars then reads.
-std::optional<double> ShortDecimal(std::string_view text) {
-  std::size_t at = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
-  std::size_t digits = 0;
-  std::size_t point = text.size();
-  for (; at < text.size(); ++at) {
-    if (IsDigit(text[at])) {
-      ++digits;
-    } else if (text[at] == '.' && point == text.size()) {
-      point = at;
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (digits == 0 || digits > kExactDigits) return std::nullopt;
-  return ExactDecimalValue(text, point == text.size() ? 0 : text.size() - point - 1);
 }
 
 NumberValue NumberOf(std::string_view stored) { return NumberOfText(Trimmed(stored)); }

@@ -17,11 +17,39 @@ enum class ValueKind { kText, kMemo, kNumber, kDate, kLogical };
 // Nothing for a field of no width, which holds no values.
 std::optional<ValueKind> ValueKindOf(const FieldEntry& field);
 
-// Why a value that was stored is missing.
-enum class Fault { kNone, kNotANumber, kOverflow, kNotADate, kNotALogical };
+// What is wrong with a stored value: why it is missing or changed, or what
+// in it a reader should know of. Blanks are plainly missing, no fault.
+enum class Fault {
+  kNone,
+  kNotANumber,
+  kOverflow,  // all "*": a number too wide for its field
+  kNotADate,
+  kNotALogical,
+  kCarriageReturn,  // control bytes in text, which keeps them
+  kLineFeed,
+  kNul,
+  kOtherControl,
+  kInvalidByte,  // a byte the code page does not map
+  kMemoMissing,  // the block a memo field names is not in the memo file
+  kNoMemoFile,   // a memo field names a block, but there is no memo file
+  kCut,          // a text longer than the output holds, cut to fit
+};
 
-// The stored bytes without the blanks and NUL bytes that end them. Inline:
-// the native files run it on every value.
+inline constexpr std::size_t kFaultKinds = static_cast<std::size_t>(Fault::kCut) + 1;
+
+// Which of the control-byte faults `byte` of a text is; kNone for a byte
+// that is no control.
+inline Fault ControlByteFault(unsigned char byte) {
+  if (byte >= 0x20 && byte != 0x7F) return Fault::kNone;
+  switch (byte) {
+    case '\r': return Fault::kCarriageReturn;
+    case '\n': return Fault::kLineFeed;
+    case 0: return Fault::kNul;
+    default: return Fault::kOtherControl;
+  }
+}
+
+// The stored bytes without the blanks and NUL bytes that end them.
 inline std::string_view TrimEnd(std::string_view stored) {
   std::size_t end = stored.size();
   while (end > 0 && (stored[end - 1] == ' ' || stored[end - 1] == '\0')) --end;

@@ -43,8 +43,4 @@ class TextDecoder {
   std::array<bool, 256> invalid_{};
 };
 
-// Whether `bytes` hold no byte other than 0x20-0x7E: text every code page
-// here reads alike.
-bool IsPlainAscii(std::string_view bytes);
-
 }  // namespace tputil

@@ -33,15 +33,15 @@ TEST(DatabaseCheck, CountsEachKindOfFaultAndExits1) {
          dbf.AddRecord({"y", "******", "00000000", "?"});
          dbf.AddRecord({"", "abc", "", ""});
        },
-       {"PAY: 2 values that are not numbers", "PAY: 1 values of overflow stars", "DAY: 2 values that are not dates",
-        "OK: 1 values that are not truth values"}},
+       {"PAY: 2 values that are not numbers", "PAY: 1 value of overflow stars", "DAY: 2 values that are not dates",
+        "OK: 1 value that is not a truth value"}},
       {"control bytes",
        [](testing::DbfBuilder& dbf) {
          dbf.AddRecord({"a\rb\nc", "1", "", ""});
          dbf.AddRecord({std::string("a\0b\x01\x7F", 5), "2", "", ""});
          dbf.AddRecord({std::string("pad\0\0", 5), "3", "", ""});
        },
-       {"NAME: 1 CR bytes in text", "NAME: 1 LF bytes in text", "NAME: 1 NUL bytes in text",
+       {"NAME: 1 CR byte in text", "NAME: 1 LF byte in text", "NAME: 1 NUL byte in text",
         "NAME: 2 other control bytes in text"}},
       {"file",
        [](testing::DbfBuilder& dbf) {
@@ -102,10 +102,11 @@ TEST(DatabaseCheck, BytesInvalidInTheCodePageAndMissingMemosAreFindings) {
   bytes[29] = 0x03;  // CP1252, where 0x81 and 0x8D stand for nothing
   dir.Write("BAD.DBF", bytes);
   const std::string no_memo = testing::RunTputil({"--check", "BAD.DBF"}).output;
-  EXPECT_NE(no_memo.find("\nT: 2 bytes invalid in CP1252\nM: 2 memo blocks missing\n"), std::string::npos) << no_memo;
+  EXPECT_NE(no_memo.find("\nT: 2 bytes invalid in CP1252\nM: 2 memos in a missing memo file\n"), std::string::npos)
+      << no_memo;
   dir.Write("Bad.dbt", std::string(512, '\0') + "text\x1A\x1A");
   const std::string memo = testing::RunTputil({"--check", "BAD.DBF"}).output;
-  EXPECT_NE(memo.find("\nM: 1 memo blocks missing\n"), std::string::npos) << memo;
+  EXPECT_NE(memo.find("\nM: 1 memo missing from the memo file\n"), std::string::npos) << memo;
 }
 
 TEST(DatabaseCheck, ANonDatabaseExits2) {

@@ -56,9 +56,9 @@ TEST(NativeExport, CsvIsTheDatabaseByteForByteWithTheCountsOnStandardError) {
             "\"two\r\nlines\",,,false,\r\n");
   EXPECT_EQ(run.errors,
             "3 records written to MIXED.csv, 1 deleted records left out\n"
-            "PAY: 1 not a number, made missing, 1 overflow stars, made missing\n"
-            "HIRED: 1 not a date, made missing\n"
-            "NOTE: 1 memo missing\n");
+            "PAY: 1 value that is not a number, made missing; 1 value of overflow stars, made missing\n"
+            "HIRED: 1 value that is not a date, made missing\n"
+            "NOTE: 1 memo missing from the memo file\n");
 
   const auto kept = testing::RunTputil({"--csv", "MIXED.DBF", "--deleted", "--output", "all.csv"});
   ASSERT_EQ(kept.status, 0) << kept.errors;
@@ -66,6 +66,23 @@ TEST(NativeExport, CsvIsTheDatabaseByteForByteWithTheCountsOnStandardError) {
   EXPECT_EQ(all.substr(0, all.find("\r\n")), "DELETED,NAME,PAY,HIRED,OK,NOTE");
   EXPECT_NE(all.find("\r\n1,gone,1,1991-01-01,false,of the deleted one\r\n"), std::string::npos) << all;
   EXPECT_NE(all.find("\r\n0,\"say"), std::string::npos) << all;
+}
+
+// An empty line is no record to a CSV reader: a row of one empty value is
+// written as "".
+TEST(NativeExport, ARowOfOneEmptyValueIsAQuotedEmptyField) {
+  testing::TempDir dir;
+  testing::DbfBuilder one;
+  one.AddField("OK", 'L', 1);
+  one.AddRecord({" "});
+  one.AddRecord({"T"});
+  one.AddRecord({"x"});
+  one.WriteTo(dir / "ONE.DBF");
+  ASSERT_EQ(testing::RunTputil({"--csv", "ONE.DBF"}).status, 0);
+  EXPECT_EQ(dir.Read("ONE.csv"), "OK\r\n\"\"\r\ntrue\r\n\"\"\r\n");
+  const auto kept = testing::RunTputil({"--csv", "ONE.DBF", "--deleted", "--output", "two.csv"});
+  ASSERT_EQ(kept.status, 0) << kept.errors;
+  EXPECT_EQ(dir.Read("two.csv"), "DELETED,OK\r\n0,\r\n0,true\r\n0,\r\n");
 }
 
 TEST(NativeExport, EachFormatTakesItsDefaultNameAndAnEncodingOverridesTheHeader) {
@@ -140,14 +157,15 @@ TEST(NativeExport, AFailureHalfWayRemovesTheUnfinishedFileAndSaysSo) {
   cut.truncateTo = cut.RecordOffset(60);
   cut.WriteTo(dir / "CUT.DBF");
   // The formats that count the rows first find the cut before they write;
-  // CSV finds it with part of the file written.
+  // CSV finds it with part of the file written. Neither leaves a file, nor
+  // a temporary beside it.
   for (const char* format : {"sav", "csv"}) {
     const auto run = testing::RunTputil({std::string("--") + format, "CUT.DBF"});
     EXPECT_EQ(run.status, 1) << format;
     const std::string name = std::string("CUT.") + format;
-    EXPECT_EQ(run.errors.rfind("tputil: CUT.DBF: input past end", 0), 0u) << run.errors;
-    EXPECT_EQ(run.errors.find(name + " removed\n") != std::string::npos, name == "CUT.csv") << run.errors;
+    EXPECT_EQ(run.errors, "tputil: CUT.DBF: input past end of file; nothing written\n") << run.errors;
     EXPECT_FALSE(dir.Exists(name)) << format;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << format;
   }
 }
 
@@ -160,7 +178,7 @@ TEST(NativeExport, TransportTextIsCutAt200BytesAndCounted) {
   wide.WriteTo(dir / "WIDE.DBF");
   const auto run = testing::RunTputil({"--xpt", "WIDE.DBF"});
   ASSERT_EQ(run.status, 0) << run.errors;
-  EXPECT_NE(run.errors.find("LONG: 1 cut to 200 bytes\n"), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("LONG: 1 text cut to 200 bytes\n"), std::string::npos) << run.errors;
 }
 
 }  // namespace native_export_test
