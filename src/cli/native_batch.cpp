@@ -21,6 +21,7 @@
 #include "io/text_decoder.h"
 #include "io/text_files.h"
 #include "native/csv_writer.h"
+#include "native/format_dates.h"
 #include "native/native_columns.h"
 #include "native/readstat_writer.h"
 #include "native/record_cells.h"
@@ -106,6 +107,7 @@ class NativeExport {
     CellRules rules;
     rules.textLimit = TextLimit(format_);
     rules.numberValues = format_ != NativeFormat::kCsv;
+    rules.earliestDate = EarliestDate(format_);
     RecordCells cells(columns_, decoder_, memo_.get(), rules);
     std::int64_t rows = 0;
     if (format_ != NativeFormat::kCsv) rows = MeasureAndGatherTexts(cells);
@@ -128,7 +130,7 @@ class NativeExport {
     std::fprintf(stderr, "%lld records written to %s, %lld deleted records left out\n",
                  static_cast<long long>(outcome.written), outputName_.c_str(), static_cast<long long>(outcome.leftOut));
     if (memoLooked_ && !memo_) std::fprintf(stderr, "no memo file beside %s\n", line_.database.c_str());
-    const FaultContext context{codePage_.name, TextLimit(format_)};
+    const FaultContext context{codePage_.name, TextLimit(format_), DateText(EarliestDate(format_))};
     for (std::size_t i = 0; i < columns_.size(); ++i) {
       const std::string text = NativeFaultSummary(counts_[i], context);
       if (!text.empty()) std::fprintf(stderr, "%s: %s\n", columns_[i].name.c_str(), text.c_str());

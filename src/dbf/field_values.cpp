@@ -119,7 +119,7 @@ DateValue DateOf(std::string_view stored) {
   if (text.empty()) return {};
   if (text.size() != 8 || Digits(text, 0) != 8) return {std::nullopt, Fault::kNotADate};
   const CivilDate date{Number(text.substr(0, 4)), Number(text.substr(4, 2)), Number(text.substr(6, 2))};
-  if (date.year < 1583 || date.month < 1 || date.month > 12 || date.day < 1 ||
+  if (date.year < 1 || date.month < 1 || date.month > 12 || date.day < 1 ||
       date.day > DaysInMonth(date.year, date.month)) {
     return {std::nullopt, Fault::kNotADate};
   }

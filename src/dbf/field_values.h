@@ -3,6 +3,7 @@
 // bytes, which fault. Blanks are plainly missing, no fault.
 #pragma once
 
+#include <compare>
 #include <optional>
 #include <string_view>
 
@@ -24,6 +25,7 @@ enum class Fault {
   kNotANumber,
   kOverflow,  // all "*": a number too wide for its field
   kNotADate,
+  kEarlyDate,  // a day before the first an output holds as a date
   kNotALogical,
   kCarriageReturn,  // control bytes in text, which keeps them
   kLineFeed,
@@ -87,6 +89,8 @@ struct CivilDate {
   int year = 0;
   int month = 0;
   int day = 0;
+
+  auto operator<=>(const CivilDate&) const = default;  // by year, then month, then day
 };
 
 struct DateValue {
@@ -94,9 +98,13 @@ struct DateValue {
   Fault fault = Fault::kNone;
 };
 
-// YYYYMMDD of a real day of the Gregorian calendar, from 1583 on: the
-// packages count their dates from days of 1582 and cannot go before them.
+// YYYYMMDD of a real day of the Gregorian calendar, reckoned back before
+// its start as well, from year 1 on. How far back a package's dates go is
+// the package's business.
 DateValue DateOf(std::string_view stored);
+
+// The Gregorian calendar's first day, 15 October 1582.
+inline constexpr CivilDate kGregorianStart{1582, 10, 15};
 
 // Days from 1 January 1960, the day the packages of the SAS and Stata kind
 // count from.

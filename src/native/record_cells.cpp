@@ -136,7 +136,9 @@ void RecordCells::Number(std::size_t column, std::string_view stored) {
 
 void RecordCells::Date(std::size_t column, std::string_view stored) {
   const DateValue date = DateOf(stored);
-  if (date.value) {
+  if (date.value && *date.value < rules_.earliestDate) {
+    counts_[column].Add(Fault::kEarlyDate);
+  } else if (date.value) {
     cells_[column].kind = Cell::Kind::kDate;
     cells_[column].date = *date.value;
   }

@@ -21,7 +21,8 @@ struct CellRules {
   // Without values a number cell holds only its text, as a file that writes
   // numbers as they are stored needs.
   bool numberValues = true;
-  bool countControls = false;  // count the control bytes of text fields, which the values keep
+  bool countControls = false;       // count the control bytes of text fields, which the values keep
+  CivilDate earliestDate{1, 1, 1};  // days before it are missing
 };
 
 class RecordCells {

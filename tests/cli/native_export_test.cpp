@@ -168,6 +168,30 @@ TEST(NativeExport, AFailureHalfWayRemovesTheUnfinishedFileAndSaysSo) {
   }
 }
 
+// Dates are dates from the Gregorian calendar's first day on in every
+// format; before it only where the format holds them, and counted where not.
+TEST(NativeExport, EarlyDatesAreDatesWhereTheFormatHoldsThemAndCountedWhereNot) {
+  testing::TempDir dir;
+  testing::DbfBuilder early;
+  early.AddField("DAY", 'D', 8);
+  for (const char* day : {"15821231", "15821015", "15821014", "10660101", "00500101"}) early.AddRecord({day});
+  early.WriteTo(dir / "EARLY.DBF");
+  const auto csv = testing::RunTputil({"--csv", "EARLY.DBF"});
+  ASSERT_EQ(csv.status, 0) << csv.errors;
+  EXPECT_EQ(dir.Read("EARLY.csv"), "DAY\r\n1582-12-31\r\n1582-10-15\r\n1582-10-14\r\n1066-01-01\r\n0050-01-01\r\n");
+  EXPECT_EQ(csv.errors, "5 records written to EARLY.csv, 0 deleted records left out\n");
+  const std::pair<const char*, const char*> counted[] = {
+      {"sav", "DAY: 3 dates before 1582-10-15, made missing\n"},
+      {"xpt", "DAY: 3 dates before 1582-10-15, made missing\n"},
+      {"dta", "DAY: 1 date before 0100-01-01, made missing\n"},
+  };
+  for (const auto& [format, summary] : counted) {
+    const auto run = testing::RunTputil({std::string("--") + format, "EARLY.DBF"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors.substr(run.errors.find('\n') + 1), summary) << format;
+  }
+}
+
 TEST(NativeExport, TransportTextIsCutAt200BytesAndCounted) {
   testing::TempDir dir;
   testing::DbfBuilder wide;

@@ -125,14 +125,21 @@ std::optional<double> NumberOf(const std::string& stored) {
   return value;
 }
 
-std::optional<double> DateOf(const std::string& stored) {
+// A day the format holds as a date: SPSS and SAS from the Gregorian
+// calendar's first day, Stata from 1 January 100, CSV from year 1.
+std::optional<double> DateOf(const std::string& stored, Format format) {
   if (stored.size() != 8 || stored.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
   const int year = std::stoi(stored.substr(0, 4));
   const int month = std::stoi(stored.substr(4, 2));
   const int day = std::stoi(stored.substr(6, 2));
   const std::chrono::year_month_day date{std::chrono::year(year) / month / day};
-  if (year < 1583 || !date.ok()) return std::nullopt;
-  return DaysSince1960(year, month, day);
+  if (year < 1 || !date.ok()) return std::nullopt;
+  const double first = format == Format::kSav || format == Format::kXpt ? DaysSince1960(1582, 10, 15)
+                       : format == Format::kDta                         ? DaysSince1960(100, 1, 1)
+                                                                        : DaysSince1960(1, 1, 1);
+  const double days = DaysSince1960(year, month, day);
+  if (days < first) return std::nullopt;
+  return days;
 }
 
 std::optional<double> LogicalOf(const std::string& stored) {
@@ -208,7 +215,7 @@ Expected ExpectedOf(const Judged& judged, Format format) {
       Value value;
       switch (expected.columns[c].kind) {
         case Kind::kNumber: value.number = NumberOf(stored); break;
-        case Kind::kDate: value.number = DateOf(Trim(stored)); break;
+        case Kind::kDate: value.number = DateOf(Trim(stored), format); break;
         case Kind::kLogical: value.number = LogicalOf(stored); break;
         case Kind::kText:
         case Kind::kMemo: {
@@ -232,8 +239,8 @@ Expected ExpectedOf(const Judged& judged, Format format) {
 }
 
 // Values that trip readers up: numbers, dates and truth values that do not
-// read, blanks, quotes, commas, line ends, leading blanks, a PC character,
-// NUL bytes, a deleted record, and a field named as the flag is.
+// read, days before the Gregorian calendar and before year 100, blanks, quotes, commas, line ends, leading blanks, a PC
+// character, NUL bytes, a deleted record, and a field named as the flag is.
 void WriteOddities(const fs::path& path) {
   testing::DbfBuilder odd;
   odd.AddField("TEXT", 'C', 12);
@@ -250,6 +257,8 @@ void WriteOddities(const fs::path& path) {
   odd.AddRecord({"", ".5", "abcdefgh", "y", "NA", "", ""});
   odd.AddRecord({"two\r\nlines", "*********", "00000000", "x", "a\x00", "", "+7"});
   odd.AddRecord({std::string("nul\0\0", 5), "1.", "15821015", "n", "", "", "1e400"});
+  odd.AddRecord({"early", "", "15821014", "", "", "", ""});
+  odd.AddRecord({"older", "", "00500101", "", "", "", ""});
   odd.WriteTo(path.string());
 }
 
