@@ -25,6 +25,7 @@
 #include "native/native_columns.h"
 #include "native/readstat_writer.h"
 #include "native/record_cells.h"
+#include "programs/variable_names.h"
 
 namespace tputil {
 namespace {
@@ -53,13 +54,7 @@ std::string DefaultOutput(const std::string& database, NativeFormat format) {
 
 // A data set's name as a SAS transport file of version 5 takes it.
 std::string TableName(const std::string& database) {
-  std::string name;
-  for (char c : BaseName(FilePart(database))) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (name.size() < 8) name += std::isalnum(byte) && byte < 0x80 ? static_cast<char>(std::toupper(byte)) : '_';
-  }
-  if (name.empty() || !std::isalpha(static_cast<unsigned char>(name[0]))) name = ("D" + name).substr(0, 8);
-  return name;
+  return DataSetName(BaseName(FilePart(database)), Naming::kTransport);
 }
 
 bool IsDeleted(std::string_view record) { return !record.empty() && record[0] != ' '; }

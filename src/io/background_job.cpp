@@ -3,6 +3,8 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace tputil {
@@ -19,6 +21,11 @@ std::thread StartWithSignalsBlocked(std::function<void()> body) {
   std::thread thread(std::move(body));
   ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   return thread;
+}
+
+[[noreturn]] void StartedUnwaited() {
+  std::fputs("tputil: a background job was started before the one in hand was waited for\n", stderr);
+  std::abort();
 }
 
 }  // namespace
@@ -38,8 +45,10 @@ BackgroundJob::~BackgroundJob() {
 void BackgroundJob::Start(std::function<void()> job) {
   {
     std::lock_guard lock(mutex_);
+    if (unwaited_) StartedUnwaited();
     job_ = std::move(job);
     pending_ = true;
+    unwaited_ = true;
   }
   wake_.notify_one();
 }
@@ -47,9 +56,10 @@ void BackgroundJob::Start(std::function<void()> job) {
 void BackgroundJob::Wait() {
   std::unique_lock lock(mutex_);
   done_.wait(lock, [&] { return !pending_; });
+  unwaited_ = false;
 }
 
-void BackgroundJob::Run() {
+void BackgroundJob::Run() noexcept {
   std::unique_lock lock(mutex_);
   for (;;) {
     wake_.wait(lock, [&] { return pending_ || stop_; });

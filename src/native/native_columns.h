@@ -10,6 +10,7 @@
 
 #include "dbf/database.h"
 #include "dbf/field_values.h"
+#include "programs/package.h"
 
 namespace tputil {
 
@@ -35,10 +36,6 @@ std::vector<Column> NativeColumns(const FieldTable& fields, const std::vector<st
 
 // The longest text a string variable of the format holds, in bytes; 0 for no limit.
 std::size_t TextLimit(NativeFormat format);
-
-// The widest fixed string of a Stata file; a column of longer text, memos in
-// practice, is a strL, whose texts Stata keeps apart from the rows.
-inline constexpr std::size_t kLongestStataString = 2045;
 
 // One value of a row, valid until the next row is made.
 struct Cell {

@@ -9,6 +9,8 @@
 
 #include "io/failure.h"
 #include "native/places.h"
+#include "programs/display_formats.h"
+#include "programs/package.h"
 
 namespace tputil {
 namespace {
@@ -19,13 +21,9 @@ constexpr double kSpssDaysBefore1960 = 137775;
 constexpr double kSecondsPerDay = 86400;
 
 std::string NumberFormat(NativeFormat format, const FieldEntry& field) {
-  const int decimals = std::min(field.decimals, 16);
+  const int decimals = std::min(field.decimals, kMostDecimals);
   switch (format) {
-    case NativeFormat::kSav: {
-      // SPSS's F formats are 1 to 40 wide and leave room for the point.
-      const int width = std::clamp(field.width, decimals + (decimals > 0 ? 2 : 1), 40);
-      return "F" + std::to_string(width) + "." + std::to_string(decimals);
-    }
+    case NativeFormat::kSav: return SpssNumberFormat(field);
     case NativeFormat::kDta: return "%" + std::to_string(field.width) + "." + std::to_string(decimals) + "g";
     case NativeFormat::kXpt: return std::to_string(field.width) + "." + std::to_string(decimals);
     case NativeFormat::kCsv: break;

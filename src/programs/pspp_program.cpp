@@ -11,13 +11,8 @@
 namespace tputil {
 namespace {
 
-// F formats are at most 40 wide; a wider number is kept as its text.
-constexpr int kWidestNumber = 40;
-
-std::string NumberFormat(const FieldEntry& field) {
-  const int decimals = std::min(FormatDecimals(field), 16);
-  return "F" + std::to_string(field.width) + "." + std::to_string(decimals);
-}
+// A number wider than an F format is kept as its text.
+constexpr int kWidestNumber = kWidestSpssNumber;
 
 // `text` with its digits taken out.
 std::string WithoutDigits(const std::string& text) {
@@ -100,10 +95,9 @@ std::string DropNuls(const std::string& texts) {
 
 std::string PsppProgram(const ReaderSource& source) {
   const FieldTable& fields = *source.fields;
-  const std::vector<std::string> names = VariableNames(fields, ReaderPackage::kPspp);
+  const std::vector<std::string> names = VariableNames(FieldNames(fields), Naming::kSpss);
   std::string text = HeaderComment(source, "*");
-  const bool any = std::any_of(fields.begin(), fields.end(),
-                               [](const FieldEntry& field) { return KindOf(field) != FieldKind::kNone; });
+  const bool any = AnyFieldRead(fields);
   if (!any) return text + "* The database has no fields to read.\n";
 
   const bool utf8 = source.codePage.name == "UTF-8";
@@ -112,23 +106,21 @@ std::string PsppProgram(const ReaderSource& source) {
     text += "* the width of its field.\n";
     text += "SET LOCALE=" + SingleQuoted(source.codePage.name) + ".\n";
   }
-  std::int64_t record_size = 2;  // the CR LF after each record
-  for (const FieldEntry& field : fields) record_size += std::max(0, field.width);
   text += "FILE HANDLE SDF /NAME=" + SingleQuoted(source.sdfName) +
-          " /MODE=IMAGE /LRECL=" + std::to_string(record_size) + " /ENCODING=" + SingleQuoted(source.codePage.name) +
-          ".\n";
+          " /MODE=IMAGE /LRECL=" + std::to_string(SdfRecordLength(fields)) +
+          " /ENCODING=" + SingleQuoted(source.codePage.name) + ".\n";
   text += "DATA LIST FIXED FILE=SDF RECORDS=1 NOTABLE\n";
   std::string lead = "  /";
   std::string texts, number_texts, numbers, date_texts, dates;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const FieldEntry& field = fields[i];
-    const FieldKind kind = KindOf(field, kWidestNumber);
-    if (kind == FieldKind::kNone) continue;
+    const std::optional<ValueKind> kind = ReadKindOf(field, kWidestNumber);
+    if (!kind) continue;
     std::string read_as = names[i];
-    if (kind == FieldKind::kNumber || kind == FieldKind::kDate) {
+    if (kind == ValueKind::kNumber || kind == ValueKind::kDate) {
       read_as = Scratch(i);
-      (kind == FieldKind::kNumber ? number_texts : date_texts) += " " + read_as;
-      (kind == FieldKind::kNumber ? numbers : dates) += " " + names[i];
+      (kind == ValueKind::kNumber ? number_texts : date_texts) += " " + read_as;
+      (kind == ValueKind::kNumber ? numbers : dates) += " " + names[i];
     } else {
       texts += " " + read_as;
     }
@@ -145,9 +137,10 @@ std::string PsppProgram(const ReaderSource& source) {
   std::string keep;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const FieldEntry& field = fields[i];
-    if (KindOf(field, kWidestNumber) == FieldKind::kNone) continue;
-    if (KindOf(field, kWidestNumber) == FieldKind::kNumber) {
-      formats += (formats.empty() ? "  " : "  /") + names[i] + " (" + NumberFormat(field) + ")\n";
+    const std::optional<ValueKind> kind = ReadKindOf(field, kWidestNumber);
+    if (!kind) continue;
+    if (kind == ValueKind::kNumber) {
+      formats += (formats.empty() ? "  " : "  /") + names[i] + " (" + SpssNumberFormat(field) + ")\n";
     }
     if (names[i] != field.name) {
       labels += (labels.empty() ? "  " : "  /") + names[i] + " " + SingleQuoted(PrintableText(field.name)) + "\n";

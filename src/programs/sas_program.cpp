@@ -10,9 +10,8 @@
 namespace tputil {
 namespace {
 
-// The w. informat and format take at most 32 columns; a wider number is
-// kept as its text.
-constexpr int kWidestNumber = 32;
+// A number wider than the w. informat reads is kept as its text.
+constexpr int kWidestNumber = kWidestSasNumber;
 
 // A comment line may not close the comment.
 std::string CommentSafe(std::string text) {
@@ -24,14 +23,11 @@ std::string CommentSafe(std::string text) {
 
 std::string SasProgram(const ReaderSource& source) {
   const FieldTable& fields = *source.fields;
-  const std::vector<std::string> names = VariableNames(fields, ReaderPackage::kSas);
-  std::int64_t record_size = 2;  // the CR LF after each record
-  for (const FieldEntry& field : fields) record_size += std::max(0, field.width);
+  const std::vector<std::string> names = VariableNames(FieldNames(fields), Naming::kSas);
 
   std::string text = "/*\n" + CommentSafe(HeaderComment(source, " *")) + " */\n";
-  text += "data " + DataSetName(source.baseName, ReaderPackage::kSas) + ";\n";
-  const bool any = std::any_of(fields.begin(), fields.end(),
-                               [](const FieldEntry& field) { return KindOf(field) != FieldKind::kNone; });
+  text += "data " + DataSetName(source.baseName, Naming::kSas) + ";\n";
+  const bool any = AnyFieldRead(fields);
   if (!any) {
     // With no INPUT, a step that reads the file would stop after one
     // observation: the records are counted out instead, as observations
@@ -40,7 +36,7 @@ std::string SasProgram(const ReaderSource& source) {
             ";\n    output;\n  end;\n  drop _record;\nrun;\n";
     return text;
   }
-  text += "  infile " + SingleQuoted(source.sdfName) + " recfm=f lrecl=" + std::to_string(record_size) +
+  text += "  infile " + SingleQuoted(source.sdfName) + " recfm=f lrecl=" + std::to_string(SdfRecordLength(fields)) +
           " encoding=" + SingleQuoted(source.codePage.sasName) + ";\n";
   std::string lengths;  // first, so that the variables are in the fields' order
   std::string input;
@@ -52,9 +48,10 @@ std::string SasProgram(const ReaderSource& source) {
     const FieldEntry& field = fields[i];
     const std::string& name = names[i];
     const std::string at = "    @" + std::to_string(field.start) + " " + name + " ";
-    switch (KindOf(field, kWidestNumber)) {
-      case FieldKind::kNone: continue;
-      case FieldKind::kNumber: {
+    const std::optional<ValueKind> kind = ReadKindOf(field, kWidestNumber);
+    if (!kind) continue;
+    switch (*kind) {
+      case ValueKind::kNumber: {
         lengths += "    " + name + " 8\n";
         // Read as text first: NULs that pad a number count as blanks.
         const std::string as_text = "_text" + std::to_string(i + 1);
@@ -66,13 +63,14 @@ std::string SasProgram(const ReaderSource& source) {
         formats += "\n    " + name + " " + std::to_string(field.width) + "." + std::to_string(decimals);
         break;
       }
-      case FieldKind::kDate:
+      case ValueKind::kDate:
         lengths += "    " + name + " 8\n";
         input += at + "?? yymmdd8.\n";
         formats += "\n    " + name + " yymmdd10.";
         break;
-      case FieldKind::kText:
-      case FieldKind::kLogical:
+      case ValueKind::kText:
+      case ValueKind::kMemo:
+      case ValueKind::kLogical:
         lengths += "    " + name + " $ " + std::to_string(field.width) + "\n";
         input += at + "$char" + std::to_string(field.width) + ".\n";
         turns += "  " + name + " = compress(" + name + ", '00'x);\n";
