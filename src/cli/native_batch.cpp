@@ -17,6 +17,7 @@
 #include "dbf/code_page.h"
 #include "dbf/memo_file.h"
 #include "dbf/record_walk.h"
+#include "io/ascii_text.h"
 #include "io/file_names.h"
 #include "io/text_decoder.h"
 #include "io/text_files.h"
@@ -82,6 +83,7 @@ class NativeExport {
       decoder_.Decode(field.name, names.back());
     }
     columns_ = NativeColumns(fields, names, format_, line.deleted);
+    KeepAsText(line.asText);
     // The packages open no file of no variables, and the flag alone says nothing.
     const bool noFields = std::none_of(columns_.begin(), columns_.end(), [](const Column& c) { return c.field; });
     if (noFields) throw BatchError{line.database, "has no fields; nothing written"};
@@ -133,6 +135,17 @@ class NativeExport {
   }
 
  private:
+  // The columns of the fields `named` taken as text, as stored.
+  void KeepAsText(const std::vector<std::string>& named) {
+    for (const std::string& name : named) {
+      const auto column = std::find_if(columns_.begin(), columns_.end(), [&](const Column& c) {
+        return c.field && SameIgnoringCase(c.field->name, name);
+      });
+      if (column == columns_.end()) throw BatchError{line_.database, "has no field " + name + " to keep as text"};
+      column->kind = ValueKind::kText;
+    }
+  }
+
   std::unique_ptr<NativeWriter> MakeWriter(TextOutputFile& out, std::int64_t rows) const {
     if (format_ == NativeFormat::kCsv) return std::make_unique<CsvWriter>(out, columns_);
     return std::make_unique<ReadStatWriter>(out, columns_, format_, rows, TableName(line_.database), longTexts_);

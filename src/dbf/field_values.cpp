@@ -96,6 +96,15 @@ double ExactDecimalValue(std::string_view text, std::size_t places) {
   return text[0] == '-' ? -value : value;
 }
 
+bool IsLongNumber(std::string_view text) {
+  text = text.substr(0, text.find_first_of("eE"));
+  const std::size_t first = text.find_first_of("123456789");
+  if (first == std::string_view::npos) return false;
+  const std::size_t last = text.find_last_of("123456789");
+  const std::string_view span = text.substr(first, last - first + 1);
+  return span.size() - (span.find('.') != std::string_view::npos) > kExactDigits;
+}
+
 NumberValue NumberOf(std::string_view stored) { return NumberOfText(Trimmed(stored)); }
 
 NumberValue NumberOfText(std::string_view text) {

@@ -23,7 +23,8 @@ std::optional<ValueKind> ValueKindOf(const FieldEntry& field);
 enum class Fault {
   kNone,
   kNotANumber,
-  kOverflow,  // all "*": a number too wide for its field
+  kOverflow,    // all "*": a number too wide for its field
+  kLongNumber,  // more significant digits than a double holds: rounded
   kNotADate,
   kEarlyDate,  // a day before the first an output holds as a date
   kNotALogical,
@@ -80,6 +81,11 @@ NumberValue NumberOfText(std::string_view text);
 // Whole numbers of up to 15 digits, and the powers of ten up to 10^15, are
 // doubles exactly: their quotient is then the double nearest the decimal.
 inline constexpr std::size_t kExactDigits = 15;
+
+// Whether the number `text`, without blanks, has more than kExactDigits
+// significant digits, those from its first digit that is not 0 to its last:
+// a double then holds it only rounded.
+bool IsLongNumber(std::string_view text);
 
 // The value of [+-] digits [. digits] of at most kExactDigits digits,
 // `places` of them after the point, read without checking its form again.

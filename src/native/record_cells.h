@@ -49,6 +49,7 @@ class RecordCells {
   void Date(std::size_t column, std::string_view stored);
   void Logical(std::size_t column, std::string_view stored);
   void DeletedFlag(std::size_t column, bool deleted);
+  static std::string_view StoredText(const Column& column, std::string_view stored);
   void CountControls(std::size_t column, std::string_view text);
 
   const std::vector<Column>& columns_;

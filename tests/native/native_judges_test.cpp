@@ -173,6 +173,7 @@ struct Judged {
   fs::path path;
   std::string encoding;
   bool keepDeleted = false;
+  std::vector<std::string> asText;  // fields kept as text
 };
 
 struct Column {
@@ -195,13 +196,15 @@ Expected ExpectedOf(const Judged& judged, Format format) {
   const std::string code_page =
       judged.encoding.empty() ? CodePageOfDriver(db.state.languageDriver).name : CodePageNamed(judged.encoding).name;
   Expected expected;
-  expected.name = judged.path.stem().string() + (judged.keepDeleted ? "-all" : "");
+  expected.name =
+      judged.path.stem().string() + (judged.keepDeleted ? "-all" : "") + (judged.asText.empty() ? "" : "-text");
   if (judged.keepDeleted) expected.columns.push_back({Kind::kDeleted, "DELETED"});
   std::vector<const FieldEntry*> fields;
   for (const FieldEntry& field : db.fields) {
     if (field.width <= 0) continue;
     fields.push_back(&field);
-    expected.columns.push_back({KindOf(field), ToUtf8(TrimEnd(field.name), code_page)});
+    const bool text = std::find(judged.asText.begin(), judged.asText.end(), field.name) != judged.asText.end();
+    expected.columns.push_back({text ? Kind::kText : KindOf(field), ToUtf8(TrimEnd(field.name), code_page)});
   }
   expected.values.resize(expected.columns.size());
   for (std::int64_t n = 1; n <= db.state.recordCount; ++n) {
@@ -221,7 +224,8 @@ Expected ExpectedOf(const Judged& judged, Format format) {
         case Kind::kMemo: {
           const auto bytes = expected.columns[c].kind == Kind::kMemo ? MemoOf(judged.path, stored) : stored;
           // A missing memo is an empty string: string variables have no missing value.
-          std::string text = TrimEnd(ToUtf8(bytes.value_or(""), code_page));
+          const bool number = field->type == 'N' || field->type == 'F';  // kept as text, without its leading blanks
+          std::string text = number ? Trim(bytes.value_or("")) : TrimEnd(ToUtf8(bytes.value_or(""), code_page));
           if (format == Format::kXpt && text.size() > 200) {
             std::size_t cut = 200;
             while ((static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
@@ -300,20 +304,32 @@ std::vector<Judged> JudgedDatabases(const fs::path& folder) {
   testing::WriteDemoDatabases(folder);
   WriteOddities(folder / "ODD.DBF");
   WriteMemos(folder);
-  std::vector<Judged> databases{{folder / "ODD.DBF", "", false},
-                                {folder / "ODD.DBF", "", true},
-                                {folder / "MEMOS.DBF", "", false},
-                                {folder / "MEMOS.DBF", "", true}};
+  std::vector<Judged> databases{{folder / "ODD.DBF", "", false, {}},
+                                {folder / "ODD.DBF", "", true, {}},
+                                {folder / "MEMOS.DBF", "", false, {}},
+                                {folder / "MEMOS.DBF", "", true, {}}};
   // SALES, of 300,000 records, would take the packages most of a minute.
   for (const std::string& name : testing::DemoDatabaseNames()) {
-    if (name != "SALES.DBF") databases.push_back({folder / name, "", false});
+    if (name != "SALES.DBF") databases.push_back({folder / name, "", false, {}});
   }
   for (const fs::path& real : testing::RealDatabases(testing::RealSelection())) {
     // A table of no fields is refused; the refusal has its own test.
     if (real.filename() == "r-cran-sf-storms_xyz.dbf") continue;
     fs::copy_file(real, folder / real.filename());
-    databases.push_back({folder / real.filename(), "", false});
+    databases.push_back({folder / real.filename(), "", false, {}});
   }
+  // Numbers of more digits than a double holds, as numbers and kept as text
+  // with a date beside them.
+  testing::DbfBuilder ids;
+  ids.AddField("ID", 'N', 20);
+  ids.AddField("PAY", 'N', 8, 2);
+  ids.AddField("DAY", 'D', 8);
+  ids.AddRecord({"12345678901234567890", " 1234.50", "19900225"});
+  ids.AddRecord({"    9007199254740993", "", "15000101"});
+  ids.AddRecord({"", "   -0.01", ""});
+  ids.WriteTo((folder / "IDS.DBF").string());
+  databases.push_back({folder / "IDS.DBF", "", false, {}});
+  databases.push_back({folder / "IDS.DBF", "", false, {"ID", "DAY"}});
   // CP1252 with the bytes it leaves unmapped, and UTF-8 named on the command line.
   testing::DbfBuilder latin;
   latin.AddField("WORD", 'C', 10);
@@ -321,13 +337,13 @@ std::vector<Judged> JudgedDatabases(const fs::path& folder) {
   latin.AddRecord({"\x80 \x81 \x9D"});
   latin.languageDriver = 0x57;
   latin.WriteTo((folder / "LATIN.DBF").string());
-  databases.push_back({folder / "LATIN.DBF", "", false});
+  databases.push_back({folder / "LATIN.DBF", "", false, {}});
   testing::DbfBuilder utf8;
   utf8.AddField("CITY", 'C', 12);
   utf8.AddField("POP", 'N', 8);
   utf8.AddRecord({"Z\xC3\xBCrich", "415367"});
   utf8.AddRecord({"\xE6\x9D\xB1\xE4\xBA\xAC", "13960000"});
-  databases.push_back({folder / "UTF8.DBF", "UTF-8", false});
+  databases.push_back({folder / "UTF8.DBF", "UTF-8", false, {}});
   utf8.WriteTo((folder / "UTF8.DBF").string());
   return databases;
 }
@@ -341,6 +357,7 @@ std::vector<Expected> ExportAll(const std::vector<Judged>& databases, Format for
                                           expected.name + "." + Extension(format)};
     if (!judged.encoding.empty()) arguments.insert(arguments.end(), {"--encoding", judged.encoding});
     if (judged.keepDeleted) arguments.push_back("--deleted");
+    for (const std::string& field : judged.asText) arguments.insert(arguments.end(), {"--as-text", field});
     const auto run = testing::RunTputil(arguments);
     EXPECT_EQ(run.status, 0) << expected.name << ": " << run.errors;
     all.push_back(std::move(expected));
