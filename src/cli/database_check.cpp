@@ -59,7 +59,7 @@ class DatabaseCheck {
     ForEachRecord(*opened_.file, readable, [&](std::string_view record) { cells.Cells(record); });
 
     bool found = false;
-    const FaultContext context{codePage_.name, 0};
+    const FaultContext context{codePage_.name, 0, ""};
     for (std::size_t i = 0; i < columns_.size(); ++i) {
       ForEachFault(cells.counts()[i], [&](Fault fault, std::int64_t count) {
         std::printf("%s: %s\n", columns_[i].field->name.c_str(), FaultPhrase(fault, count, context).c_str());
