@@ -50,6 +50,12 @@ void AppendColour(std::string& out, int colour, bool foreground, DirectColour de
       AppendNumber(out, base + (terminal & 7));
       return;
     }
+    case DirectColour::k8: {
+      // Neither shades nor bright colours: every colour is one of the eight.
+      const int terminal = TerminalColour((colour >= kShaded ? colour - kShaded : colour) & 7);
+      AppendNumber(out, (foreground ? 30 : 40) + terminal);
+      return;
+    }
   }
 }
 
@@ -61,7 +67,8 @@ DirectColour ChooseDirectColour(const char* colorterm, int colours, bool rgb) {
     const std::string_view value = colorterm;
     if (value == "truecolor" || value == "24bit") return DirectColour::kTrueColour;
   }
-  return colours >= 256 ? DirectColour::k256 : DirectColour::k16;
+  if (colours >= 256) return DirectColour::k256;
+  return colours >= 16 ? DirectColour::k16 : DirectColour::k8;
 }
 
 int Nearest256(Rgb rgb) {

@@ -16,6 +16,7 @@ enum class DirectColour {
   kTrueColour,  // 24-bit colour: the PC colours exactly
   k256,         // the nearest of the 256-colour cube and grey ramp
   k16,          // the terminal's own 16 colours (brown shows as its yellow)
+  k8,           // its 8 colours only: a bright colour shows as its dark twin
 };
 
 // From the COLORTERM variable (may be null), the terminal's colour count and
