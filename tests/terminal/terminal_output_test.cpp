@@ -33,6 +33,14 @@ TEST(HalfBlockOutput, ColoursForEveryKindOfTerminal) {
   frame.at(2, 3) = {U'\u2580', 2, 6};  // green over brown
   frame.at(2, 4) = {U' ', 6, 6};
   const std::vector<CellRun> runs = {{2, 3, 2}};
+  // A blank in the colour of the half block's upper half before it goes
+  // out on that background, not as a full block in the foreground: a
+  // font's block may leave a hairline of the background showing.
+  {
+    Frame seams = frame;
+    seams.at(2, 4) = {U' ', 2, 2};
+    EXPECT_EQ(HalfBlockBytes(runs, seams, DirectColour::k16), "\x1b[2;3H\x1b[32;43m\u2580\x1b[42m \x1b[0m");
+  }
   EXPECT_EQ(HalfBlockBytes(runs, frame, DirectColour::kTrueColour),
             "\x1b[2;3H\x1b[38;2;0;170;0;48;2;170;85;0m\u2580 \x1b[0m");
   EXPECT_EQ(HalfBlockBytes(runs, frame, DirectColour::k256), "\x1b[2;3H\x1b[38;5;34;48;5;130m\u2580 \x1b[0m");
