@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "programs/reader_program.h"
+#include "programs/sas_encoding.h"
 #include "programs/variable_names.h"
 
 namespace tputil {
@@ -41,7 +42,7 @@ std::string SasProgram(const ReaderSource& source) {
     return text;
   }
   text += "  infile " + SingleQuoted(source.sdfName) + " recfm=f lrecl=" + std::to_string(record_size) +
-          " encoding=" + SingleQuoted(source.codePage.sasName) + ";\n";
+          " encoding=" + SingleQuoted(SasEncodingName(source.codePage)) + ";\n";
   std::string lengths;  // first, so that the variables are in the fields' order
   std::string input;
   std::string turns;  // numbers from their text, NULs out of text
