@@ -39,9 +39,13 @@ class FileTable {
   TextInputFile& OpenInput(Channel channel, const std::string& name, int place) {
     return Open<TextInputFile>(channel, name, place);
   }
-  // A name that leads to a file open on another channel is refused with a
-  // path/file access failure.
+  // A name that leads to a file open on another channel, or to a file that
+  // goes with one (Guard), is refused with a path/file access failure.
   TextOutputFile& OpenOutput(Channel channel, const std::string& name, int place);
+  // `companion` (a host path) goes with the file open on `channel`, as a
+  // database's memo file goes with it: no output is made over it while the
+  // channel holds that file.
+  void Guard(Channel channel, const std::string& companion);
   BlockFile& OpenBlocks(Channel channel, const std::string& name, int place) {
     return Open<BlockFile>(channel, name, place);
   }
@@ -51,7 +55,7 @@ class FileTable {
   BlockFile& Blocks(Channel channel, int place) { return Get<BlockFile>(channel, place); }
   bool IsOpen(Channel channel) const;
   // Whether a channel holds the file with this device and inode number,
-  // whatever the name it was opened by.
+  // whatever the name it was opened by, or a file that goes with it.
   bool Holds(dev_t device, ino_t inode) const;
 
   // Completes and closes the channel; a failure of the last writes is raised.
@@ -86,6 +90,7 @@ class FileTable {
     File& opened = *file;
     slots_[static_cast<int>(channel)] = std::move(file);
     names_[static_cast<int>(channel)] = name;
+    companions_[static_cast<int>(channel)].clear();
     return opened;
   }
 
@@ -100,6 +105,7 @@ class FileTable {
 
   Slot slots_[kChannels + 1];
   std::string names_[kChannels + 1];
+  std::string companions_[kChannels + 1];
 };
 
 }  // namespace tputil
