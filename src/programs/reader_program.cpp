@@ -30,6 +30,12 @@ std::int64_t SdfRecordLength(const FieldTable& fields) {
   return length;
 }
 
+std::string EachQuoted(std::string_view bytes, char quote) {
+  std::string list;
+  for (char c : bytes) list += (list.empty() ? "" : ", ") + std::string{quote, c, quote};
+  return list;
+}
+
 std::string ColumnRange(const FieldEntry& field) {
   return std::to_string(field.start) + "-" + std::to_string(field.start + field.width - 1);
 }
@@ -50,6 +56,14 @@ std::string HeaderComment(const ReaderSource& source, std::string_view comment) 
   text += lead + "The file holds the deleted records too; nothing in it marks them.\n";
   const char* origin = source.codePage.fromHeader ? " (named by the database's header)" : "";
   text += lead + "Its text is in " + PrintableText(source.codePage.name) + origin + ".\n";
+  std::string memos;
+  for (const FieldEntry& field : *source.fields) {
+    if (ValueKindOf(field) == ValueKind::kMemo) memos += (memos.empty() ? "" : ", ") + PrintableText(field.name);
+  }
+  if (!memos.empty()) {
+    text += lead + "The SDF file holds the numbers of memo blocks, not their text, and so does\n";
+    text += lead + "this program for " + memos + "; tputil --csv, --sav, --dta or --xpt gives memo text.\n";
+  }
   for (const FieldEntry& field : *source.fields) {
     if (!ReadKindOf(field)) {
       text += lead + "The field " + PrintableText(field.name) + " has no width and is not read.\n";

@@ -40,6 +40,15 @@ bool AnyFieldRead(const FieldTable& fields);
 // `text` in single quotes, a quote inside doubled: how PSPP and SAS quote.
 std::string SingleQuoted(std::string_view text);
 
+// A logical field's bytes that are true and false, as the native files take
+// them; any other is missing. The programs give them as 1 and 0, labelled
+// "true" and "false" (R as its own TRUE and FALSE).
+inline constexpr std::string_view kTrueBytes = "TtYy";
+inline constexpr std::string_view kFalseBytes = "FfNn";
+
+// Each of `bytes` quoted by `quote` and set apart by ", ": "'T', 't'".
+std::string EachQuoted(std::string_view bytes, char quote);
+
 // The field's columns in the SDF record, "first-last", counted from 1.
 std::string ColumnRange(const FieldEntry& field);
 
