@@ -59,7 +59,7 @@ class DatabaseCheck {
     ForEachRecord(*opened_.file, readable, [&](std::string_view record) { cells.Cells(record); });
 
     bool found = false;
-    const FaultContext context{codePage_.name, 0};
+    const FaultContext context{codePage_.name, 0, ""};
     for (std::size_t i = 0; i < columns_.size(); ++i) {
       ForEachFault(cells.counts()[i], [&](Fault fault, std::int64_t count) {
         std::printf("%s: %s\n", columns_[i].field->name.c_str(), FaultPhrase(fault, count, context).c_str());
@@ -113,8 +113,9 @@ int RunDatabaseCheck(const CommandLine& line) {
   return ReportingFailures(1, [&] {
     DatabaseCheck check(opened);
     const bool found = check.Run();
-    const bool flushed = std::fflush(stdout) == 0 && !std::ferror(stdout);
-    return flushed ? (found ? 1 : 0) : 1;
+    // A listing that cannot be written is no finding: a status of its own.
+    if (const int unwritten = FlushStandardOutput(kCheckNotWritten); unwritten != 0) return unwritten;
+    return found ? 1 : 0;
   });
 }
 

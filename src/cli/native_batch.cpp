@@ -17,11 +17,13 @@
 #include "dbf/code_page.h"
 #include "dbf/memo_file.h"
 #include "dbf/record_walk.h"
+#include "io/ascii_text.h"
 #include "io/file_names.h"
 #include "io/staged_output.h"
 #include "io/text_decoder.h"
 #include "io/text_files.h"
 #include "native/csv_writer.h"
+#include "native/format_dates.h"
 #include "native/native_columns.h"
 #include "native/readstat_writer.h"
 #include "native/record_cells.h"
@@ -83,6 +85,7 @@ class NativeExport {
       decoder_.Decode(field.name, names.back());
     }
     columns_ = NativeColumns(fields, names, format_, line.deleted);
+    KeepAsText(line.asText);
     // The packages open no file of no variables, and the flag alone says nothing.
     const bool noFields = std::none_of(columns_.begin(), columns_.end(), [](const Column& c) { return c.field; });
     if (noFields) throw BatchError{line.database, "has no fields; nothing written"};
@@ -103,6 +106,7 @@ class NativeExport {
     CellRules rules;
     rules.textLimit = TextLimit(format_);
     rules.numberValues = format_ != NativeFormat::kCsv;
+    rules.earliestDate = EarliestDate(format_);
     RecordCells cells(columns_, decoder_, memo_.get(), rules);
     // Written under a temporary name and put in place once whole: a file
     // cut short is of no use to a package, and would pass for whole.
@@ -134,7 +138,7 @@ class NativeExport {
       std::fprintf(stderr, "%s blank, which readers of transport files take for padding: they read %lld records\n",
                    last.c_str(), static_cast<long long>(outcome.written - outcome.unseen));
     }
-    const FaultContext context{codePage_.name, TextLimit(format_)};
+    const FaultContext context{codePage_.name, TextLimit(format_), DateText(EarliestDate(format_))};
     for (std::size_t i = 0; i < columns_.size(); ++i) {
       const std::string text = NativeFaultSummary(counts_[i], context);
       if (!text.empty()) std::fprintf(stderr, "%s: %s\n", columns_[i].name.c_str(), text.c_str());
@@ -142,6 +146,17 @@ class NativeExport {
   }
 
  private:
+  // The columns of the fields `named` taken as text, as stored.
+  void KeepAsText(const std::vector<std::string>& named) {
+    for (const std::string& name : named) {
+      const auto column = std::find_if(columns_.begin(), columns_.end(), [&](const Column& c) {
+        return c.field && SameIgnoringCase(c.field->name, name);
+      });
+      if (column == columns_.end()) throw BatchError{line_.database, "has no field " + name + " to keep as text"};
+      column->kind = ValueKind::kText;
+    }
+  }
+
   std::unique_ptr<NativeWriter> MakeWriter(TextOutputFile& out, std::int64_t rows) const {
     if (format_ == NativeFormat::kCsv) return std::make_unique<CsvWriter>(out, columns_);
     return std::make_unique<ReadStatWriter>(out, columns_, format_, rows, TableName(line_.database), longTexts_);

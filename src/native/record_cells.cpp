@@ -32,6 +32,13 @@ RecordCells::RecordCells(const std::vector<Column>& columns, const TextDecoder& 
   }
 }
 
+// A number or date kept as text: numbers are stored right-aligned, and the
+// blanks before them are no part of the value.
+std::string_view RecordCells::StoredText(const Column& column, std::string_view stored) {
+  const bool number = column.field->type == 'N' || column.field->type == 'F';
+  return number ? stored.substr(LeadingBlanks(stored)) : stored;
+}
+
 const std::vector<Cell>& RecordCells::Cells(std::string_view record) {
   record = record_.Hold(record);
   const bool deleted = !record.empty() && record[0] != ' ';
@@ -45,7 +52,7 @@ const std::vector<Cell>& RecordCells::Cells(std::string_view record) {
     // Fields lie side by side in the record, which is as wide as they are together.
     const std::string_view stored(record.data() + column.start, column.width);
     switch (column.kind) {
-      case ValueKind::kText: Text(i, stored, true); break;
+      case ValueKind::kText: Text(i, StoredText(column, stored), true); break;
       case ValueKind::kMemo: Memo(i, stored); break;
       case ValueKind::kNumber: Number(i, stored); break;
       case ValueKind::kDate: Date(i, stored); break;
@@ -125,6 +132,7 @@ void RecordCells::Number(std::size_t column, std::string_view stored) {
     const NumberValue number = NumberOfText(text);
     cell.number = number.value.value_or(0);
     fault = number.fault;
+    if (fault == Fault::kNone && rules_.numberValues && IsLongNumber(text)) counts_[column].Add(Fault::kLongNumber);
   }
   if (fault == Fault::kNone) {
     cell.kind = Cell::Kind::kNumber;
@@ -136,7 +144,9 @@ void RecordCells::Number(std::size_t column, std::string_view stored) {
 
 void RecordCells::Date(std::size_t column, std::string_view stored) {
   const DateValue date = DateOf(stored);
-  if (date.value) {
+  if (date.value && *date.value < rules_.earliestDate) {
+    counts_[column].Add(Fault::kEarlyDate);
+  } else if (date.value) {
     cells_[column].kind = Cell::Kind::kDate;
     cells_[column].date = *date.value;
   }
@@ -162,7 +172,8 @@ void RecordCells::WidenTexts(std::string_view record, std::vector<std::size_t>& 
     const std::string_view stored(record.data() + column.start, column.width);
     std::size_t length = 0;
     if (column.kind == ValueKind::kText) {
-      const std::string_view trimmed = stored.substr(0, TrimmedLength(stored));
+      const std::string_view text = StoredText(column, stored);
+      const std::string_view trimmed = text.substr(0, TrimmedLength(text));
       const bool plain = decoder_.KeepsAscii() && PlainTextOf(trimmed).plain;
       length = plain ? trimmed.size() : decoder_.DecodedLength(trimmed);
     } else {

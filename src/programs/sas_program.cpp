@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "programs/reader_program.h"
+#include "programs/sas_encoding.h"
 #include "programs/variable_names.h"
 
 namespace tputil {
@@ -98,7 +99,7 @@ std::string SasProgram(const ReaderSource& source) {
   text += "data " + DataSetName(source.baseName, Naming::kSas) + ";\n";
   if (!AnyFieldRead(fields)) return text + CountedRecords(source);
   text += "  infile " + SingleQuoted(source.sdfName) + " recfm=f lrecl=" + std::to_string(SdfRecordLength(fields)) +
-          " encoding=" + SingleQuoted(source.codePage.sasName) + ";\n";
+          " encoding=" + SingleQuoted(SasEncodingName(source.codePage)) + ";\n";
   text += "  length\n" + parts.lengths + "  ;\n";
   text += "  input\n" + parts.input + "  ;\n";
   text += parts.turns;

@@ -61,7 +61,7 @@ struct Expected {
 
 std::optional<std::string> DateOfText(const std::string& stored) {
   const std::optional<CivilDate> date = DateOf(stored).value;
-  if (!date) return std::nullopt;
+  if (!date || date->year < 1583) return std::nullopt;  // the reader programs hold dates from 1583 on
   char text[16];
   std::snprintf(text, sizeof text, "%04d%02d%02d", date->year, date->month, date->day);
   return text;
