@@ -72,6 +72,27 @@ std::string HeaderComment(const ReaderSource& source, std::string_view comment) 
   return text;
 }
 
+std::string NameInItsFolder(std::string_view path) {
+  const auto slash = path.rfind('/');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::optional<std::string> UnquotableName(ReaderPackage package, std::string_view name) {
+  if (package != ReaderPackage::kR) {
+    for (char c : name) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return "a control character";
+    }
+  }
+  if (package == ReaderPackage::kStata) {
+    const std::pair<char, const char*> refused[] = {
+        {'"', "a double quote"}, {'\\', "a backslash"}, {'$', "a dollar sign"}, {'`', "a backquote"}};
+    for (const auto& [c, what] : refused) {
+      if (name.find(c) != std::string_view::npos) return what;
+    }
+  }
+  return std::nullopt;
+}
+
 std::string ReaderProgram(ReaderPackage package, const ReaderSource& source) {
   switch (package) {
     case ReaderPackage::kPspp: return PsppProgram(source);

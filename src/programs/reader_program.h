@@ -56,6 +56,17 @@ std::string ColumnRange(const FieldEntry& field);
 // after each record.
 std::int64_t SdfRecordLength(const FieldTable& fields);
 
+// The SDF file's name as a program beside it opens it: the part after its
+// last "/"; a "\" is part of the name, as batch names are taken as written.
+std::string NameInItsFolder(std::string_view path);
+
+// Why the package's program cannot name the file `name` in its syntax
+// (a control byte, or for Stata a quote, "\", "$" or "`", which its
+// strings do not hold as they stand); nothing when it can. PSPP and SAS
+// take any other name in single quotes, a quote doubled; R in double
+// quotes, with escapes.
+std::optional<std::string> UnquotableName(ReaderPackage package, std::string_view name);
+
 // The program's whole text.
 std::string ReaderProgram(ReaderPackage package, const ReaderSource& source);
 
