@@ -37,10 +37,6 @@ struct FormatEntry {
 double DaysAsThey(double days) { return days; }
 double SpssSeconds(double days) { return (days + kSpssDaysBefore1960) * kSecondsPerDay; }
 
-std::string SasNumberFormat(const FieldEntry& field) {
-  return std::to_string(field.width) + "." + std::to_string(std::min(field.decimals, kMostDecimals));
-}
-
 readstat_error_t BeginSav(readstat_writer_t* writer, void* context, long rows, const std::string&) {
   return readstat_begin_writing_sav(writer, context, rows);
 }

@@ -39,7 +39,7 @@ void AddNumber(SasParts& parts, std::size_t i, const FieldEntry& field, const st
   parts.turns +=
       "  " + name + " = input(translate(" + as_text + ", ' ', '00'x), ?? " + std::to_string(kWidestNumber) + ".);\n";
   parts.scratch += " " + as_text;
-  parts.formats += "\n    " + name + " " + std::to_string(field.width) + "." + std::to_string(FormatDecimals(field));
+  parts.formats += "\n    " + name + " " + SasNumberFormat(field);
 }
 
 void AddDate(SasParts& parts, const FieldEntry& field, const std::string& name) {

@@ -135,6 +135,21 @@ TEST(NativeFiles, DtaShowsNumbersInTheFixedFormatOfTheStataDictionary) {
   }
 }
 
+TEST(NativeFiles, XptGivesANumberTheFormatOfTheSasProgram) {
+  testing::TempDir dir;
+  WriteDecimals(dir);
+  ASSERT_EQ(testing::RunTputil({"--xpt", "DEC.DBF"}).status, 0);
+  ASSERT_EQ(testing::RunTputil({"--sdf", "DEC.DBF", "--layout", "none", "--reader", "sas"}).status, 0);
+  // The decimals were once kept whole (3.5) and the width beyond the 32
+  // columns a w.d format has (45.16).
+  const std::map<std::string, std::string> expected{{"RATE", "3.2"}, {"TWO", "2.1"}, {"PAY", "8.2"}, {"BIG", "32.20"}};
+  EXPECT_EQ(FormatsOf(ReadNative(dir / "DEC.xpt")), expected);
+  const std::string program = dir.Read("DEC_read.sas");
+  for (const char* name : {"RATE", "TWO", "PAY"}) {
+    EXPECT_NE(program.find("    " + std::string(name) + " " + expected.at(name) + "\n"), std::string::npos) << name;
+  }
+}
+
 // A transport file's numbers are IBM floating point, which ReadStat writes
 // from a zero of either sign as eight zero bytes: there -0 is 0.
 TEST(NativeFiles, MinusZeroKeepsItsSignWhereTheFormatHoldsIt) {
