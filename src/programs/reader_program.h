@@ -14,10 +14,10 @@
 
 namespace tputil {
 
-// What a reader program needs to know of the export it reads.
 // A number of any width.
 inline constexpr int kAnyWidth = 1 << 30;
 
+// What a reader program needs to know of the export it reads.
 struct ReaderSource {
   std::string databaseName;  // the database as it was named
   std::string sdfName;       // the SDF file as the program opens it: from its own folder
@@ -40,8 +40,8 @@ bool AnyFieldRead(const FieldTable& fields);
 // `text` in single quotes, a quote inside doubled: how PSPP and SAS quote.
 std::string SingleQuoted(std::string_view text);
 
-// A logical field's bytes that are true and false, as the native files take
-// them; any other is missing. The programs give them as 1 and 0, labelled
+// A logical field's bytes that are true and false, as LogicalOf takes them
+// for the native files; any other is missing. The programs give them as 1 and 0, labelled
 // "true" and "false" (R as its own TRUE and FALSE).
 inline constexpr std::string_view kTrueBytes = "TtYy";
 inline constexpr std::string_view kFalseBytes = "FfNn";
@@ -78,7 +78,8 @@ std::string ReaderFileName(ReaderPackage package, const std::string& stem);
 std::string ReaderRole(ReaderPackage package);
 
 // The lines every program begins with, each led by `comment`: what the file
-// is, that deleted records are in it, and the code page of its text.
+// is, that deleted records are in it, the code page of its text, that memo
+// fields hold block numbers, and the fields of no width.
 std::string HeaderComment(const ReaderSource& source, std::string_view comment);
 
 // Text for a comment or a label: printable ASCII kept, anything else "?".
