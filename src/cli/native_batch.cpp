@@ -64,6 +64,7 @@ bool IsDeleted(std::string_view record) { return !record.empty() && record[0] !=
 struct Outcome {
   std::int64_t written = 0;
   std::int64_t leftOut = 0;
+  std::int64_t unseen = 0;  // the last rows, blank, that readers take for padding
 };
 
 class NativeExport {
@@ -131,6 +132,12 @@ class NativeExport {
     std::fprintf(stderr, "%lld records written to %s, %lld deleted records left out\n",
                  static_cast<long long>(outcome.written), outputName_.c_str(), static_cast<long long>(outcome.leftOut));
     if (memoLooked_ && !memo_) std::fprintf(stderr, "no memo file beside %s\n", line_.database.c_str());
+    if (outcome.unseen > 0) {
+      const std::string last =
+          outcome.unseen == 1 ? "the last record is" : "the last " + std::to_string(outcome.unseen) + " records are";
+      std::fprintf(stderr, "%s blank, which readers of transport files take for padding: they read %lld records\n",
+                   last.c_str(), static_cast<long long>(outcome.written - outcome.unseen));
+    }
     const FaultContext context{codePage_.name, TextLimit(format_), DateText(EarliestDate(format_))};
     for (std::size_t i = 0; i < columns_.size(); ++i) {
       const std::string text = NativeFaultSummary(counts_[i], context);
@@ -169,6 +176,7 @@ class NativeExport {
     });
     progress.Erase();
     writer->Finish();
+    outcome.unseen = writer->UnseenLastRows();
     return outcome;
   }
 
