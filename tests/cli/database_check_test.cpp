@@ -109,6 +109,31 @@ TEST(DatabaseCheck, BytesInvalidInTheCodePageAndMissingMemosAreFindings) {
   EXPECT_NE(memo.find("\nM: 1 memo missing from the memo file\n"), std::string::npos) << memo;
 }
 
+// Bytes after the end-of-file mark, a line end most often, are no records
+// the header fails to count.
+TEST(DatabaseCheck, BytesAfterTheEndMarkAreTrailingBytes) {
+  testing::TempDir dir;
+  testing::DbfBuilder dbf = Fields();
+  dbf.AddRecord({"a", "1", "", ""});
+  const std::string bytes = dbf.Build();
+  const std::pair<std::string, std::string> cases[] = {
+      {"\n", "FILE: 1 trailing byte after the end-of-file mark\n"},
+      {std::string(30, '\n'), "FILE: 30 trailing bytes after the end-of-file mark\n"},
+  };
+  for (const auto& [after, finding] : cases) {
+    dir.Write("T.DBF", bytes + after);
+    const auto run = testing::RunTputil({"--check", "T.DBF"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output.substr(run.output.find('\n') + 1), finding);
+  }
+  std::string unmarked = bytes;
+  unmarked.back() = '\n';  // the mark's place holds a line end
+  dir.Write("T.DBF", unmarked);
+  const std::string output = testing::RunTputil({"--check", "T.DBF"}).output;
+  EXPECT_EQ(output.substr(output.find('\n') + 1),
+            "FILE: 1 trailing byte after the last record\nFILE: 1 end-of-file mark missing\n");
+}
+
 TEST(DatabaseCheck, ANonDatabaseExits2) {
   testing::TempDir dir;
   dir.Write("NOT.DBF", "plain text, long enough to fill a header block");
