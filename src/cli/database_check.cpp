@@ -12,6 +12,7 @@
 #include "dbf/field_values.h"
 #include "dbf/memo_file.h"
 #include "dbf/record_walk.h"
+#include "io/ascii_text.h"
 #include "io/text_decoder.h"
 #include "native/native_columns.h"
 #include "native/record_cells.h"
@@ -45,11 +46,12 @@ class DatabaseCheck {
     const std::int64_t size = opened_.file->size();
     const std::int64_t width = state_.recordWidth;
     const std::int64_t held = size > state_.headerLength && width > 0 ? (size - state_.headerLength) / width : 0;
-    std::printf("%s: dBase III, %lld records (the file holds %lld), header %lld bytes, record %lld bytes, "
-                "code page %s (%s)\n",
-                state_.fileName.c_str(), static_cast<long long>(state_.recordCount), static_cast<long long>(held),
-                static_cast<long long>(state_.headerLength), static_cast<long long>(width), codePage_.name.c_str(),
-                codePage_.fromHeader ? "declared" : "assumed");
+    std::printf(
+        "%s: dBase III, %lld records (the file holds %lld), header %lld bytes, record %lld bytes, "
+        "code page %s (%s)\n",
+        VisibleText(state_.fileName).c_str(), static_cast<long long>(state_.recordCount), static_cast<long long>(held),
+        static_cast<long long>(state_.headerLength), static_cast<long long>(width), codePage_.name.c_str(),
+        codePage_.fromHeader ? "declared" : "assumed");
     const bool valueFindings = ValueFindings(std::min(state_.recordCount, held));
     const bool fileFindings = FileFindings(size);
     return valueFindings || fileFindings;
@@ -68,7 +70,8 @@ class DatabaseCheck {
     const FaultContext context{codePage_.name, 0, ""};
     for (std::size_t i = 0; i < columns_.size(); ++i) {
       ForEachFault(cells.counts()[i], [&](Fault fault, std::int64_t count) {
-        std::printf("%s: %s\n", columns_[i].field->name.c_str(), FaultPhrase(fault, count, context).c_str());
+        std::printf("%s: %s\n", VisibleText(columns_[i].field->name).c_str(),
+                    FaultPhrase(fault, count, context).c_str());
         found = true;
       });
     }

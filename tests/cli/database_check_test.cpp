@@ -134,6 +134,22 @@ TEST(DatabaseCheck, BytesAfterTheEndMarkAreTrailingBytes) {
             "FILE: 1 trailing byte after the last record\nFILE: 1 end-of-file mark missing\n");
 }
 
+// A field name is bytes of the file: printed raw, a control byte among them
+// would move the user's terminal or split a line of the listing.
+TEST(DatabaseCheck, FieldNamesShowTheirControlBytesHereAndInTheStructureListing) {
+  testing::TempDir dir;
+  testing::DbfBuilder dbf;
+  dbf.AddField("A\x1b[2J\nB", 'N', 4);
+  dbf.AddRecord({"x"});
+  dbf.WriteTo(dir / "ODD.DBF");
+  const auto check = testing::RunTputil({"--check", "ODD.DBF"});
+  EXPECT_NE(check.output.find("\nA\\x1b[2J\\x0aB: 1 value that is not a number\n"), std::string::npos) << check.output;
+  const auto listing = testing::RunTputil({"--structure", "ODD.DBF"});
+  ASSERT_EQ(listing.status, 0) << listing.errors;
+  EXPECT_NE(listing.output.find("\n    1  A\\x1b[2J\\x0aB N      4     0 \r\n"), std::string::npos) << listing.output;
+  EXPECT_EQ(listing.output.find('\x1b'), std::string::npos);
+}
+
 TEST(DatabaseCheck, ANonDatabaseExits2) {
   testing::TempDir dir;
   dir.Write("NOT.DBF", "plain text, long enough to fill a header block");
