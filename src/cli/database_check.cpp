@@ -136,8 +136,9 @@ int RunDatabaseCheck(const CommandLine& line) {
   return ReportingFailures(1, [&] {
     DatabaseCheck check(opened);
     const bool found = check.Run();
-    const bool flushed = std::fflush(stdout) == 0 && !std::ferror(stdout);
-    return flushed ? (found ? 1 : 0) : 1;
+    // A listing that cannot be written is no finding: a status of its own.
+    if (const int unwritten = FlushStandardOutput(kCheckNotWritten); unwritten != 0) return unwritten;
+    return found ? 1 : 0;
   });
 }
 

@@ -19,6 +19,7 @@
 #include "dbf/record_walk.h"
 #include "io/ascii_text.h"
 #include "io/file_names.h"
+#include "io/staged_output.h"
 #include "io/text_decoder.h"
 #include "io/text_files.h"
 #include "native/csv_writer.h"
@@ -106,18 +107,21 @@ class NativeExport {
     rules.numberValues = format_ != NativeFormat::kCsv;
     rules.earliestDate = EarliestDate(format_);
     RecordCells cells(columns_, decoder_, memo_.get(), rules);
-    std::int64_t rows = 0;
-    if (format_ != NativeFormat::kCsv) rows = MeasureAndGatherTexts(cells);
-
-    auto out = std::make_unique<TextOutputFile>(outputName_, places::kBatchNativeFile, NameLookup::kExact);
-    out->WriteBehind();
+    // Written under a temporary name and put in place once whole: a file
+    // cut short is of no use to a package, and would pass for whole.
+    StagedOutput out(outputName_, places::kBatchNativeFile);
+    out.file().WriteBehind();
     Outcome outcome;
     try {
-      outcome = WriteRows(*out, cells, rows);
+      std::int64_t rows = 0;
+      if (format_ != NativeFormat::kCsv) rows = MeasureAndGatherTexts(cells);
+      outcome = WriteRows(out.file(), cells, rows);
+      out.Close();
+      out.PutInPlace();
     } catch (const Failure& failure) {
-      throw RemovingOutput(std::move(out), ErrorOf(failure));
+      throw NothingWritten(out, ErrorOf(failure));
     } catch (const BatchError& error) {
-      throw RemovingOutput(std::move(out), error);
+      throw NothingWritten(out, error);
     }
     counts_ = cells.counts();
     return outcome;
@@ -165,19 +169,13 @@ class NativeExport {
     });
     progress.Erase();
     writer->Finish();
-    out.Close();
     return outcome;
   }
 
-  // A file cut short is of no use to a package; it goes. A device or a
-  // pipe named for the output stays, of course.
-  static BatchError RemovingOutput(std::unique_ptr<TextOutputFile> out, BatchError error) {
-    const std::string name = out->name();
-    out.reset();
-    struct stat info;
-    if (::lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::unlink(name.c_str()) == 0) {
-      error.what += "; " + name + " removed";
-    }
+  // The temporary goes with `out`; a pipe or a device written straight
+  // holds what reached it.
+  static BatchError NothingWritten(const StagedOutput& out, BatchError error) {
+    if (out.staged()) error.what += "; nothing written";
     return error;
   }
 

@@ -11,11 +11,13 @@ namespace tputil {
 namespace {
 
 // The thread is started with every signal blocked that is sent rather than
-// caused: a fault in the thread itself still reaches the crash handlers.
+// caused: a fault in the thread itself still reaches the crash handlers, and
+// a write of its into a pipe whose reader has gone ends the program as one of
+// the main thread's would (the menu ignores SIGPIPE).
 std::thread StartWithSignalsBlocked(std::function<void()> body) {
   sigset_t blocked;
   sigfillset(&blocked);
-  for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) sigdelset(&blocked, signal);
+  for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS, SIGPIPE}) sigdelset(&blocked, signal);
   sigset_t previous;
   ::pthread_sigmask(SIG_SETMASK, &blocked, &previous);
   std::thread thread(std::move(body));

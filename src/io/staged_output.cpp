@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +57,25 @@ void RemoveTemporariesAndEnd(int signal) {
   std::raise(signal);
 }
 
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+
+// The ending signals held back while it lives, on this thread.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (const int signal : kEndingSignals) sigaddset(&ending, signal);
+    ::pthread_sigmask(SIG_BLOCK, &ending, &before_);
+  }
+  ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
 // The permissions a new file would get: 0666 less the process's mask.
 mode_t NewFileMode() {
   static const mode_t mask = [] {
@@ -102,6 +122,9 @@ StagedOutput::StagedOutput(const std::string& name, int place) : name_(name), ta
   // A hidden name beside the output that says what it is; cut so that it
   // stays within a file name's length.
   std::string pattern = FolderOf(target_) + "/." + OwnName(target_).substr(0, 200) + ".tputil-XXXXXX";
+  // The file is listed for removal before a signal can end the program
+  // with it made but not yet listed.
+  const SignalsHeld held;
   const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) RaiseErrno(errno, place, name_);
   temporary_ = pattern;
@@ -144,7 +167,7 @@ void StagedOutput::PutInPlace() {
 }
 
 void RemoveTemporariesOnSignals() {
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
+  for (const int signal : kEndingSignals) {
     struct sigaction old;
     if (::sigaction(signal, nullptr, &old) != 0) continue;
     // SIGPIPE was set to its default for batch work on purpose; the others

@@ -8,8 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "dbf/code_page.h"
-
 namespace tputil {
 
 class TextDecoder {

@@ -14,4 +14,8 @@ std::string SpssNumberFormat(const FieldEntry& field) {
   return "F" + std::to_string(width) + "." + std::to_string(decimals);
 }
 
+std::string StataNumberFormat(const FieldEntry& field) {
+  return "%" + std::to_string(field.width) + "." + std::to_string(FormatDecimals(field)) + "f";
+}
+
 }  // namespace tputil

@@ -16,4 +16,7 @@ int FormatDecimals(const FieldEntry& field);
 // most the width less one and at most 16.
 std::string SpssNumberFormat(const FieldEntry& field);
 
+// Stata's fixed format, "%8.2f": the field's width and its decimals.
+std::string StataNumberFormat(const FieldEntry& field);
+
 }  // namespace tputil

@@ -96,8 +96,12 @@ constexpr const char* kReadRecords = R"(  nul <- as.raw(0)
       x
     })
   count <- file.size(sdf) %/% record_size
-  block <- max(1, 2^24 %/% record_size)
-  con <- file(sdf, "rb")
+)";
+
+// The records of one block, as R writes it: 16 MiB of them, at least one.
+constexpr const char* kBlockRecords = "  block <- max(1, 2^24 %/% record_size)\n";
+
+constexpr const char* kReadBlocks = R"(  con <- file(sdf, "rb")
   on.exit(close(con))
   parts <- list()
   done <- 0
@@ -159,6 +163,8 @@ std::string RProgram(const ReaderSource& source) {
   text += "  kinds <- " + Vector(kinds) + "\n";
   text += "  names <- " + Vector(names) + "\n";
   text += kReadRecords;
+  text += kBlockRecords;
+  text += kReadBlocks;
   text += "})\n";
   text += "if (sys.nframe() == 0L) str(" + frame + ")\n";
   return text;

@@ -46,9 +46,7 @@ std::string StataDictionary(const ReaderSource& source) {
     switch (*kind) {
       case ValueKind::kNumber: {
         text += "  " + NumberType(field) + " " + name + " " + ColumnRange(field) + "\n";
-        const int decimals = FormatDecimals(field);
-        afterwards +=
-            "*   format " + name + " %" + std::to_string(field.width) + "." + std::to_string(decimals) + "f\n";
+        afterwards += "*   format " + name + " " + StataNumberFormat(field) + "\n";
         break;
       }
       case ValueKind::kDate:

@@ -214,18 +214,22 @@ TEST(BatchExport, OutputIntoAPipeWhoseReaderQuitsEndsQuietlyAsFiltersDo) {
   TempDir dir;
   testing::DbfBuilder big;
   big.AddField("NAME", 'C', 50);
-  for (int record = 0; record < 5000; ++record) big.AddRecord({"Smith"});
+  for (int record = 0; record < 200000; ++record) big.AddRecord({"Smith"});
   big.WriteTo(dir / "BIG.DBF");
-  // Also when the program's parent leaves SIGPIPE ignored.
-  for (const char* pipe : {"", "trap '' PIPE; "}) {
-    SCOPED_TRACE(pipe);
-    const auto run = testing::RunCommand(
-        {"sh", "-c",
-         std::string(pipe) + "{ " TPUTIL_BINARY " --sdf BIG.DBF --output /dev/stdout --layout none 2>errors.txt;" +
-             " echo $? >status.txt; } | head -c 1 >/dev/null"});
-    ASSERT_EQ(run.status, 0);
-    EXPECT_EQ(dir.Read("status.txt"), "141\n");
-    EXPECT_EQ(dir.Read("errors.txt"), "");
+  // Also when the program's parent leaves SIGPIPE ignored, and for the
+  // native files, which a thread of their own writes.
+  for (const char* form : {"--sdf BIG.DBF --layout none", "--csv BIG.DBF", "--sav BIG.DBF"}) {
+    for (const char* pipe : {"", "trap '' PIPE; "}) {
+      SCOPED_TRACE(std::string(pipe) + form);
+      const auto run =
+          testing::RunCommand({"sh", "-c",
+                               std::string(pipe) + "{ " TPUTIL_BINARY " " + form +
+                                   " --output /dev/stdout 2>errors.txt; echo $? >status.txt; } | head -c 1 "
+                                   ">/dev/null"});
+      ASSERT_EQ(run.status, 0);
+      EXPECT_EQ(dir.Read("status.txt"), "141\n");
+      EXPECT_EQ(dir.Read("errors.txt"), "");
+    }
   }
 }
 

@@ -89,6 +89,18 @@ TEST(DatabaseCheck, ACleanFileHasItsLineAloneAndExits0) {
   }
 }
 
+// A listing that cannot be written is told apart from a finding, and said;
+// so is --help's.
+TEST(DatabaseCheck, AListingThatCannotBeWrittenHasAStatusOfItsOwn) {
+  testing::TempDir dir;
+  testing::WriteDemoDatabases(dir.path());
+  for (const std::string& command : {std::string("--check STAFF.DBF"), std::string("--help")}) {
+    const auto run = testing::RunCommand({"sh", "-c", std::string(TPUTIL_BINARY " ") + command + " >/dev/full"});
+    EXPECT_EQ(run.status, command == "--help" ? 1 : 4) << command;
+    EXPECT_EQ(run.errors, "tputil: standard output: disk full\n") << command;
+  }
+}
+
 TEST(DatabaseCheck, BytesInvalidInTheCodePageAndMissingMemosAreFindings) {
   testing::TempDir dir;
   testing::DbfBuilder dbf;

@@ -157,14 +157,15 @@ TEST(NativeExport, AFailureHalfWayRemovesTheUnfinishedFileAndSaysSo) {
   cut.truncateTo = cut.RecordOffset(60);
   cut.WriteTo(dir / "CUT.DBF");
   // The formats that count the rows first find the cut before they write;
-  // CSV finds it with part of the file written.
+  // CSV finds it with part of the file written. Neither leaves a file, nor
+  // a temporary beside it.
   for (const char* format : {"sav", "csv"}) {
     const auto run = testing::RunTputil({std::string("--") + format, "CUT.DBF"});
     EXPECT_EQ(run.status, 1) << format;
     const std::string name = std::string("CUT.") + format;
-    EXPECT_EQ(run.errors.rfind("tputil: CUT.DBF: input past end", 0), 0u) << run.errors;
-    EXPECT_EQ(run.errors.find(name + " removed\n") != std::string::npos, name == "CUT.csv") << run.errors;
+    EXPECT_EQ(run.errors, "tputil: CUT.DBF: input past end of file; nothing written\n") << run.errors;
     EXPECT_FALSE(dir.Exists(name)) << format;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << format;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "dbf/code_page.h"
 #include "io/text_decoder.h"
 
 namespace tputil {

@@ -120,5 +120,20 @@ TEST(NativeFiles, SavGivesANumberTheFormatOfTheSpssProgram) {
   }
 }
 
+TEST(NativeFiles, DtaShowsNumbersInTheFixedFormatOfTheStataDictionary) {
+  testing::TempDir dir;
+  WriteDecimals(dir);
+  ASSERT_EQ(testing::RunTputil({"--dta", "DEC.DBF"}).status, 0);
+  ASSERT_EQ(testing::RunTputil({"--sdf", "DEC.DBF", "--layout", "none", "--reader", "stata"}).status, 0);
+  // %w.dg would limit the digits shown, not the decimals.
+  const std::map<std::string, std::string> expected{
+      {"RATE", "%3.2f"}, {"TWO", "%2.1f"}, {"PAY", "%8.2f"}, {"BIG", "%45.20f"}};
+  EXPECT_EQ(FormatsOf(ReadNative(dir / "DEC.dta")), expected);
+  const std::string dictionary = dir.Read("DEC.dct");
+  for (const auto& [name, format] : expected) {
+    EXPECT_NE(dictionary.find("*   format " + name + " " + format + "\n"), std::string::npos) << name;
+  }
+}
+
 }  // namespace native_files_test
 }  // namespace tputil

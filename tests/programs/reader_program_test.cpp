@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "dbf/code_page.h"
+#include "programs/sas_encoding.h"
 #include "programs/variable_names.h"
 
 namespace tputil {
@@ -225,12 +226,12 @@ TEST(ReaderPrograms, CodePagesFromTheLanguageDriverByte) {
   for (const Case& c : cases) {
     const CodePage page = CodePageOfDriver(c.driver);
     EXPECT_EQ(page.name, c.name) << static_cast<int>(c.driver);
-    EXPECT_EQ(page.sasName, c.sasName) << static_cast<int>(c.driver);
+    EXPECT_EQ(SasEncodingName(page), c.sasName) << static_cast<int>(c.driver);
     EXPECT_EQ(page.fromHeader, c.fromHeader) << static_cast<int>(c.driver);
   }
   EXPECT_EQ(CodePageNamed("utf8").name, "UTF-8");
-  EXPECT_EQ(CodePageNamed("UTF-8").sasName, "utf-8");
-  EXPECT_EQ(CodePageNamed("cp-1250").sasName, "wlatin2");
+  EXPECT_EQ(SasEncodingName(CodePageNamed("UTF-8")), "utf-8");
+  EXPECT_EQ(SasEncodingName(CodePageNamed("cp-1250")), "wlatin2");
   EXPECT_EQ(CodePageNamed("IBM850").name, "CP850");
   EXPECT_EQ(CodePageNamed("ISO-8859-15").name, "ISO-8859-15");
 }
