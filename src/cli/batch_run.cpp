@@ -40,7 +40,7 @@ int RunStructureListing(const CommandLine& line) {
     if (line.output) {
       RefuseOutputs({{*line.output, "the output"}}, inputs);
       StagedOutput listing(*line.output, places::kBatchStructureFile);
-      WriteStructureListing(nullptr, &listing.file(), opened.database);
+      WriteStructureListing(nullptr, &listing.file(), opened.database, ListedNames::kVisible);
       listing.Close();
       listing.PutInPlace();
       return 0;
@@ -49,7 +49,7 @@ int RunStructureListing(const CommandLine& line) {
     const int copy = ::dup(STDOUT_FILENO);
     if (copy < 0) throw BatchError{"standard output", "cannot be written"};
     TextOutputFile listing(copy, "standard output");
-    WriteStructureListing(nullptr, &listing, opened.database);
+    WriteStructureListing(nullptr, &listing, opened.database, ListedNames::kVisible);
     listing.Close();
     return 0;
   });

@@ -9,6 +9,7 @@
 
 #include "io/failure.h"
 #include "native/places.h"
+#include "native/stata_long_texts.h"
 #include "programs/display_formats.h"
 #include "programs/package.h"
 
@@ -104,7 +105,8 @@ struct ReadStatWriter::Session {
   readstat_label_set_t* truth = nullptr;
   std::vector<readstat_variable_t*> variables;
   // Per variable, the texts of its rows when it is a strL; else empty.
-  std::vector<std::vector<readstat_string_ref_t*>> stringRefs;
+  std::vector<bool> stringRefs;
+  LongTexts* longTexts = nullptr;
   std::int64_t row = 0;
   std::vector<bool> textColumns;
   std::int64_t blankRows = 0;  // rows wholly blank at the end so far
@@ -118,7 +120,9 @@ struct ReadStatWriter::Session {
   static ssize_t DataWriter(const void* data, size_t length, void* context) {
     Session& session = *static_cast<Session*>(context);
     try {
-      session.out.WriteRaw(std::string_view(static_cast<const char*>(data), length));
+      if (session.longTexts == nullptr || !session.longTexts->Intercept(data, length, session.out)) {
+        session.out.WriteRaw(std::string_view(static_cast<const char*>(data), length));
+      }
       return static_cast<ssize_t>(length);
     } catch (...) {
       session.writeFailure = std::current_exception();
@@ -166,7 +170,7 @@ struct ReadStatWriter::Session {
     }
   }
 
-  void AddColumn(const Column& column, const std::vector<std::string>* longTexts, std::int64_t rows) {
+  void AddColumn(const Column& column, std::size_t index, std::int64_t rows) {
     const bool text = IsText(column);
     const bool stringRef = text && entry.stringRefs && column.textWidth > kLongestStataString;
     readstat_variable_t* variable = readstat_add_variable(writer, column.name.c_str(), TypeOf(column, stringRef),
@@ -179,21 +183,17 @@ struct ReadStatWriter::Session {
     variables.push_back(variable);
     textColumns.push_back(text);
     if (text) this->text.resize(std::max(this->text.size(), column.textWidth + 1));
-    stringRefs.emplace_back();
-    if (stringRef) AddStringRefs(column, longTexts, rows);
+    stringRefs.push_back(stringRef);
+    if (stringRef) KeepLongTexts(column, index, rows);
   }
 
-  // ReadStat sizes the file's sections before the first row, so every strL
-  // text is given to it now.
-  void AddStringRefs(const Column& column, const std::vector<std::string>* longTexts, std::int64_t rows) {
-    if (longTexts == nullptr || static_cast<std::int64_t>(longTexts->size()) != rows) {
+  // ReadStat sizes the file's sections before the first row: the texts of a
+  // strL were gathered on the pass that sized the columns.
+  void KeepLongTexts(const Column& column, std::size_t index, std::int64_t rows) {
+    if (longTexts == nullptr || longTexts->Rows(index) != rows) {
       Refuse("the texts of " + column.name + " were not gathered", places::kNativeWriterStart);
     }
-    for (const std::string& long_text : *longTexts) {
-      readstat_string_ref_t* ref = readstat_add_string_ref(writer, long_text.c_str());
-      if (ref == nullptr) Refuse("out of memory", places::kNativeWriterStart);
-      stringRefs.back().push_back(ref);
-    }
+    longTexts->Keep(index);
   }
 
   // Whether the row is blanks alone in the file: text or missing text in
@@ -237,16 +237,18 @@ struct ReadStatWriter::Session {
 };
 
 ReadStatWriter::ReadStatWriter(TextOutputFile& out, const std::vector<Column>& columns, NativeFormat format,
-                               std::int64_t rows, const std::string& tableName, const LongTexts& longTexts)
+                               std::int64_t rows, const std::string& tableName, LongTexts* longTexts)
     : session_(std::make_unique<Session>(out, format)) {
   Session& session = *session_;
+  session.longTexts = longTexts;
   session.writer = readstat_writer_init();
   if (session.writer == nullptr) session.Refuse("out of memory", places::kNativeWriterStart);
   session.Check(readstat_set_data_writer(session.writer, Session::DataWriter));
   session.AddTruthLabels();
   for (std::size_t i = 0; i < columns.size(); ++i) {
-    session.AddColumn(columns[i], i < longTexts.size() ? &longTexts[i] : nullptr, rows);
+    session.AddColumn(columns[i], i, rows);
   }
+  if (longTexts) longTexts->HandTo(session.writer);
   session.Check(session.entry.begin(session.writer, &session, static_cast<long>(rows), tableName));
   session.Check(readstat_validate_metadata(session.writer));
   for (const readstat_variable_t* variable : session.variables) {
@@ -261,9 +263,8 @@ void ReadStatWriter::WriteRow(const std::vector<Cell>& cells) {
   session.Check(readstat_begin_row(session.writer));
   for (std::size_t i = 0; i < cells.size(); ++i) {
     readstat_variable_t* variable = session.variables[i];
-    if (!session.stringRefs[i].empty()) {
-      session.Check(readstat_insert_string_ref(session.writer, variable,
-                                               session.stringRefs[i].at(static_cast<std::size_t>(session.row))));
+    if (session.stringRefs[i]) {
+      session.Check(readstat_insert_string_ref(session.writer, variable, session.longTexts->CellRef()));
     } else {
       session.Insert(variable, cells[i]);
     }
@@ -275,6 +276,11 @@ void ReadStatWriter::WriteRow(const std::vector<Cell>& cells) {
 
 std::int64_t ReadStatWriter::UnseenLastRows() const { return session_->blankRows; }
 
-void ReadStatWriter::Finish() { session_->Check(readstat_end_writing(session_->writer), places::kNativeWriterEnd); }
+void ReadStatWriter::Finish() {
+  session_->Check(readstat_end_writing(session_->writer), places::kNativeWriterEnd);
+  if (session_->longTexts && !session_->longTexts->Complete()) {
+    session_->Refuse("the long texts did not go out as readied", places::kNativeWriterEnd);
+  }
+}
 
 }  // namespace tputil
