@@ -104,14 +104,10 @@ std::string HalfBlockBytes(const std::vector<CellRun>& runs, const Frame& frame,
     out += 'H';
     for (int i = 0; i < run.length; ++i) {
       FrameCell cell = frame.at(run.row, run.column + i);
-      // A half block looks the same drawn the other way round (lower half):
-      // whichever keeps more of the colours already set is shorter to send.
-      // Every cell gets the background it shows, so that where a font's
-      // block leaves a hairline of the cell free, the same colour is there.
-      const auto changes = [&](int fg, int bg) { return (fg != foreground) + (bg != background); };
-      if (cell.glyph == kUpperHalf && changes(cell.background, cell.foreground) < changes(cell.foreground, cell.background)) {
-        cell = {kLowerHalf, cell.background, cell.foreground};
-      }
+      // A half block goes out as the lower half on the upper half's colour.
+      // Block glyphs of many fonts leave a hairline at the top of the cell,
+      // where the background shows: this way it is the colour next to it.
+      if (cell.glyph == kUpperHalf) cell = {kLowerHalf, cell.background, cell.foreground};
       // A blank's foreground does not show.
       const bool new_foreground = cell.glyph != U' ' && cell.foreground != foreground;
       const bool new_background = cell.background != background;
