@@ -1,5 +1,6 @@
 #include "terminal/terminal_output.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -92,15 +93,20 @@ int Nearest256(Rgb rgb) {
   return best;
 }
 
-std::string HalfBlockBytes(const std::vector<CellRun>& runs, const Frame& frame, DirectColour depth) {
+FrameOffset CentredOffset(int frame_rows, int frame_columns, int lines, int columns) {
+  return {std::max(lines - frame_rows, 0) / 2, std::max(columns - frame_columns, 0) / 2};
+}
+
+std::string HalfBlockBytes(const std::vector<CellRun>& runs, const Frame& frame, DirectColour depth,
+                           FrameOffset offset) {
   std::string out;
   int foreground = -1;
   int background = -1;
   for (const CellRun& run : runs) {
     out += "\x1b[";
-    AppendNumber(out, run.row);
+    AppendNumber(out, run.row + offset.rows);
     out += ';';
-    AppendNumber(out, run.column);
+    AppendNumber(out, run.column + offset.columns);
     out += 'H';
     for (int i = 0; i < run.length; ++i) {
       FrameCell cell = frame.at(run.row, run.column + i);
@@ -127,12 +133,12 @@ std::string HalfBlockBytes(const std::vector<CellRun>& runs, const Frame& frame,
   return out;
 }
 
-std::string CursorBytes(const Frame& frame, bool shown_before) {
+std::string CursorBytes(const Frame& frame, bool shown_before, FrameOffset offset) {
   if (!frame.cursorVisible) return "\x1b[?25l";
   std::string out = "\x1b[";
-  AppendNumber(out, frame.cursorRow);
+  AppendNumber(out, frame.cursorRow + offset.rows);
   out += ';';
-  AppendNumber(out, frame.cursorColumn);
+  AppendNumber(out, frame.cursorColumn + offset.columns);
   out += 'H';
   if (!shown_before) out += "\x1b[?25h";
   return out;
