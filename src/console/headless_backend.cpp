@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "console/recovery.h"
+#include "io/control_flow.h"
 #include "io/termination.h"
 
 namespace tputil {
