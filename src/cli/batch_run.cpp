@@ -11,6 +11,7 @@
 #include "cli/places.h"
 #include "cli/sdf_batch.h"
 #include "dbf/code_page.h"
+#include "dbf/family_reader.h"
 #include "dbf/table_reader.h"
 #include "export/structure_listing.h"
 #include "io/file_names.h"
@@ -18,12 +19,29 @@
 
 namespace tputil {
 
+namespace {
+
+// What a file that LoadTable refuses is, as the family reader tells: "a
+// Visual FoxPro file (version byte 0x30); not read".
+std::string WhatIsNotRead(BlockFile& file) {
+  Database described;
+  const TableOpening opening = OpenFamilyTable(file, described.state, described.fields);
+  if (!opening.read) return opening.refusal;
+  const unsigned char version = described.state.version;
+  // A dBase III file is refused only for a field list that runs past what
+  // the file or a header can hold.
+  const char* why = version == 0x03 || version == 0x83 ? " whose field list has no end" : "";
+  return VersionDescription(version) + why + "; not read";
+}
+
+}  // namespace
+
 OpenedDatabase OpenForBatch(const std::string& name) {
   if (IsFolder(name)) throw BatchError{name, "is a folder, not a database"};
   OpenedDatabase opened;
   opened.file = std::make_unique<BlockFile>(name, places::kBatchOpenDatabase, NameLookup::kExact);
   DatabaseState& state = opened.database.state;
-  if (!LoadTable(*opened.file, state, opened.database.fields)) throw BatchError{name, "not a dBase III file"};
+  if (!LoadTable(*opened.file, state, opened.database.fields)) throw BatchError{name, WhatIsNotRead(*opened.file)};
   ComputeFieldLayout(state, opened.database.fields);
   state.fileName = name;
   state.baseName = BaseName(name);

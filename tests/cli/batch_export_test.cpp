@@ -178,7 +178,9 @@ TEST(BatchExport, AFailureIsOneLineOnStandardErrorAndExit1) {
   const Case cases[] = {
       {{"--sdf", "NONE.DBF"}, "NONE.DBF: file not found"},
       {{"--structure", "NONE.DBF"}, "NONE.DBF: file not found"},
-      {{"--sdf", "JUNK.DBF"}, "JUNK.DBF: not a dBase III file"},
+      {{"--sdf", "JUNK.DBF"}, "JUNK.DBF: no dBase file (first byte 0x6E); not read"},
+      {{"--csv", "FOX.DBF"}, "FOX.DBF: a Visual FoxPro file (version byte 0x30); not read"},
+      {{"--structure", "OLD.DBF"}, "OLD.DBF: a dBase II file (version byte 0x02); not read"},
       {{"--sdf", "."}, ".: is a folder, not a database"},
       {{"--sdf", "ok.dbf"}, "ok.dbf: file not found"},
       {{"--sdf", "OK.DBF", "--output", "OK.DBF/OUT.TXT"}, "OK.DBF/OUT.TXT: path not found"},
@@ -196,6 +198,11 @@ TEST(BatchExport, AFailureIsOneLineOnStandardErrorAndExit1) {
     WriteTruncated(dir);
     dir.Write("JUNK.DBF", "not a database at all, but long enough to hold a block");
     const std::string database = Contents(dir / "CUT.DBF");
+    std::string other = database;
+    other[0] = '\x30';
+    dir.Write("FOX.DBF", other);
+    other[0] = '\x02';
+    dir.Write("OLD.DBF", other);
     const auto run = RunTputil(c.arguments);
     if (c.says.empty()) {
       EXPECT_EQ(run.status, 0);
