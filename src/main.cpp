@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/batch_error.h"
 #include "cli/batch_run.h"
 #include "cli/command_line.h"
 #include "console/console.h"
@@ -42,16 +43,14 @@ tputil::ProgramOutcome RunMenus(tputil::ConsoleBackend& backend, tputil::Clock& 
   return tputil::RunProgram(console, database);
 }
 
-int Flushed() { return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1; }
-
 int PrintUsage() {
   std::fputs(tputil::UsageText(), stdout);
-  return Flushed();
+  return tputil::FlushStandardOutput(1);
 }
 
 int PrintVersion() {
   std::printf("tputil %s\n", TPUTIL_VERSION);
-  return Flushed();
+  return tputil::FlushStandardOutput(1);
 }
 
 // A terminating signal the menu took, raised again at its default so that

@@ -1,5 +1,6 @@
 #include "cli/batch_error.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "io/ascii_text.h"
@@ -18,6 +19,13 @@ void PrintBatchError(const BatchError& error) {
   } else {
     std::fprintf(stderr, "tputil: %s: %s\n", VisibleText(error.file).c_str(), what.c_str());
   }
+}
+
+int FlushStandardOutput(int failed) {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+  const int error = errno;
+  PrintBatchError({"standard output", FailureCodeName(static_cast<int>(FailureCodeFromErrno(error)))});
+  return failed;
 }
 
 }  // namespace tputil
