@@ -80,6 +80,11 @@ std::string KeepDeleted(Parse& parse, const std::string&) {
   return "";
 }
 
+std::string ReadAllRecords(Parse& parse, const std::string&) {
+  parse.line.allRecords = true;
+  return "";
+}
+
 std::string KeepAsText(Parse& parse, const std::string& value) {
   for (std::size_t start = 0; start <= value.size();) {
     const std::size_t comma = std::min(value.find(',', start), value.size());
@@ -109,6 +114,7 @@ constexpr Option kOptions[] = {
     {"--encoding", true, SetEncoding, Mode::kMenu, Bit(Mode::kSdf) | kNative},
     {"--deleted", false, KeepDeleted, Mode::kMenu, kNative},
     {"--as-text", true, KeepAsText, Mode::kMenu, kNative},
+    {"--all-records", false, ReadAllRecords, Mode::kMenu, kNative | Bit(Mode::kSdf) | Bit(Mode::kCheck)},
 };
 
 const Option* OptionNamed(const std::string& name) {
@@ -190,7 +196,7 @@ const char* UsageText() {
          "       tputil --structure DATABASE [--output FILE]\n"
          "       tputil --csv|--sav|--dta|--xpt DATABASE [--output FILE] [--deleted]\n"
          "                                        [--encoding NAME] [--as-text FIELD,...]\n"
-         "       tputil --check DATABASE\n"
+         "       tputil --check DATABASE [--all-records]\n"
          "       tputil --help | --version\n"
          "\n"
          "Without options, the menu; with DATABASE, the menu on that database.\n"
@@ -206,9 +212,11 @@ const char* UsageText() {
          "--deleted    keeps deleted records, marked in a first variable DELETED.\n"
          "--as-text    keeps the fields named as text, as they are stored.\n"
          "--check      reads the whole database and lists what is wrong in it.\n"
+         "--all-records reads the records a file holds past its header's count.\n"
          "--encoding   the code page of the database's text, in place of the one\n"
-         "             its header names (CP437 when it names none); --encoding list\n"
-         "             names the code pages there are.\n";
+         "             its header or a .cpg file beside it names (else UTF-8 where\n"
+         "             the text is UTF-8, else CP437); --encoding list names the\n"
+         "             code pages there are.\n";
 }
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {

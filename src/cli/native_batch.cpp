@@ -72,9 +72,8 @@ class NativeExport {
       : line_(line),
         clock_(clock),
         format_(FormatOf(line.mode)),
-        opened_(OpenForBatch(line.database)),
-        codePage_(line.encoding ? CodePageNamed(*line.encoding)
-                                : CodePageOfDriver(opened_.database.state.languageDriver)),
+        opened_(OpenForBatch(line.database, {line.allRecords})),
+        codePage_(BatchCodePage(line, opened_)),
         decoder_(codePage_.name) {
     if (!decoder_.valid()) throw BatchError{*line.encoding, "not a code page this system converts"};
     const FieldTable& fields = opened_.database.fields;
@@ -90,7 +89,7 @@ class NativeExport {
     if (noFields) throw BatchError{line.database, "has no fields; nothing written"};
     for (const Column& column : columns_) {
       if (column.kind == ValueKind::kMemo && !memo_) {
-        memo_ = MemoFile::Beside(opened_.database.state.fileName);
+        memo_ = BatchMemoFile(opened_);
         memoLooked_ = true;
         break;
       }
@@ -128,9 +127,11 @@ class NativeExport {
   }
 
   void Report(const Outcome& outcome) const {
-    std::fprintf(stderr, "%lld records written to %s, %lld deleted records left out\n",
-                 static_cast<long long>(outcome.written), outputName_.c_str(), static_cast<long long>(outcome.leftOut));
-    if (memoLooked_ && !memo_) std::fprintf(stderr, "no memo file beside %s\n", line_.database.c_str());
+    WarnOfShape(opened_);
+    std::fprintf(stderr, "%lld records written to %s, %lld deleted records left out; text read as %s (%s)\n",
+                 static_cast<long long>(outcome.written), outputName_.c_str(), static_cast<long long>(outcome.leftOut),
+                 VisibleText(codePage_.name).c_str(), SourceWords(codePage_.source));
+    if (memoLooked_ && !memo_) std::fprintf(stderr, "%s\n", NoMemoFile(opened_).c_str());
     const FaultContext context{codePage_.name, TextLimit(format_), DateText(EarliestDate(format_))};
     for (std::size_t i = 0; i < columns_.size(); ++i) {
       const std::string text = NativeFaultSummary(counts_[i], context);
