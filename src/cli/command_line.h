@@ -32,6 +32,7 @@ struct CommandLine {
   std::vector<ReaderPackage> readers;  // in the order asked for, each once
   std::optional<std::string> encoding;
   bool deleted = false;  // deleted records kept in a native file
+  bool allRecords = false;          // records past a header count too small are read
   std::vector<std::string> asText;  // fields a native file keeps as text, named as given
 };
 
