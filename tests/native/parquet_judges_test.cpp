@@ -1,0 +1,523 @@
+// Three Parquet readers of their own as judges of the Parquet files: DuckDB,
+// the Rust implementation compiled to WebAssembly and hyparquet, under
+// Node. Every value each reads must be the database's own, with the column
+// types the writer chose, the statistics and the metadata, over fixtures of
+// dirty values, memos, deleted records, wide numbers and other code pages,
+// and the dBase files of other programs. A reader that is not installed
+// (tools/install-deps installs them) is skipped.
+#include <gtest/gtest.h>
+#include <iconv.h>
+#include <strings.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+
+#include "cli/batch_run.h"
+#include "dbf/code_page.h"
+#include "dbf/memo_file.h"
+#include "dbf/record_walk.h"
+#include "dbf/table_reader.h"
+#include "io/text_decoder.h"
+#include "native/parquet_writer.h"
+#include "native/record_cells.h"
+#include "support/command_run.h"
+#include "support/dbf_builder.h"
+#include "support/real_selection.h"
+#include "support/temp_dir.h"
+
+namespace tputil {
+namespace parquet_judges_test {
+
+namespace fs = std::filesystem;
+
+const fs::path kJudges = fs::path(TPUTIL_SOURCE_DIR) / "tests" / "parquet_judges";
+
+struct Source {
+  fs::path path;
+  std::string encoding;  // the header's code page when empty
+  bool keepDeleted = false;
+  ParquetCompression compression = ParquetCompression::kZstd;
+  std::string out;  // the Parquet file's name
+};
+
+std::string CodePageOf(const Source& source, const Database& db) {
+  return source.encoding.empty() ? CodePageOfDriver(db.state.languageDriver).name : CodePageNamed(source.encoding).name;
+}
+
+// The database written as a batch run writes it.
+void WriteParquet(const Source& source) {
+  OpenedDatabase opened = OpenForBatch(source.path.string());
+  const std::string codePage = CodePageOf(source, opened.database);
+  TextDecoder decoder(codePage);
+  std::vector<std::string> names;
+  for (const FieldEntry& field : opened.database.fields) decoder.Decode(field.name, names.emplace_back());
+  const std::vector<Column> columns =
+      NativeColumns(opened.database.fields, names, NativeFormat::kCsv, source.keepDeleted);
+  if (std::none_of(columns.begin(), columns.end(), [](const Column& c) { return c.field; })) {
+    throw std::runtime_error("no fields");
+  }
+  std::unique_ptr<MemoFile> memo = MemoFile::Beside(source.path.string());
+  RecordCells cells(columns, decoder, memo.get(), 0, true);
+  TextOutputFile out(source.out, 0, NameLookup::kExact);
+  out.WriteBehind();
+  ParquetWriter writer(out, columns, {source.compression, source.path.filename().string(), codePage});
+  ForEachRecord(*opened.file, opened.database.state, [&](std::string_view record) {
+    if (record[0] == ' ' || source.keepDeleted) writer.WriteRow(cells.Cells(record));
+  });
+  writer.Finish();
+  out.Close();
+}
+
+std::string TrimEnd(std::string text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
+  return text;
+}
+
+std::string Trim(const std::string& text) {
+  const std::string end = TrimEnd(text);
+  return end.substr(std::min(end.size(), end.find_first_not_of(' ')));
+}
+
+// `bytes` into UTF-8 by the C library, byte by byte for a code page of one
+// byte a character, an unmapped byte as U+FFFD.
+std::string ToUtf8(const std::string& bytes, const std::string& code_page) {
+  iconv_t converter = ::iconv_open("UTF-8", code_page.c_str());
+  auto convert = [&](const std::string& in_bytes) -> std::optional<std::string> {
+    std::string out(in_bytes.size() * 4 + 4, '\0');
+    char* in = const_cast<char*>(in_bytes.data());
+    std::size_t in_left = in_bytes.size();
+    char* at = out.data();
+    std::size_t out_left = out.size();
+    const bool whole = ::iconv(converter, &in, &in_left, &at, &out_left) != static_cast<std::size_t>(-1);
+    ::iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    if (!whole) return std::nullopt;
+    out.resize(out.size() - out_left);
+    return out;
+  };
+  std::string text;
+  if (code_page == "UTF-8") {
+    text = convert(bytes).value_or("");
+  } else {
+    for (char byte : bytes) text += convert(std::string(1, byte)).value_or("\xEF\xBF\xBD");
+  }
+  ::iconv_close(converter);
+  return text;
+}
+
+// A column as the judges should report it: its type and every value as text.
+struct ExpectedColumn {
+  std::string name;
+  std::string type;
+  char kind = 'C';  // the field type, or 'X' for the DELETED flag
+  int scale = 0;
+  std::vector<std::optional<std::string>> values;
+};
+
+std::string TypeOf(const FieldEntry& field) {
+  switch (field.type) {
+    case 'N': {
+      const int precision = field.decimals > 0 ? std::max(field.width - 1, field.decimals) : field.width;
+      if (precision > 38) return "DOUBLE";
+      if (field.decimals == 0 && precision <= 9) return "INT32";
+      if (field.decimals == 0 && precision <= 18) return "INT64";
+      return "DECIMAL(" + std::to_string(precision) + "," + std::to_string(field.decimals) + ")";
+    }
+    case 'F': return "DOUBLE";
+    case 'D': return field.width == 8 ? "DATE" : "STRING";
+    case 'L': return field.width == 1 ? "BOOLEAN" : "STRING";
+    default: return "STRING";
+  }
+}
+
+// [+-] digits [. digits] as a decimal of `scale` places, "-0" as "0",
+// rounded to them half away from zero; nothing when it has more digits
+// than `precision`. Other forms go through a long double to plain digits.
+std::optional<std::string> DecimalText(const std::string& text, int scale, int precision) {
+  std::size_t at = 0;
+  bool negative = false;
+  if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
+  const std::size_t point = text.find('.', at);
+  std::string whole = text.substr(at, point == std::string::npos ? std::string::npos : point - at);
+  std::string places = point == std::string::npos ? "" : text.substr(point + 1);
+  if ((whole + places).empty() || (whole + places).find_first_not_of("0123456789") != std::string::npos) {
+    if (text.find_first_of("eE") == std::string::npos) return std::nullopt;
+    char formatted[512];
+    std::snprintf(formatted, sizeof formatted, "%.*Lf", scale + 12, std::strtold(text.c_str(), nullptr));
+    return DecimalText(formatted, scale, precision);
+  }
+  const bool up = static_cast<int>(places.size()) > scale && places[static_cast<std::size_t>(scale)] >= '5';
+  places.resize(static_cast<std::size_t>(scale), '0');
+  std::string digits = "0" + whole + places;
+  for (std::size_t i = digits.size(); up && i-- > 0;) {
+    if (digits[i] < '9') {
+      ++digits[i];
+      break;
+    }
+    digits[i] = '0';
+  }
+  digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+  if (static_cast<int>(digits.size()) > precision) return std::nullopt;
+  if (digits.empty()) return scale > 0 ? "0." + std::string(static_cast<std::size_t>(scale), '0') : "0";
+  digits.insert(0,
+                std::string(static_cast<std::size_t>(std::max(0, scale + 1 - static_cast<int>(digits.size()))), '0'));
+  if (scale > 0) digits.insert(digits.size() - static_cast<std::size_t>(scale), ".");
+  return (negative ? "-" : "") + digits;
+}
+
+std::optional<std::string> DateText(const std::string& stored) {
+  const std::string text = Trim(stored);
+  if (text.size() != 8 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  const std::chrono::year_month_day day{std::chrono::year(std::stoi(text.substr(0, 4))) / std::stoi(text.substr(4, 2)) /
+                                        std::stoi(text.substr(6, 2))};
+  if (!day.ok() || static_cast<int>(day.year()) < 1583) return std::nullopt;
+  return text.substr(0, 4) + "-" + text.substr(4, 2) + "-" + text.substr(6, 2);
+}
+
+std::optional<std::string> MemoText(const fs::path& database, const std::string& stored, const std::string& code_page) {
+  if (Trim(stored).empty()) return "";
+  for (const auto& entry : fs::directory_iterator(database.parent_path())) {
+    const std::string name = entry.path().filename().string();
+    if (strcasecmp(name.c_str(), (database.stem().string() + ".dbt").c_str()) != 0) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string number = Trim(stored);
+    if (number.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    const double block = std::strtod(number.c_str(), nullptr);
+    if (block < 1 || block * 512 >= static_cast<double>(bytes.size())) return std::nullopt;
+    const std::string text = bytes.substr(static_cast<std::size_t>(block) * 512);
+    return TrimEnd(ToUtf8(text.substr(0, text.find('\x1A')), code_page));
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> ValueOf(const ExpectedColumn& column, const FieldEntry& field, const std::string& stored,
+                                   const fs::path& database, const std::string& code_page) {
+  const std::string trimmed = Trim(stored);
+  if (column.type == "STRING") {
+    if (field.type == 'M') return MemoText(database, stored, code_page);
+    std::string text = TrimEnd(ToUtf8(TrimEnd(stored), code_page));
+    return text;
+  }
+  if (column.type == "DATE") return DateText(stored);
+  if (column.type == "BOOLEAN") {
+    if (trimmed.empty()) return std::nullopt;
+    if (std::strchr("TtYy", trimmed[0])) return "true";
+    if (std::strchr("FfNn", trimmed[0])) return "false";
+    return std::nullopt;
+  }
+  if (trimmed.empty() || trimmed.find_first_not_of("0123456789+-.eE") != std::string::npos) return std::nullopt;
+  char* end = nullptr;
+  const double value = std::strtod(trimmed.c_str(), &end);
+  if (*end != '\0' || !std::isfinite(value)) return std::nullopt;
+  if (column.type == "DOUBLE") return trimmed;
+  const int precision = column.type.starts_with("INT") ? field.width : std::stoi(column.type.substr(8));
+  return DecimalText(trimmed, field.decimals, precision);
+}
+
+struct Expected {
+  std::string file;
+  std::string codePage;
+  std::vector<std::string> fieldNames;
+  std::vector<ExpectedColumn> columns;
+};
+
+Expected ExpectedOf(const Source& source) {
+  BlockFile file(source.path.string(), 0);
+  Database db;
+  EXPECT_TRUE(LoadTable(file, db.state, db.fields));
+  ComputeFieldLayout(db.state, db.fields);
+  Expected expected{source.out, CodePageOf(source, db), {}, {}};
+  if (source.keepDeleted) expected.columns.push_back({"DELETED", "BOOLEAN", 'X', 0, {}});
+  std::vector<const FieldEntry*> fields;
+  for (const FieldEntry& field : db.fields) {
+    if (field.width <= 0) continue;
+    fields.push_back(&field);
+    expected.fieldNames.push_back(ToUtf8(TrimEnd(field.name), expected.codePage));
+    expected.columns.push_back({expected.fieldNames.back(), TypeOf(field), field.type, field.decimals, {}});
+  }
+  for (std::int64_t n = 1; n <= db.state.recordCount; ++n) {
+    ReadRecord(file, db.state, n, db.record);
+    const bool deleted = db.record.text[0] != ' ';
+    if (deleted && !source.keepDeleted) continue;
+    std::size_t c = 0;
+    if (source.keepDeleted) expected.columns[c++].values.push_back(deleted ? "true" : "false");
+    for (const FieldEntry* field : fields) {
+      ExpectedColumn& column = expected.columns[c++];
+      column.values.push_back(
+          ValueOf(column, *field, std::string(db.record.Field(*field)), source.path, expected.codePage));
+    }
+  }
+  return expected;
+}
+
+std::string Unescaped(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 == text.size()) {
+      out += text[i];
+      continue;
+    }
+    const char next = text[++i];
+    out += next == 'n' ? '\n' : next == 'r' ? '\r' : next == 't' ? '\t' : next;
+  }
+  return out;
+}
+
+struct Stat {
+  std::optional<std::string> nulls, min, max;
+};
+
+// What a judge read from one file.
+struct Read {
+  std::vector<std::pair<std::string, std::string>> columns;  // name, type
+  std::vector<std::vector<std::optional<std::string>>> values;
+  std::vector<Stat> stats;
+  std::map<std::string, std::string> metadata;
+};
+
+std::optional<std::string> CellOf(const std::string& line) {
+  if (line == "\x01") return std::nullopt;
+  return Unescaped(line);
+}
+
+Read ReadOutput(const std::string& path) {
+  std::ifstream in(path);
+  Read read;
+  std::string word, line;
+  std::size_t count = 0;
+  in >> word >> count;
+  std::getline(in, line);
+  for (std::size_t c = 0; c < count && std::getline(in, line); ++c) {
+    const auto tab = line.find('\t');
+    read.columns.emplace_back(Unescaped(line.substr(0, tab)), line.substr(tab + 1));
+  }
+  std::size_t rows = 0;
+  in >> word >> rows;
+  std::getline(in, line);
+  read.values.resize(count);
+  for (std::size_t c = 0; c < count; ++c) {
+    for (std::size_t r = 0; r < rows && std::getline(in, line); ++r) read.values[c].push_back(CellOf(line));
+  }
+  in >> word >> count;
+  std::getline(in, line);
+  for (std::size_t c = 0; c < count && std::getline(in, line); ++c) {
+    std::istringstream parts(line);
+    std::string a, b, d;
+    std::getline(parts, a, '\t');
+    std::getline(parts, b, '\t');
+    std::getline(parts, d, '\t');
+    read.stats.push_back({CellOf(a), CellOf(b), CellOf(d)});
+  }
+  in >> word >> count;
+  std::getline(in, line);
+  for (std::size_t k = 0; k < count && std::getline(in, line); ++k) {
+    const auto tab = line.find('\t');
+    read.metadata[Unescaped(line.substr(0, tab))] = Unescaped(line.substr(tab + 1));
+  }
+  return read;
+}
+
+bool SameValue(const ExpectedColumn& column, const std::string& want, const std::string& got) {
+  if (column.type == "DOUBLE") return std::strtod(want.c_str(), nullptr) == std::strtod(got.c_str(), nullptr);
+  return want == got;
+}
+
+// Whether decimal text `a` is below `b`, by value.
+bool Below(const ExpectedColumn& column, const std::string& a, const std::string& b) {
+  if (column.type == "STRING" || column.type == "DATE" || column.type == "BOOLEAN") return a < b;
+  return std::strtold(a.c_str(), nullptr) < std::strtold(b.c_str(), nullptr);
+}
+
+void CompareStats(const ExpectedColumn& column, const Stat& stat, bool exactNumbers) {
+  std::int64_t nulls = 0;
+  std::optional<std::string> least, most;
+  for (const auto& value : column.values) {
+    if (!value) {
+      ++nulls;
+      continue;
+    }
+    if (!least || Below(column, *value, *least)) least = value;
+    if (!most || Below(column, *most, *value)) most = value;
+  }
+  EXPECT_EQ(stat.nulls, std::to_string(nulls)) << column.name;
+  if (!least) return;
+  ASSERT_TRUE(stat.min && stat.max) << column.name;
+  if (column.type == "STRING" && least->size() > ValueRange::kLongestBound) return;
+  if (column.type == "BOOLEAN" || column.type == "DATE" || column.type == "STRING" || exactNumbers) {
+    const auto canonical = [&](const std::string& text) {
+      return column.type.starts_with("DECIMAL") || column.type == "DOUBLE"
+                 ? std::to_string(std::strtold(text.c_str(), nullptr))
+                 : text;
+    };
+    EXPECT_EQ(canonical(*stat.min), canonical(*least)) << column.name;
+    if (most->size() <= ValueRange::kLongestBound) {
+      EXPECT_EQ(canonical(*stat.max), canonical(*most)) << column.name;
+    }
+  } else {
+    const long double min = std::strtold(stat.min->c_str(), nullptr);
+    const long double want = std::strtold(least->c_str(), nullptr);
+    EXPECT_LE(std::fabs(min - want), 1e-12L * std::max(1.0L, std::fabs(want))) << column.name;
+  }
+}
+
+void Compare(const Expected& expected, const Read& read, bool stats, bool exactStats) {
+  SCOPED_TRACE(expected.file);
+  ASSERT_EQ(read.columns.size(), expected.columns.size());
+  for (std::size_t c = 0; c < expected.columns.size(); ++c) {
+    const ExpectedColumn& column = expected.columns[c];
+    EXPECT_EQ(read.columns[c].second, column.type) << column.name;
+    ASSERT_EQ(read.values[c].size(), column.values.size()) << column.name;
+    for (std::size_t r = 0; r < column.values.size(); ++r) {
+      const auto& want = column.values[r];
+      const auto& got = read.values[c][r];
+      const std::string where = column.name + " row " + std::to_string(r + 1);
+      if (!want) {
+        EXPECT_FALSE(got) << where << " got " << *got;
+      } else {
+        ASSERT_TRUE(got) << where << " want " << *want;
+        EXPECT_TRUE(SameValue(column, *want, *got)) << where << " got " << *got << " want " << *want;
+      }
+    }
+    if (stats) {
+      ASSERT_EQ(read.stats.size(), expected.columns.size());
+      CompareStats(column, read.stats[c], exactStats);
+    }
+  }
+  EXPECT_EQ(read.metadata.at("tputil.code_page"), expected.codePage);
+  std::string names = "[";
+  for (const std::string& name : expected.fieldNames) names += (names.size() > 1 ? ",\"" : "\"") + name + "\"";
+  EXPECT_EQ(read.metadata.at("tputil.field_names"), names + "]");
+}
+
+// Values that trip readers up: numbers that do not read, or have more
+// places than their field, or 20 digits; dates that are no day; blanks,
+// quotes, line ends, NUL bytes; a deleted record.
+void WriteOddities(const fs::path& path) {
+  testing::DbfBuilder odd;
+  odd.AddField("TEXT", 'C', 12);
+  odd.AddField("AMOUNT", 'N', 9, 2);
+  odd.AddField("DAY", 'D', 8);
+  odd.AddField("OK", 'L', 1);
+  odd.AddField("ID", 'N', 20);
+  odd.AddField("COUNT", 'N', 5);
+  odd.AddField("BIG", 'N', 15);
+  odd.AddField("A LONG NAME", 'F', 12, 4);
+  odd.AddField("TEXT", 'C', 3);
+  odd.AddRecord({"  lead", "-12.50", "19910228", "T", "12345678901234567890", "-7", "999999999999999", "1e3", "a"});
+  odd.AddRecord({"say \"hi\", ok", "abc", "19910231", "?", "-9999999999999999999", "1.", "-1", "-.5", ""});
+  odd.AddRecord({"tab\there", "", "", "", "", "", "", "*********", "\xE9"});
+  odd.AddRecord({"caf\x82 \\", "1234", "2000022", "F", "1", "2.5", "0", "0", "b"}, true);
+  odd.AddRecord({"", ".5", "abcdefgh", "y", "00000000000000000001", "1e2", "+123456789012", "", "c"});
+  odd.AddRecord({"two\r\nlines", "*********", "00000000", "x", "99999999999999999999", "  12", "", "+7", "d"});
+  odd.AddRecord({std::string("nul\0\0", 5), "1.234", "15821015", "n", "-0", "-0", "1e400", "1e400", ""});
+  odd.WriteTo(path.string());
+}
+
+// A CP850 database with a memo file: long, empty, past the end, a number that is none.
+void WriteMemos(const fs::path& folder) {
+  testing::DbfBuilder notes;
+  notes.AddField("TITLE", 'C', 10);
+  notes.AddField("BODY", 'M', 10);
+  notes.AddRecord(
+      {"\x81"
+       "ber",
+       "1"});
+  notes.AddRecord({"blank", ""});
+  notes.AddRecord({"past", "900"});
+  notes.AddRecord({"odd", "x1"});
+  notes.AddRecord({"short", "11"});
+  notes.version = 0x83;
+  notes.languageDriver = 0x02;
+  notes.WriteTo((folder / "MEMOS.DBF").string());
+  std::string memo(512, '\0');
+  auto add = [&](int block, const std::string& text) {
+    memo.resize(static_cast<std::size_t>(block) * 512, '\0');
+    memo += text + "\x1A\x1A";
+  };
+  std::string long_text;
+  for (int i = 0; i < 300; ++i) long_text += "line " + std::to_string(i) + " \x82t\x82\r\n";
+  add(1, long_text);
+  add(11, "M\x81nchen, \"quoted\"");
+  memo.resize((memo.size() + 511) / 512 * 512, '\0');
+  std::ofstream((folder / "memos.dbt").string(), std::ios::binary) << memo;
+}
+
+// Enough rows for several pages, a dictionary that grows too large, and
+// values repeated for the dictionary and the run lengths.
+void WriteMany(const fs::path& path) {
+  testing::DbfBuilder many;
+  many.AddField("CODE", 'C', 4);
+  many.AddField("UNIQUE", 'C', 24);
+  many.AddField("N", 'N', 10);
+  many.AddField("WHEN", 'D', 8);
+  for (int i = 0; i < 200000; ++i) {
+    many.AddRecord({std::string(1, static_cast<char>('A' + i % 7)), "row " + std::to_string(i * 7919),
+                    i % 5 == 0 ? "" : std::to_string(i - 100000), i % 3 ? "20240229" : ""});
+  }
+  many.WriteTo(path.string());
+}
+
+std::vector<Source> Sources(const fs::path& folder) {
+  WriteOddities(folder / "ODD.DBF");
+  WriteMemos(folder);
+  WriteMany(folder / "MANY.DBF");
+  std::vector<Source> sources{{folder / "ODD.DBF", "", false, ParquetCompression::kZstd, "odd.parquet"},
+                              {folder / "ODD.DBF", "", true, ParquetCompression::kSnappy, "odd-all.parquet"},
+                              {folder / "MEMOS.DBF", "", false, ParquetCompression::kNone, "memos.parquet"},
+                              {folder / "MANY.DBF", "", false, ParquetCompression::kZstd, "many.parquet"}};
+  testing::DbfBuilder utf8;
+  utf8.AddField("CITY", 'C', 12);
+  utf8.AddRecord({"Z\xC3\xBCrich"});
+  utf8.AddRecord({"\xE6\x9D\xB1\xE4\xBA\xAC"});
+  utf8.WriteTo((folder / "UTF8.DBF").string());
+  sources.push_back({folder / "UTF8.DBF", "UTF-8", false, ParquetCompression::kZstd, "utf8.parquet"});
+  const char* real = std::getenv("TPUTIL_REAL_DBF_DIR");
+  if (real && fs::is_directory(real)) {
+    for (const auto& entry : fs::directory_iterator(real)) {
+      if (entry.path().extension() != ".dbf") continue;
+      fs::copy_file(entry.path(), folder / entry.path().filename());
+      sources.push_back({folder / entry.path().filename(), "", false, ParquetCompression::kZstd,
+                         entry.path().stem().string() + ".parquet"});
+    }
+  }
+  return sources;
+}
+
+bool JudgesInstalled() {
+  return testing::ProgramInstalled("node") && fs::exists(kJudges / "node_modules" / "hyparquet");
+}
+
+void Judge(const char* reader, bool stats, bool exactStats) {
+  if (!JudgesInstalled()) GTEST_SKIP() << "node or the Parquet readers are not installed (tools/install-deps)";
+  testing::TempDir dir;
+  std::vector<Expected> all;
+  std::vector<std::string> command = {"node", (kJudges / "read.mjs").string(), reader};
+  for (const Source& source : Sources(dir.path())) {
+    try {
+      WriteParquet(source);
+    } catch (const std::exception&) {
+      // A table of no fields is refused before anything is written.
+      continue;
+    }
+    all.push_back(ExpectedOf(source));
+    command.push_back(source.out);
+  }
+  const auto run = testing::RunCommand(command);
+  ASSERT_EQ(run.status, 0) << run.errors;
+  for (const Expected& expected : all)
+    Compare(expected, ReadOutput(expected.file + "." + reader + ".txt"), stats, exactStats);
+}
+
+TEST(ParquetJudges, DuckDbReadsEveryValueTypeAndStatistic) { Judge("duckdb", true, true); }
+TEST(ParquetJudges, HyparquetReadsEveryValueTypeAndStatistic) { Judge("hyparquet", true, false); }
+TEST(ParquetJudges, ParquetWasmReadsEveryValueAndType) { Judge("parquet-wasm", false, false); }
+
+}  // namespace parquet_judges_test
+}  // namespace tputil
