@@ -45,10 +45,10 @@ std::string FieldNames(const std::vector<Column>& columns) {
 }  // namespace
 
 ParquetWriter::ParquetWriter(TextOutputFile& out, const std::vector<Column>& columns, const ParquetOptions& options)
-    : out_(out), compressor_(options.compression) {
+    : out_(out), compressor_(options.compression), rowGroupBytes_(options.rowGroupBytes) {
   // Pages small enough that the open pages of many columns fit a row group.
   const std::size_t pageBytes =
-      std::clamp(kRowGroupBytes / (4 * std::max<std::size_t>(columns.size(), 1)), kSmallestPage, kLargestPage);
+      std::clamp(rowGroupBytes_ / (4 * std::max<std::size_t>(columns.size(), 1)), kSmallestPage, kLargestPage);
   file_.codec = options.compression;
   for (const Column& column : columns) {
     file_.names.push_back(column.name);
@@ -74,7 +74,7 @@ void ParquetWriter::WriteRow(const std::vector<Cell>& cells) {
   if (++groupRows_ % kHeldEvery != 0) return;
   std::size_t held = 0;
   for (const auto& chunk : chunks_) held += chunk->held();
-  if (held >= kRowGroupBytes) EndRowGroup();
+  if (held >= rowGroupBytes_) EndRowGroup();
 }
 
 void ParquetWriter::EndRowGroup() {

@@ -21,6 +21,8 @@ struct ParquetOptions {
   ParquetCompression compression = ParquetCompression::kZstd;
   std::string database;  // the source's name, for the metadata
   std::string codePage;
+  // About this many bytes of pages are held before a row group goes out.
+  std::size_t rowGroupBytes = 64 << 20;
 };
 
 class ParquetWriter : public NativeWriter {
@@ -37,9 +39,6 @@ class ParquetWriter : public NativeWriter {
   std::vector<std::int64_t> rounded() const;
   std::vector<std::int64_t> tooWide() const;
 
-  // About this many bytes of pages are held before a row group goes out.
-  static constexpr std::size_t kRowGroupBytes = 64 << 20;
-
  private:
   void EndRowGroup();
   void Write(std::string_view bytes);
@@ -50,6 +49,7 @@ class ParquetWriter : public NativeWriter {
   FileFacts file_;
   std::int64_t offset_ = 0;  // bytes written so far
   std::int64_t groupRows_ = 0;
+  std::size_t rowGroupBytes_;
 };
 
 }  // namespace tputil

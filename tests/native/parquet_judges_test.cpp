@@ -45,6 +45,7 @@ struct Source {
   bool keepDeleted = false;
   ParquetCompression compression = ParquetCompression::kZstd;
   std::string out;  // the Parquet file's name
+  std::size_t rowGroupBytes = ParquetOptions{}.rowGroupBytes;
 };
 
 std::string CodePageOf(const Source& source, const Database& db) {
@@ -67,7 +68,7 @@ void WriteParquet(const Source& source) {
   RecordCells cells(columns, decoder, memo.get(), 0, true);
   TextOutputFile out(source.out, 0, NameLookup::kExact);
   out.WriteBehind();
-  ParquetWriter writer(out, columns, {source.compression, source.path.filename().string(), codePage});
+  ParquetWriter writer(out, columns, {source.compression, source.path.filename().string(), codePage, source.rowGroupBytes});
   ForEachRecord(*opened.file, opened.database.state, [&](std::string_view record) {
     if (record[0] == ' ' || source.keepDeleted) writer.WriteRow(cells.Cells(record));
   });
@@ -223,6 +224,8 @@ std::optional<std::string> ValueOf(const ExpectedColumn& column, const FieldEntr
 
 struct Expected {
   std::string file;
+  std::string database;
+  bool oneRowGroup = true;  // the statistics judged are those of the first
   std::string codePage;
   std::vector<std::string> fieldNames;
   std::vector<ExpectedColumn> columns;
@@ -233,7 +236,7 @@ Expected ExpectedOf(const Source& source) {
   Database db;
   EXPECT_TRUE(LoadTable(file, db.state, db.fields));
   ComputeFieldLayout(db.state, db.fields);
-  Expected expected{source.out, CodePageOf(source, db), {}, {}};
+  Expected expected{source.out, source.path.filename().string(), source.rowGroupBytes == ParquetOptions{}.rowGroupBytes, CodePageOf(source, db), {}, {}};
   if (source.keepDeleted) expected.columns.push_back({"DELETED", "BOOLEAN", 'X', 0, {}});
   std::vector<const FieldEntry*> fields;
   for (const FieldEntry& field : db.fields) {
@@ -280,6 +283,7 @@ struct Read {
   std::vector<std::vector<std::optional<std::string>>> values;
   std::vector<Stat> stats;
   std::map<std::string, std::string> metadata;
+  int groups = 0;  // 0 where the judge does not say
 };
 
 std::optional<std::string> CellOf(const std::string& line) {
@@ -321,6 +325,7 @@ Read ReadOutput(const std::string& path) {
     const auto tab = line.find('\t');
     read.metadata[Unescaped(line.substr(0, tab))] = Unescaped(line.substr(tab + 1));
   }
+  in >> word >> read.groups;
   return read;
 }
 
@@ -385,12 +390,16 @@ void Compare(const Expected& expected, const Read& read, bool stats, bool exactS
         EXPECT_TRUE(SameValue(column, *want, *got)) << where << " got " << *got << " want " << *want;
       }
     }
-    if (stats) {
+    if (stats && expected.oneRowGroup) {
       ASSERT_EQ(read.stats.size(), expected.columns.size());
       CompareStats(column, read.stats[c], exactStats);
     }
   }
+  if (read.groups != 0) {
+    EXPECT_EQ(read.groups > 1, !expected.oneRowGroup);
+  }
   EXPECT_EQ(read.metadata.at("tputil.code_page"), expected.codePage);
+  EXPECT_EQ(read.metadata.at("tputil.database"), expected.database);
   std::string names = "[";
   for (const std::string& name : expected.fieldNames) names += (names.size() > 1 ? ",\"" : "\"") + name + "\"";
   EXPECT_EQ(read.metadata.at("tputil.field_names"), names + "]");
@@ -471,7 +480,8 @@ std::vector<Source> Sources(const fs::path& folder) {
   std::vector<Source> sources{{folder / "ODD.DBF", "", false, ParquetCompression::kZstd, "odd.parquet"},
                               {folder / "ODD.DBF", "", true, ParquetCompression::kSnappy, "odd-all.parquet"},
                               {folder / "MEMOS.DBF", "", false, ParquetCompression::kNone, "memos.parquet"},
-                              {folder / "MANY.DBF", "", false, ParquetCompression::kZstd, "many.parquet"}};
+                              {folder / "MANY.DBF", "", false, ParquetCompression::kZstd, "many.parquet"},
+                              {folder / "MANY.DBF", "", true, ParquetCompression::kZstd, "groups.parquet", 1 << 20}};
   testing::DbfBuilder utf8;
   utf8.AddField("CITY", 'C', 12);
   utf8.AddRecord({"Z\xC3\xBCrich"});
