@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "dbf/record_count.h"
-#include "dbf/record_walk.h"
 #include "io/file_region.h"
 #include "io/numbers.h"
+#include "dbf/record_count.h"
+#include "dbf/record_walk.h"
 #include "report/page_top.h"
 #include "report/record_line.h"
 #include "report/report_layout.h"
@@ -204,8 +204,7 @@ class ReportWriter {
     if (file_) {
       const std::size_t size = top.Size(page, formFeed);
       char* to = nullptr;
-      recovery_.Guard(
-          RecoveryPoint::kPageTop, [&] { to = file_->Reserve(size); }, onlyTimeOuts);
+      recovery_.Guard(RecoveryPoint::kPageTop, [&] { to = file_->Reserve(size); }, onlyTimeOuts);
       recovery_.Install(RecoveryPoint::kGeneral);
       if (!to) to = file_->Reserve(size);
       top.Write(to, page, formFeed);

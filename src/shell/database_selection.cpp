@@ -4,9 +4,9 @@
 
 #include "console/file_listing.h"
 #include "console/sound_cue.h"
-#include "dbf/table_reader.h"
 #include "io/ascii_text.h"
 #include "io/file_names.h"
+#include "dbf/table_reader.h"
 #include "shell/places.h"
 
 namespace tputil {

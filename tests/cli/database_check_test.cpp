@@ -50,8 +50,8 @@ TEST(DatabaseCheck, CountsEachKindOfFaultAndExits1) {
          dbf.endOfFileMarker = false;
          dbf.headerLength = 32 * 5 + 1 + 2;
        },
-       {"FILE: 3 records in the header disagree with the file's size of 187 bytes", "FILE: 1 end-of-file mark missing",
-        "FILE: header length 163 disagrees with 4 fields, which take 161 bytes"}},
+       {"FILE: 3 records in the header disagree with the file's size of 187 bytes",
+        "FILE: 1 end-of-file mark missing", "FILE: header length 163 disagrees with 4 fields, which take 161 bytes"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -102,7 +102,8 @@ TEST(DatabaseCheck, BytesInvalidInTheCodePageAndMissingMemosAreFindings) {
   bytes[29] = 0x03;  // CP1252, where 0x81 and 0x8D stand for nothing
   dir.Write("BAD.DBF", bytes);
   const std::string no_memo = testing::RunTputil({"--check", "BAD.DBF"}).output;
-  EXPECT_NE(no_memo.find("\nT: 2 bytes invalid in CP1252\nM: 2 memo blocks missing\n"), std::string::npos) << no_memo;
+  EXPECT_NE(no_memo.find("\nT: 2 bytes invalid in CP1252\nM: 2 memo blocks missing\n"), std::string::npos)
+      << no_memo;
   dir.Write("Bad.dbt", std::string(512, '\0') + "text\x1A\x1A");
   const std::string memo = testing::RunTputil({"--check", "BAD.DBF"}).output;
   EXPECT_NE(memo.find("\nM: 1 memo blocks missing\n"), std::string::npos) << memo;

@@ -3,15 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "console/recovery.h"
+#include <csignal>
+
 #include "io/failure.h"
+#include "console/recovery.h"
 #include "support/manual_clock.h"
 #include "support/temp_dir.h"
 

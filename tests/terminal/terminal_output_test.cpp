@@ -17,11 +17,12 @@ TEST(HalfBlockOutput, ColoursForEveryKindOfTerminal) {
     bool rgb;
     DirectColour depth;
   };
-  for (const Case& c :
-       {Case{"truecolor", 8, false, DirectColour::kTrueColour}, Case{"24bit", 256, false, DirectColour::kTrueColour},
-        Case{nullptr, 256, true, DirectColour::kTrueColour}, Case{nullptr, 1 << 24, false, DirectColour::kTrueColour},
-        Case{nullptr, 256, false, DirectColour::k256}, Case{"yes", 256, false, DirectColour::k256},
-        Case{nullptr, 16, false, DirectColour::k16}, Case{nullptr, 8, false, DirectColour::k16}}) {
+  for (const Case& c : {Case{"truecolor", 8, false, DirectColour::kTrueColour},
+                        Case{"24bit", 256, false, DirectColour::kTrueColour},
+                        Case{nullptr, 256, true, DirectColour::kTrueColour},
+                        Case{nullptr, 1 << 24, false, DirectColour::kTrueColour},
+                        Case{nullptr, 256, false, DirectColour::k256}, Case{"yes", 256, false, DirectColour::k256},
+                        Case{nullptr, 16, false, DirectColour::k16}, Case{nullptr, 8, false, DirectColour::k16}}) {
     EXPECT_EQ(ChooseDirectColour(c.colorterm, c.colours, c.rgb), c.depth) << c.colours;
   }
   EXPECT_EQ(Nearest256(RgbOf(6)), 130);  // brown
