@@ -14,6 +14,7 @@
 #include "dbf/table_reader.h"
 #include "export/structure_listing.h"
 #include "io/file_names.h"
+#include "io/staged_output.h"
 #include "io/text_files.h"
 
 namespace tputil {
@@ -34,17 +35,21 @@ OpenedDatabase OpenForBatch(const std::string& name) {
 int RunStructureListing(const CommandLine& line) {
   return ReportingFailures(1, [&] {
     OpenedDatabase opened = OpenForBatch(line.database);
-    std::unique_ptr<TextOutputFile> listing;
+    const std::vector<NamedFile> inputs = ReadFiles(line.database);
     if (line.output) {
-      RefuseOutputs({{*line.output, "the output"}}, {{line.database, "the database being read"}});
-      listing = std::make_unique<TextOutputFile>(*line.output, places::kBatchStructureFile, NameLookup::kExact);
-    } else {
-      const int copy = ::dup(STDOUT_FILENO);
-      if (copy < 0) throw BatchError{"standard output", "cannot be written"};
-      listing = std::make_unique<TextOutputFile>(copy, "standard output");
+      RefuseOutputs({{*line.output, "the output"}}, inputs);
+      StagedOutput listing(*line.output, places::kBatchStructureFile);
+      WriteStructureListing(nullptr, &listing.file(), opened.database);
+      listing.Close();
+      listing.PutInPlace();
+      return 0;
     }
-    WriteStructureListing(nullptr, listing.get(), opened.database);
-    listing->Close();
+    RefuseStandardOutput(inputs);
+    const int copy = ::dup(STDOUT_FILENO);
+    if (copy < 0) throw BatchError{"standard output", "cannot be written"};
+    TextOutputFile listing(copy, "standard output");
+    WriteStructureListing(nullptr, &listing, opened.database);
+    listing.Close();
     return 0;
   });
 }
@@ -52,8 +57,7 @@ int RunStructureListing(const CommandLine& line) {
 int RunEncodingList(const CommandLine&) {
   return ReportingFailures(1, [] {
     for (const std::string& name : KnownCodePages()) std::printf("%s\n", name.c_str());
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) throw BatchError{"standard output", "cannot be written"};
-    return 0;
+    return FlushStandardOutput(1);
   });
 }
 
@@ -89,8 +93,18 @@ const BatchMode* BatchModeOf(Mode mode) {
 bool IsBatchMode(Mode mode) { return BatchModeOf(mode) != nullptr; }
 
 int RunBatchMode(const CommandLine& line, Clock& clock) {
+  RemoveTemporariesOnSignals();
   const BatchMode* batch = BatchModeOf(line.mode);
-  return batch ? batch->run(line, clock) : 2;
+  if (batch == nullptr) return 2;
+  // Standard output sent into the database (`>> X.DBF`) would change it.
+  if (!line.database.empty()) {
+    const int refused = ReportingFailures(line.mode == Mode::kCheck ? kCheckNotWritten : 1, [&] {
+      RefuseStandardOutput(ReadFiles(line.database));
+      return 0;
+    });
+    if (refused != 0) return refused;
+  }
+  return batch->run(line, clock);
 }
 
 }  // namespace tputil

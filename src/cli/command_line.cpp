@@ -80,6 +80,16 @@ std::string KeepDeleted(Parse& parse, const std::string&) {
   return "";
 }
 
+std::string KeepAsText(Parse& parse, const std::string& value) {
+  for (std::size_t start = 0; start <= value.size();) {
+    const std::size_t comma = std::min(value.find(',', start), value.size());
+    if (comma == start) return "--as-text " + value + " names an empty field";
+    parse.line.asText.push_back(value.substr(start, comma - start));
+    start = comma + 1;
+  }
+  return "";
+}
+
 constexpr unsigned kNative = Bit(Mode::kCsv) | Bit(Mode::kSav) | Bit(Mode::kDta) | Bit(Mode::kXpt);
 
 constexpr Option kOptions[] = {
@@ -98,6 +108,7 @@ constexpr Option kOptions[] = {
     {"--reader", true, AddReader, Mode::kMenu, Bit(Mode::kSdf)},
     {"--encoding", true, SetEncoding, Mode::kMenu, Bit(Mode::kSdf) | kNative},
     {"--deleted", false, KeepDeleted, Mode::kMenu, kNative},
+    {"--as-text", true, KeepAsText, Mode::kMenu, kNative},
 };
 
 const Option* OptionNamed(const std::string& name) {
@@ -178,7 +189,7 @@ const char* UsageText() {
          "                             [--reader pspp|r|stata|sas]... [--encoding NAME]\n"
          "       tputil --structure DATABASE [--output FILE]\n"
          "       tputil --csv|--sav|--dta|--xpt DATABASE [--output FILE] [--deleted]\n"
-         "                                        [--encoding NAME]\n"
+         "                                        [--encoding NAME] [--as-text FIELD,...]\n"
          "       tputil --check DATABASE\n"
          "       tputil --help | --version\n"
          "\n"
@@ -193,6 +204,7 @@ const char* UsageText() {
          "             (default DATABASE's name with .csv, .sav, .dta or .xpt), its\n"
          "             memo text read from the .DBT beside it.\n"
          "--deleted    keeps deleted records, marked in a first variable DELETED.\n"
+         "--as-text    keeps the fields named as text, as they are stored.\n"
          "--check      reads the whole database and lists what is wrong in it.\n"
          "--encoding   the code page of the database's text, in place of the one\n"
          "             its header names (CP437 when it names none); --encoding list\n"

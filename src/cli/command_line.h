@@ -22,6 +22,7 @@ struct CommandLine {
   std::vector<ReaderPackage> readers;  // in the order asked for, each once
   std::optional<std::string> encoding;
   bool deleted = false;  // deleted records kept in a native file
+  std::vector<std::string> asText;  // fields a native file keeps as text, named as given
 };
 
 // The options, or the reason they cannot be taken.

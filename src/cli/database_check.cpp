@@ -13,34 +13,13 @@
 #include "dbf/memo_file.h"
 #include "dbf/record_walk.h"
 #include "io/text_decoder.h"
+#include "native/native_columns.h"
+#include "native/record_cells.h"
 
 namespace tputil {
 namespace {
 
 constexpr char kEndOfFile = 0x1A;
-
-struct FieldFindings {
-  std::int64_t notANumber = 0;
-  std::int64_t overflow = 0;
-  std::int64_t notADate = 0;
-  std::int64_t notALogical = 0;
-  std::int64_t carriageReturns = 0;
-  std::int64_t lineFeeds = 0;
-  std::int64_t nuls = 0;
-  std::int64_t otherControls = 0;
-  std::int64_t invalidBytes = 0;
-  std::int64_t memoMissing = 0;
-};
-
-void CountControls(std::string_view text, FieldFindings& findings) {
-  for (unsigned char byte : text) {
-    if (byte >= 0x20 && byte != 0x7F) continue;
-    if (byte == '\r') ++findings.carriageReturns;
-    else if (byte == '\n') ++findings.lineFeeds;
-    else if (byte == 0) ++findings.nuls;
-    else ++findings.otherControls;
-  }
-}
 
 class DatabaseCheck {
  public:
@@ -49,10 +28,12 @@ class DatabaseCheck {
         state_(opened.database.state),
         fields_(opened.database.fields),
         codePage_(CodePageOfDriver(opened.database.state.languageDriver)),
-        decoder_(codePage_.name),
-        findings_(fields_.size()) {
-    for (const FieldEntry& field : fields_) {
-      if (ValueKindOf(field) == ValueKind::kMemo) {
+        decoder_(codePage_.name) {
+    std::vector<std::string> names;
+    for (const FieldEntry& field : fields_) names.push_back(field.name);
+    columns_ = NativeColumns(fields_, names, NativeFormat::kCsv, false);
+    for (const Column& column : columns_) {
+      if (column.kind == ValueKind::kMemo) {
         memo_ = MemoFile::Beside(state_.fileName);
         break;
       }
@@ -72,27 +53,18 @@ class DatabaseCheck {
 
     DatabaseState readable = state_;
     readable.recordCount = std::min(state_.recordCount, held);
-    ForEachRecord(*opened_.file, readable, [&](std::string_view record) { CheckRecord(record); });
+    CellRules rules;
+    rules.countControls = true;
+    RecordCells cells(columns_, decoder_, memo_.get(), rules);
+    ForEachRecord(*opened_.file, readable, [&](std::string_view record) { cells.Cells(record); });
 
     bool found = false;
-    auto finding = [&](const std::string& who, std::int64_t count, const char* what) {
-      if (count == 0) return;
-      std::printf("%s: %lld %s\n", who.c_str(), static_cast<long long>(count), what);
-      found = true;
-    };
-    for (std::size_t i = 0; i < fields_.size(); ++i) {
-      const FieldFindings& f = findings_[i];
-      const std::string& name = fields_[i].name;
-      finding(name, f.notANumber, "values that are not numbers");
-      finding(name, f.overflow, "values of overflow stars");
-      finding(name, f.notADate, "values that are not dates");
-      finding(name, f.notALogical, "values that are not truth values");
-      finding(name, f.carriageReturns, "CR bytes in text");
-      finding(name, f.lineFeeds, "LF bytes in text");
-      finding(name, f.nuls, "NUL bytes in text");
-      finding(name, f.otherControls, "other control bytes in text");
-      finding(name, f.invalidBytes, ("bytes invalid in " + codePage_.name).c_str());
-      finding(name, f.memoMissing, "memo blocks missing");
+    const FaultContext context{codePage_.name, 0, ""};
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+      ForEachFault(cells.counts()[i], [&](Fault fault, std::int64_t count) {
+        std::printf("%s: %s\n", columns_[i].field->name.c_str(), FaultPhrase(fault, count, context).c_str());
+        found = true;
+      });
     }
 
     const std::int64_t expected_size = state_.headerLength + state_.recordCount * width;
@@ -117,52 +89,13 @@ class DatabaseCheck {
   }
 
  private:
-  void CheckRecord(std::string_view record) {
-    for (std::size_t i = 0; i < fields_.size(); ++i) {
-      const FieldEntry& field = fields_[i];
-      const auto kind = ValueKindOf(field);
-      if (!kind) continue;
-      const std::string_view stored =
-          record.substr(static_cast<std::size_t>(field.start), static_cast<std::size_t>(field.width));
-      FieldFindings& f = findings_[i];
-      switch (*kind) {
-        case ValueKind::kText: {
-          const std::string_view text = TrimEnd(stored);
-          CountControls(text, f);
-          scratch_.clear();
-          f.invalidBytes += decoder_.Decode(text, scratch_);
-          break;
-        }
-        case ValueKind::kMemo: {
-          std::optional<std::string> text = MemoFile::TextIn(memo_.get(), stored);
-          if (!text) {
-            ++f.memoMissing;
-            break;
-          }
-          scratch_.clear();
-          f.invalidBytes += decoder_.Decode(*text, scratch_);
-          break;
-        }
-        case ValueKind::kNumber: {
-          const Fault fault = NumberOf(stored).fault;
-          f.notANumber += fault == Fault::kNotANumber;
-          f.overflow += fault == Fault::kOverflow;
-          break;
-        }
-        case ValueKind::kDate: f.notADate += DateOf(stored).fault == Fault::kNotADate; break;
-        case ValueKind::kLogical: f.notALogical += LogicalOf(stored).fault == Fault::kNotALogical; break;
-      }
-    }
-  }
-
   OpenedDatabase& opened_;
   const DatabaseState& state_;
   const FieldTable& fields_;
   CodePage codePage_;
   TextDecoder decoder_;
+  std::vector<Column> columns_;
   std::unique_ptr<MemoFile> memo_;
-  std::vector<FieldFindings> findings_;
-  std::string scratch_;
 };
 
 }  // namespace
@@ -180,8 +113,9 @@ int RunDatabaseCheck(const CommandLine& line) {
   return ReportingFailures(1, [&] {
     DatabaseCheck check(opened);
     const bool found = check.Run();
-    const bool flushed = std::fflush(stdout) == 0 && !std::ferror(stdout);
-    return flushed ? (found ? 1 : 0) : 1;
+    // A listing that cannot be written is no finding: a status of its own.
+    if (const int unwritten = FlushStandardOutput(kCheckNotWritten); unwritten != 0) return unwritten;
+    return found ? 1 : 0;
   });
 }
 

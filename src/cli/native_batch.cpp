@@ -17,13 +17,17 @@
 #include "dbf/code_page.h"
 #include "dbf/memo_file.h"
 #include "dbf/record_walk.h"
+#include "io/ascii_text.h"
 #include "io/file_names.h"
+#include "io/staged_output.h"
 #include "io/text_decoder.h"
 #include "io/text_files.h"
 #include "native/csv_writer.h"
+#include "native/format_dates.h"
 #include "native/native_columns.h"
 #include "native/readstat_writer.h"
 #include "native/record_cells.h"
+#include "programs/variable_names.h"
 
 namespace tputil {
 namespace {
@@ -52,37 +56,10 @@ std::string DefaultOutput(const std::string& database, NativeFormat format) {
 
 // A data set's name as a SAS transport file of version 5 takes it.
 std::string TableName(const std::string& database) {
-  std::string name;
-  for (char c : BaseName(FilePart(database))) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (name.size() < 8) name += std::isalnum(byte) && byte < 0x80 ? static_cast<char>(std::toupper(byte)) : '_';
-  }
-  if (name.empty() || !std::isalpha(static_cast<unsigned char>(name[0]))) name = ("D" + name).substr(0, 8);
-  return name;
+  return DataSetName(BaseName(FilePart(database)), Naming::kTransport);
 }
 
 bool IsDeleted(std::string_view record) { return !record.empty() && record[0] != ' '; }
-
-// "2 not numbers, 1 overflow": the counts that are not 0.
-std::string CountsText(const ColumnCounts& counts, NativeFormat format) {
-  const std::string cut = "cut to " + std::to_string(TextLimit(format)) + " bytes";
-  const std::pair<std::int64_t, std::string> parts[] = {
-      {counts.notANumber, "not a number, made missing"},
-      {counts.overflow, "overflow stars, made missing"},
-      {counts.notADate, "not a date, made missing"},
-      {counts.notALogical, "not a truth value, made missing"},
-      {counts.memoMissing, "memo missing"},
-      {counts.invalidBytes, "bytes invalid in the code page, each made U+FFFD"},
-      {counts.cut, cut},
-  };
-  std::string text;
-  for (const auto& [count, what] : parts) {
-    if (count == 0) continue;
-    if (!text.empty()) text += ", ";
-    text += std::to_string(count) + " " + what;
-  }
-  return text;
-}
 
 struct Outcome {
   std::int64_t written = 0;
@@ -107,6 +84,7 @@ class NativeExport {
       decoder_.Decode(field.name, names.back());
     }
     columns_ = NativeColumns(fields, names, format_, line.deleted);
+    KeepAsText(line.asText);
     // The packages open no file of no variables, and the flag alone says nothing.
     const bool noFields = std::none_of(columns_.begin(), columns_.end(), [](const Column& c) { return c.field; });
     if (noFields) throw BatchError{line.database, "has no fields; nothing written"};
@@ -124,19 +102,26 @@ class NativeExport {
   }
 
   Outcome Run() {
-    RecordCells cells(columns_, decoder_, memo_.get(), TextLimit(format_), format_ != NativeFormat::kCsv);
-    std::int64_t rows = 0;
-    if (format_ != NativeFormat::kCsv) rows = Measure(cells);
-
-    auto out = std::make_unique<TextOutputFile>(outputName_, places::kBatchNativeFile, NameLookup::kExact);
-    out->WriteBehind();
+    CellRules rules;
+    rules.textLimit = TextLimit(format_);
+    rules.numberValues = format_ != NativeFormat::kCsv;
+    rules.earliestDate = EarliestDate(format_);
+    RecordCells cells(columns_, decoder_, memo_.get(), rules);
+    // Written under a temporary name and put in place once whole: a file
+    // cut short is of no use to a package, and would pass for whole.
+    StagedOutput out(outputName_, places::kBatchNativeFile);
+    out.file().WriteBehind();
     Outcome outcome;
     try {
-      outcome = WriteRows(*out, cells, rows);
+      std::int64_t rows = 0;
+      if (format_ != NativeFormat::kCsv) rows = MeasureAndGatherTexts(cells);
+      outcome = WriteRows(out.file(), cells, rows);
+      out.Close();
+      out.PutInPlace();
     } catch (const Failure& failure) {
-      throw RemovingOutput(std::move(out), ErrorOf(failure));
+      throw NothingWritten(out, ErrorOf(failure));
     } catch (const BatchError& error) {
-      throw RemovingOutput(std::move(out), error);
+      throw NothingWritten(out, error);
     }
     counts_ = cells.counts();
     return outcome;
@@ -146,13 +131,25 @@ class NativeExport {
     std::fprintf(stderr, "%lld records written to %s, %lld deleted records left out\n",
                  static_cast<long long>(outcome.written), outputName_.c_str(), static_cast<long long>(outcome.leftOut));
     if (memoLooked_ && !memo_) std::fprintf(stderr, "no memo file beside %s\n", line_.database.c_str());
+    const FaultContext context{codePage_.name, TextLimit(format_), DateText(EarliestDate(format_))};
     for (std::size_t i = 0; i < columns_.size(); ++i) {
-      const std::string text = CountsText(counts_[i], format_);
+      const std::string text = NativeFaultSummary(counts_[i], context);
       if (!text.empty()) std::fprintf(stderr, "%s: %s\n", columns_[i].name.c_str(), text.c_str());
     }
   }
 
  private:
+  // The columns of the fields `named` taken as text, as stored.
+  void KeepAsText(const std::vector<std::string>& named) {
+    for (const std::string& name : named) {
+      const auto column = std::find_if(columns_.begin(), columns_.end(), [&](const Column& c) {
+        return c.field && SameIgnoringCase(c.field->name, name);
+      });
+      if (column == columns_.end()) throw BatchError{line_.database, "has no field " + name + " to keep as text"};
+      column->kind = ValueKind::kText;
+    }
+  }
+
   std::unique_ptr<NativeWriter> MakeWriter(TextOutputFile& out, std::int64_t rows) const {
     if (format_ == NativeFormat::kCsv) return std::make_unique<CsvWriter>(out, columns_);
     return std::make_unique<ReadStatWriter>(out, columns_, format_, rows, TableName(line_.database), longTexts_);
@@ -172,19 +169,13 @@ class NativeExport {
     });
     progress.Erase();
     writer->Finish();
-    out.Close();
     return outcome;
   }
 
-  // A file cut short is of no use to a package; it goes. A device or a
-  // pipe named for the output stays, of course.
-  static BatchError RemovingOutput(std::unique_ptr<TextOutputFile> out, BatchError error) {
-    const std::string name = out->name();
-    out.reset();
-    struct stat info;
-    if (::lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::unlink(name.c_str()) == 0) {
-      error.what += "; " + name + " removed";
-    }
+  // The temporary goes with `out`; a pipe or a device written straight
+  // holds what reached it.
+  static BatchError NothingWritten(const StagedOutput& out, BatchError error) {
+    if (out.staged()) error.what += "; nothing written";
     return error;
   }
 
@@ -195,8 +186,8 @@ class NativeExport {
 
   // The rows to come and the longest text of each text column, which the
   // formats of ReadStat want before the first row; for a Stata file, also
-  // the memos, in case they are too long for a fixed string.
-  std::int64_t Measure(RecordCells& cells) {
+  // gathers the memos, in case they are too long for a fixed string.
+  std::int64_t MeasureAndGatherTexts(RecordCells& cells) {
     std::int64_t rows = 0;
     if (format_ == NativeFormat::kDta) longTexts_.resize(columns_.size());
     std::vector<std::size_t> longest(columns_.size());
@@ -227,7 +218,7 @@ class NativeExport {
   std::unique_ptr<MemoFile> memo_;
   bool memoLooked_ = false;
   std::string outputName_;
-  std::vector<ColumnCounts> counts_;
+  std::vector<FaultCounts> counts_;
   LongTexts longTexts_;
 };
 

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "console/recovery.h"
+#include "io/recovery.h"
 
 namespace tputil {
 

@@ -31,8 +31,8 @@ class ReadStatWriter : public NativeWriter {
   void Finish() override;
 
  private:
-  struct State;
-  std::unique_ptr<State> state_;
+  struct Session;
+  std::unique_ptr<Session> session_;
 };
 
 }  // namespace tputil

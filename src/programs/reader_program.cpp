@@ -4,9 +4,15 @@
 
 namespace tputil {
 
-FieldKind KindOf(const FieldEntry& field, int widestNumber) {
-  const FieldKind kind = KindOf(field);
-  return kind == FieldKind::kNumber && field.width > widestNumber ? FieldKind::kText : kind;
+std::optional<ValueKind> ReadKindOf(const FieldEntry& field, int widestNumber) {
+  const std::optional<ValueKind> kind = ValueKindOf(field);
+  if (kind == ValueKind::kMemo || (kind == ValueKind::kNumber && field.width > widestNumber)) return ValueKind::kText;
+  return kind;
+}
+
+bool AnyFieldRead(const FieldTable& fields) {
+  return std::any_of(fields.begin(), fields.end(),
+                     [](const FieldEntry& field) { return ReadKindOf(field).has_value(); });
 }
 
 std::string SingleQuoted(std::string_view text) {
@@ -18,21 +24,14 @@ std::string SingleQuoted(std::string_view text) {
   return quoted + "'";
 }
 
-int FormatDecimals(const FieldEntry& field) { return std::max(0, std::min(field.decimals, field.width - 1)); }
+std::int64_t SdfRecordLength(const FieldTable& fields) {
+  std::int64_t length = 2;  // the CR LF
+  for (const FieldEntry& field : fields) length += std::max(0, field.width);
+  return length;
+}
 
 std::string ColumnRange(const FieldEntry& field) {
   return std::to_string(field.start) + "-" + std::to_string(field.start + field.width - 1);
-}
-
-FieldKind KindOf(const FieldEntry& field) {
-  if (field.width <= 0) return FieldKind::kNone;
-  switch (field.type) {
-    case 'N':
-    case 'F': return FieldKind::kNumber;
-    case 'D': return field.width == 8 ? FieldKind::kDate : FieldKind::kText;
-    case 'L': return field.width == 1 ? FieldKind::kLogical : FieldKind::kText;
-    default: return FieldKind::kText;
-  }
 }
 
 std::string PrintableText(std::string_view text) {
@@ -52,7 +51,7 @@ std::string HeaderComment(const ReaderSource& source, std::string_view comment) 
   const char* origin = source.codePage.fromHeader ? " (named by the database's header)" : "";
   text += lead + "Its text is in " + PrintableText(source.codePage.name) + origin + ".\n";
   for (const FieldEntry& field : *source.fields) {
-    if (KindOf(field) == FieldKind::kNone) {
+    if (!ReadKindOf(field)) {
       text += lead + "The field " + PrintableText(field.name) + " has no width and is not read.\n";
     }
   }

@@ -3,15 +3,21 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "dbf/code_page.h"
 #include "dbf/database.h"
+#include "dbf/field_values.h"
+#include "programs/display_formats.h"
 #include "programs/package.h"
 
 namespace tputil {
 
 // What a reader program needs to know of the export it reads.
+// A number of any width.
+inline constexpr int kAnyWidth = 1 << 30;
+
 struct ReaderSource {
   std::string databaseName;  // the database as it was named
   std::string sdfName;       // the SDF file as the program opens it: from its own folder
@@ -22,13 +28,14 @@ struct ReaderSource {
   const FieldTable* fields = nullptr;
 };
 
-// How a field is read. Date and logical fields of other widths than dBase
-// gives them (8 and 1) are read as text, as are the types it does not know.
-enum class FieldKind { kText, kNumber, kDate, kLogical, kNone };
-FieldKind KindOf(const FieldEntry& field);
-// The same for a package whose numbers are at most `widestNumber` columns
-// wide: a wider number is read as its text.
-FieldKind KindOf(const FieldEntry& field, int widestNumber);
+// How a program reads a field: as ValueKindOf takes it, but a memo field is
+// read as text, since the SDF file holds its block numbers, not its text; and
+// for a package whose numbers are at most `widestNumber` columns wide, a
+// wider number is read as its text. Nothing for a field of no width.
+std::optional<ValueKind> ReadKindOf(const FieldEntry& field, int widestNumber = kAnyWidth);
+
+// Whether any field is read: one of some width.
+bool AnyFieldRead(const FieldTable& fields);
 
 // `text` in single quotes, a quote inside doubled: how PSPP and SAS quote.
 std::string SingleQuoted(std::string_view text);
@@ -36,9 +43,9 @@ std::string SingleQuoted(std::string_view text);
 // The field's columns in the SDF record, "first-last", counted from 1.
 std::string ColumnRange(const FieldEntry& field);
 
-// The decimals of a number field as a format can show them: never below 0,
-// and at most width - 1, since the point takes a column.
-int FormatDecimals(const FieldEntry& field);
+// The length of the SDF file's records: the fields' widths and the CR LF
+// after each record.
+std::int64_t SdfRecordLength(const FieldTable& fields);
 
 // The program's whole text.
 std::string ReaderProgram(ReaderPackage package, const ReaderSource& source);

@@ -10,13 +10,11 @@
 namespace tputil {
 namespace {
 
-// The longest fixed-length string; a wider field is read that far.
-constexpr int kLongestString = 2045;
-
-// The columns of a string of the field, at most kLongestString of them.
+// The columns of a string of the field: a field wider than Stata's longest
+// fixed string is read that far.
 std::string StringColumns(const FieldEntry& field) {
   FieldEntry cut = field;
-  cut.width = std::min(field.width, kLongestString);
+  cut.width = std::min(field.width, static_cast<int>(kLongestStataString));
   return ColumnRange(cut);
 }
 
@@ -26,9 +24,8 @@ std::string NumberType(const FieldEntry& field) { return field.decimals == 0 && 
 
 std::string StataDictionary(const ReaderSource& source) {
   const FieldTable& fields = *source.fields;
-  const std::vector<std::string> names = VariableNames(fields, ReaderPackage::kStata);
-  const bool any = std::any_of(fields.begin(), fields.end(),
-                               [](const FieldEntry& field) { return KindOf(field) != FieldKind::kNone; });
+  const std::vector<std::string> names = VariableNames(FieldNames(fields), Naming::kStata);
+  const bool any = AnyFieldRead(fields);
   // A dictionary of no variables is not one infix takes.
   if (!any) {
     return HeaderComment(source, "*") + "* The database has no fields to read; set obs " +
@@ -42,25 +39,24 @@ std::string StataDictionary(const ReaderSource& source) {
   std::string afterwards;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const FieldEntry& field = fields[i];
-    const FieldKind kind = KindOf(field);
+    const std::optional<ValueKind> kind = ReadKindOf(field);
     const std::string& name = names[i];
     if (name != field.name) text += "* " + name + " is the field " + PrintableText(field.name) + "\n";
-    switch (kind) {
-      case FieldKind::kNone: continue;
-      case FieldKind::kNumber: {
+    if (!kind) continue;
+    switch (*kind) {
+      case ValueKind::kNumber: {
         text += "  " + NumberType(field) + " " + name + " " + ColumnRange(field) + "\n";
-        const int decimals = FormatDecimals(field);
-        afterwards +=
-            "*   format " + name + " %" + std::to_string(field.width) + "." + std::to_string(decimals) + "f\n";
+        afterwards += "*   format " + name + " " + StataNumberFormat(field) + "\n";
         break;
       }
-      case FieldKind::kDate:
+      case ValueKind::kDate:
         text += "  str " + name + " " + ColumnRange(field) + "\n";
         afterwards += "*   generate " + name + "_d = date(" + name + ", \"YMD\")\n";
         afterwards += "*   format " + name + "_d %td\n";
         break;
-      case FieldKind::kText:
-      case FieldKind::kLogical: text += "  str " + name + " " + StringColumns(field) + "\n"; break;
+      case ValueKind::kText:
+      case ValueKind::kMemo:
+      case ValueKind::kLogical: text += "  str " + name + " " + StringColumns(field) + "\n"; break;
     }
   }
   if (!afterwards.empty()) text += "* After infix using this dictionary:\n" + afterwards;

@@ -11,7 +11,6 @@ namespace {
 
 constexpr char32_t kUpperHalf = U'\u2580';
 constexpr char32_t kLowerHalf = U'\u2584';
-constexpr char32_t kFullBlock = U'\u2588';
 
 constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
 
@@ -50,6 +49,12 @@ void AppendColour(std::string& out, int colour, bool foreground, DirectColour de
       AppendNumber(out, base + (terminal & 7));
       return;
     }
+    case DirectColour::k8: {
+      // Neither shades nor bright colours: every colour is one of the eight.
+      const int terminal = TerminalColour((colour >= kShaded ? colour - kShaded : colour) & 7);
+      AppendNumber(out, (foreground ? 30 : 40) + terminal);
+      return;
+    }
   }
 }
 
@@ -61,7 +66,8 @@ DirectColour ChooseDirectColour(const char* colorterm, int colours, bool rgb) {
     const std::string_view value = colorterm;
     if (value == "truecolor" || value == "24bit") return DirectColour::kTrueColour;
   }
-  return colours >= 256 ? DirectColour::k256 : DirectColour::k16;
+  if (colours >= 256) return DirectColour::k256;
+  return colours >= 16 ? DirectColour::k16 : DirectColour::k8;
 }
 
 int Nearest256(Rgb rgb) {
@@ -98,18 +104,17 @@ std::string HalfBlockBytes(const std::vector<CellRun>& runs, const Frame& frame,
     out += 'H';
     for (int i = 0; i < run.length; ++i) {
       FrameCell cell = frame.at(run.row, run.column + i);
-      // A half block or a blank looks the same drawn the other way round
-      // (lower half, full block): whichever keeps more of the colours
-      // already set is shorter to send.
+      // A half block looks the same drawn the other way round (lower half):
+      // whichever keeps more of the colours already set is shorter to send.
+      // Every cell gets the background it shows, so that where a font's
+      // block leaves a hairline of the cell free, the same colour is there.
       const auto changes = [&](int fg, int bg) { return (fg != foreground) + (bg != background); };
       if (cell.glyph == kUpperHalf && changes(cell.background, cell.foreground) < changes(cell.foreground, cell.background)) {
         cell = {kLowerHalf, cell.background, cell.foreground};
-      } else if (cell.glyph == U' ' && cell.background != background && cell.background == foreground) {
-        cell = {kFullBlock, cell.background, cell.background};
       }
-      // A blank's foreground and a full block's background do not show.
+      // A blank's foreground does not show.
       const bool new_foreground = cell.glyph != U' ' && cell.foreground != foreground;
-      const bool new_background = cell.glyph != kFullBlock && cell.background != background;
+      const bool new_background = cell.background != background;
       if (new_foreground || new_background) {
         out += "\x1b[";
         if (new_foreground) AppendColour(out, cell.foreground, true, depth);

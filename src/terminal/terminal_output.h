@@ -16,6 +16,7 @@ enum class DirectColour {
   kTrueColour,  // 24-bit colour: the PC colours exactly
   k256,         // the nearest of the 256-colour cube and grey ramp
   k16,          // the terminal's own 16 colours (brown shows as its yellow)
+  k8,           // its 8 colours only: a bright colour shows as its dark twin
 };
 
 // From the COLORTERM variable (may be null), the terminal's colour count and
@@ -26,8 +27,8 @@ DirectColour ChooseDirectColour(const char* colorterm, int colours, bool rgb);
 int Nearest256(Rgb rgb);
 
 // Draws `runs` of `frame`, then leaves the colours at the terminal's default.
-// A half block may go out as the lower half with its colours swapped, a
-// blank as a full block, where that sends fewer colours.
+// A half block may go out as the lower half with its colours swapped, where
+// that sends fewer colours; every cell goes out on the background it shows.
 std::string HalfBlockBytes(const std::vector<CellRun>& runs, const Frame& frame, DirectColour depth);
 
 // Shows the terminal's cursor at the frame's cursor cell, or hides it;

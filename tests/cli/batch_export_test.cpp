@@ -214,28 +214,39 @@ TEST(BatchExport, OutputIntoAPipeWhoseReaderQuitsEndsQuietlyAsFiltersDo) {
   TempDir dir;
   testing::DbfBuilder big;
   big.AddField("NAME", 'C', 50);
-  for (int record = 0; record < 5000; ++record) big.AddRecord({"Smith"});
+  for (int record = 0; record < 200000; ++record) big.AddRecord({"Smith"});
   big.WriteTo(dir / "BIG.DBF");
-  // Also when the program's parent leaves SIGPIPE ignored.
-  for (const char* pipe : {"", "trap '' PIPE; "}) {
-    SCOPED_TRACE(pipe);
-    const auto run = testing::RunCommand(
-        {"sh", "-c",
-         std::string(pipe) + "{ " TPUTIL_BINARY " --sdf BIG.DBF --output /dev/stdout --layout none 2>errors.txt;" +
-             " echo $? >status.txt; } | head -c 1 >/dev/null"});
-    ASSERT_EQ(run.status, 0);
-    EXPECT_EQ(dir.Read("status.txt"), "141\n");
-    EXPECT_EQ(dir.Read("errors.txt"), "");
+  // Also when the program's parent leaves SIGPIPE ignored, and for the
+  // native files, which a thread of their own writes.
+  for (const char* form : {"--sdf BIG.DBF --layout none", "--csv BIG.DBF", "--sav BIG.DBF"}) {
+    for (const char* pipe : {"", "trap '' PIPE; "}) {
+      SCOPED_TRACE(std::string(pipe) + form);
+      const auto run =
+          testing::RunCommand({"sh", "-c",
+                               std::string(pipe) + "{ " TPUTIL_BINARY " " + form +
+                                   " --output /dev/stdout 2>errors.txt; echo $? >status.txt; } | head -c 1 "
+                                   ">/dev/null"});
+      ASSERT_EQ(run.status, 0);
+      EXPECT_EQ(dir.Read("status.txt"), "141\n");
+      EXPECT_EQ(dir.Read("errors.txt"), "");
+    }
   }
 }
 
-TEST(BatchExport, ATruncatedDatabaseLeavesTheRecordsBeforeTheCut) {
+// A file cut short would pass for the whole database: the run leaves no
+// output at all, and no temporary either.
+TEST(BatchExport, ATruncatedDatabaseLeavesNoOutputCutShort) {
   TempDir dir;
   WriteTruncated(dir);
-  const auto run = RunTputil({"--sdf", "CUT.DBF"});
+  dir.Write("CUT.TXT", "an earlier export\r\n");
+  const auto run = RunTputil({"--sdf", "CUT.DBF", "--reader", "r"});
   ASSERT_EQ(run.status, 1);
-  EXPECT_EQ(dir.Read("CUT.TXT"), "Smith      1234.50\r\nJones      1234.50\r\n");
-  EXPECT_NE(run.errors.find("; kept as far as written: CUT.TXT, CUT.SAS\n"), std::string::npos) << run.errors;
+  EXPECT_EQ(run.errors, "tputil: CUT.DBF: input past end of file; nothing written\n");
+  EXPECT_EQ(dir.Read("CUT.TXT"), "an earlier export\r\n") << "the earlier file stays as it was";
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"CUT.DBF", "CUT.TXT", "OK.DBF"}));
 }
 
 // Every file under `folder`, links as their targets' names, with its bytes.
@@ -316,6 +327,64 @@ TEST(StartUp, ADatabaseNamedOnTheCommandLineOpensAsAHandedOverOne) {
   ASSERT_FALSE(missing.pauses.empty());
   EXPECT_NE(missing.pauses.back().find("No dBASE III file found named:NOPE.DBF"), std::string::npos);
   EXPECT_EQ(missing.RowOf(0, 1).substr(0, 18), "NO DATABASE IN USE");
+}
+
+}  // namespace
+}  // namespace tputil
+
+// What the command line and the files hold is shown in the one line, never
+// obeyed by the terminal.
+TEST(BatchExport, ControlBytesInAMessageAreShownNotSent) {
+  tputil::testing::TempDir dir;
+  const auto parse = tputil::testing::RunTputil({"--csv", "S.DBF", "--encoding", "x\n\x1b[2J"});
+  EXPECT_EQ(parse.status, 2);
+  EXPECT_EQ(parse.errors.substr(0, parse.errors.find('\n')),
+            "tputil: --encoding x\\x0a\\x1b[2J is no code page tputil knows (--encoding list names them)");
+  const auto missing = tputil::testing::RunTputil({"--sdf", "NO\x1b[2J.DBF"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.errors, "tputil: NO\\x1b[2J.DBF: file not found\n");
+}
+
+namespace tputil {
+namespace {
+
+// No batch output may be the memo file beside the database, nor may standard
+// output be sent into the database or its memo file.
+TEST(BatchExport, TheMemoFileAndARedirectionIntoTheDatabaseAreRefused) {
+  testing::TempDir dir;
+  testing::DbfBuilder notes;
+  notes.AddField("NAME", 'C', 10);
+  notes.AddField("NOTE", 'M', 10);
+  notes.AddRecord({"Smith", "1"});
+  notes.version = 0x83;
+  notes.WriteTo(dir / "NOTES.DBF");
+  dir.Write("notes.dbt", std::string(1024, 'm'));
+  const std::string database = dir.Read("NOTES.DBF");
+  struct Case {
+    std::string command;
+    int status;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"--sdf NOTES.DBF --output notes.dbt --layout none", 1,
+       "tputil: notes.dbt: is the memo file of the database; nothing written\n"},
+      {"--structure NOTES.DBF --output ./notes.dbt", 1,
+       "tputil: ./notes.dbt: is the memo file of the database; nothing written\n"},
+      {"--structure NOTES.DBF >> NOTES.DBF", 1,
+       "tputil: standard output: is the database being read; nothing written\n"},
+      {"--check NOTES.DBF >> notes.dbt", 4,
+       "tputil: standard output: is the memo file of the database; nothing written\n"},
+      {"--csv NOTES.DBF --output /dev/stdout >> NOTES.DBF", 1,
+       "tputil: standard output: is the database being read; nothing written\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    const auto run = testing::RunCommand({"sh", "-c", std::string(TPUTIL_BINARY " ") + c.command});
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.errors, c.says);
+    EXPECT_EQ(dir.Read("NOTES.DBF"), database);
+    EXPECT_EQ(dir.Read("notes.dbt"), std::string(1024, 'm'));
+  }
 }
 
 }  // namespace

@@ -33,15 +33,15 @@ TEST(DatabaseCheck, CountsEachKindOfFaultAndExits1) {
          dbf.AddRecord({"y", "******", "00000000", "?"});
          dbf.AddRecord({"", "abc", "", ""});
        },
-       {"PAY: 2 values that are not numbers", "PAY: 1 values of overflow stars", "DAY: 2 values that are not dates",
-        "OK: 1 values that are not truth values"}},
+       {"PAY: 2 values that are not numbers", "PAY: 1 value of overflow stars", "DAY: 2 values that are not dates",
+        "OK: 1 value that is not a truth value"}},
       {"control bytes",
        [](testing::DbfBuilder& dbf) {
          dbf.AddRecord({"a\rb\nc", "1", "", ""});
          dbf.AddRecord({std::string("a\0b\x01\x7F", 5), "2", "", ""});
          dbf.AddRecord({std::string("pad\0\0", 5), "3", "", ""});
        },
-       {"NAME: 1 CR bytes in text", "NAME: 1 LF bytes in text", "NAME: 1 NUL bytes in text",
+       {"NAME: 1 CR byte in text", "NAME: 1 LF byte in text", "NAME: 1 NUL byte in text",
         "NAME: 2 other control bytes in text"}},
       {"file",
        [](testing::DbfBuilder& dbf) {
@@ -50,8 +50,8 @@ TEST(DatabaseCheck, CountsEachKindOfFaultAndExits1) {
          dbf.endOfFileMarker = false;
          dbf.headerLength = 32 * 5 + 1 + 2;
        },
-       {"FILE: 3 records in the header disagree with the file's size of 187 bytes",
-        "FILE: 1 end-of-file mark missing", "FILE: header length 163 disagrees with 4 fields, which take 161 bytes"}},
+       {"FILE: 3 records in the header disagree with the file's size of 187 bytes", "FILE: 1 end-of-file mark missing",
+        "FILE: header length 163 disagrees with 4 fields, which take 161 bytes"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -89,6 +89,18 @@ TEST(DatabaseCheck, ACleanFileHasItsLineAloneAndExits0) {
   }
 }
 
+// A listing that cannot be written is told apart from a finding, and said;
+// so is --help's.
+TEST(DatabaseCheck, AListingThatCannotBeWrittenHasAStatusOfItsOwn) {
+  testing::TempDir dir;
+  testing::WriteDemoDatabases(dir.path());
+  for (const std::string& command : {std::string("--check STAFF.DBF"), std::string("--help")}) {
+    const auto run = testing::RunCommand({"sh", "-c", std::string(TPUTIL_BINARY " ") + command + " >/dev/full"});
+    EXPECT_EQ(run.status, command == "--help" ? 1 : 4) << command;
+    EXPECT_EQ(run.errors, "tputil: standard output: disk full\n") << command;
+  }
+}
+
 TEST(DatabaseCheck, BytesInvalidInTheCodePageAndMissingMemosAreFindings) {
   testing::TempDir dir;
   testing::DbfBuilder dbf;
@@ -102,11 +114,11 @@ TEST(DatabaseCheck, BytesInvalidInTheCodePageAndMissingMemosAreFindings) {
   bytes[29] = 0x03;  // CP1252, where 0x81 and 0x8D stand for nothing
   dir.Write("BAD.DBF", bytes);
   const std::string no_memo = testing::RunTputil({"--check", "BAD.DBF"}).output;
-  EXPECT_NE(no_memo.find("\nT: 2 bytes invalid in CP1252\nM: 2 memo blocks missing\n"), std::string::npos)
+  EXPECT_NE(no_memo.find("\nT: 2 bytes invalid in CP1252\nM: 2 memos in a missing memo file\n"), std::string::npos)
       << no_memo;
   dir.Write("Bad.dbt", std::string(512, '\0') + "text\x1A\x1A");
   const std::string memo = testing::RunTputil({"--check", "BAD.DBF"}).output;
-  EXPECT_NE(memo.find("\nM: 1 memo blocks missing\n"), std::string::npos) << memo;
+  EXPECT_NE(memo.find("\nM: 1 memo missing from the memo file\n"), std::string::npos) << memo;
 }
 
 TEST(DatabaseCheck, ANonDatabaseExits2) {

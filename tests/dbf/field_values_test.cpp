@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "dbf/code_page.h"
 #include "io/text_decoder.h"
 
 namespace tputil {
@@ -66,7 +67,7 @@ TEST(FieldValues, ShortDecimalsReadAsFromCharsReadsThem) {
   }
 }
 
-TEST(FieldValues, DatesAreRealDaysAndCountFrom1960) {
+TEST(FieldValues, DatesAreRealDaysFromYear1AndCountFrom1960) {
   struct Case {
     std::string stored;
     std::optional<int> days;  // since 1 January 1960
@@ -78,12 +79,16 @@ TEST(FieldValues, DatesAreRealDaysAndCountFrom1960) {
       {"20000229", 14669, Fault::kNone},
       {"19900225", 11013, Fault::kNone},
       {"15830101", -137696, Fault::kNone},
+      {"15821231", -137697, Fault::kNone},
+      {"15821015", -137774, Fault::kNone},
+      {"15821014", -137775, Fault::kNone},
+      {"00010101", -715509, Fault::kNone},
+      {"00000101", std::nullopt, Fault::kNotADate},
       {"        ", std::nullopt, Fault::kNone},
       {"00000000", std::nullopt, Fault::kNotADate},
       {"19901301", std::nullopt, Fault::kNotADate},
       {"19900230", std::nullopt, Fault::kNotADate},
       {"19000229", std::nullopt, Fault::kNotADate},
-      {"15821231", std::nullopt, Fault::kNotADate},
       {"1990022", std::nullopt, Fault::kNotADate},
       {"1990-2-5", std::nullopt, Fault::kNotADate},
   };

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "dbf/code_page.h"
+#include "programs/sas_encoding.h"
 #include "programs/variable_names.h"
 
 namespace tputil {
@@ -174,27 +175,39 @@ TEST(ReaderPrograms, EveryProgramSaysWhatItReads) {
 
 TEST(ReaderPrograms, NamesEachPackageTakes) {
   struct Case {
-    ReaderPackage package;
+    Naming naming;
     std::vector<std::string> names;
   };
   const Case cases[] = {
-      {ReaderPackage::kPspp,
+      {Naming::kSpss,
        {"NAME", "PAY", "HIRED", "OK", "NOTE", "V1ST", "AND_", "long", "str5", "name_2", "WIDE", "A_B_C", "V13"}},
-      {ReaderPackage::kR,
+      {Naming::kR,
        {"NAME", "PAY", "HIRED", "OK", "NOTE", "V1ST", "AND", "long", "str5", "name", "WIDE", "A_B_C", "V13"}},
-      {ReaderPackage::kStata,
+      {Naming::kStata,
        {"NAME", "PAY", "HIRED", "OK", "NOTE", "V1ST", "AND", "long_", "str5_", "name", "WIDE", "A_B_C", "V13"}},
-      {ReaderPackage::kSas,
+      {Naming::kSas,
        {"NAME", "PAY", "HIRED", "OK", "NOTE", "V1ST", "AND", "long", "str5", "name_2", "WIDE", "A_B_C", "V13"}},
+      {Naming::kTransport,
+       {"NAME", "PAY", "HIRED", "OK", "NOTE", "V1ST", "AND", "LONG", "STR5", "NAME_2", "WIDE", "A_B_C", "V13"}},
+      {Naming::kCsvHeader,
+       {"NAME", "PAY", "HIRED", "OK", "NOTE", "1ST", "AND", "long", "str5", "name", "WIDE", "A B-C", ""}},
   };
-  for (const Case& c : cases) EXPECT_EQ(VariableNames(Mixed(), c.package), c.names) << static_cast<int>(c.package);
+  for (const Case& c : cases) {
+    EXPECT_EQ(VariableNames(FieldNames(Mixed()), c.naming), c.names) << static_cast<int>(c.naming);
+  }
 
   // R's reserved words, and a name made from another's change.
-  EXPECT_EQ(VariableNames(Fields({{"if", 'C', 1, 0}, {"TRUE", 'C', 1, 0}, {"A_B", 'C', 1, 0}, {"A B", 'C', 1, 0}}),
-                          ReaderPackage::kR),
+  EXPECT_EQ(VariableNames({"if", "TRUE", "A_B", "A B"}, Naming::kR),
             (std::vector<std::string>{"if_", "TRUE_", "A_B", "A_B_2"}));
-  EXPECT_EQ(DataSetName("C:\\DATA\\1991 SALES", ReaderPackage::kR), "V1991_SALES");
-  EXPECT_EQ(DataSetName("./data/staff", ReaderPackage::kSas), "staff");
+  // A header's "_2" that is another column's own name is passed over.
+  EXPECT_EQ(VariableNames({"A", "A", "A_2"}, Naming::kCsvHeader), (std::vector<std::string>{"A", "A_3", "A_2"}));
+  // Eight characters, the suffix within them.
+  EXPECT_EQ(VariableNames({"LONGNAME1", "LONGNAME2", "x"}, Naming::kTransport),
+            (std::vector<std::string>{"LONGNAME", "LONGNA_2", "X"}));
+  EXPECT_EQ(DataSetName("C:\\DATA\\1991 SALES", Naming::kR), "V1991_SALES");
+  EXPECT_EQ(DataSetName("C:\\DATA\\1991 SALES", Naming::kTransport), "D1991_SA");
+  EXPECT_EQ(DataSetName("./data/staff", Naming::kSas), "staff");
+  EXPECT_EQ(DataSetName("staff", Naming::kTransport), "STAFF");
 }
 
 TEST(ReaderPrograms, CodePagesFromTheLanguageDriverByte) {
@@ -213,12 +226,12 @@ TEST(ReaderPrograms, CodePagesFromTheLanguageDriverByte) {
   for (const Case& c : cases) {
     const CodePage page = CodePageOfDriver(c.driver);
     EXPECT_EQ(page.name, c.name) << static_cast<int>(c.driver);
-    EXPECT_EQ(page.sasName, c.sasName) << static_cast<int>(c.driver);
+    EXPECT_EQ(SasEncodingName(page), c.sasName) << static_cast<int>(c.driver);
     EXPECT_EQ(page.fromHeader, c.fromHeader) << static_cast<int>(c.driver);
   }
   EXPECT_EQ(CodePageNamed("utf8").name, "UTF-8");
-  EXPECT_EQ(CodePageNamed("UTF-8").sasName, "utf-8");
-  EXPECT_EQ(CodePageNamed("cp-1250").sasName, "wlatin2");
+  EXPECT_EQ(SasEncodingName(CodePageNamed("UTF-8")), "utf-8");
+  EXPECT_EQ(SasEncodingName(CodePageNamed("cp-1250")), "wlatin2");
   EXPECT_EQ(CodePageNamed("IBM850").name, "CP850");
   EXPECT_EQ(CodePageNamed("ISO-8859-15").name, "ISO-8859-15");
 }
