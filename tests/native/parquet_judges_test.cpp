@@ -65,7 +65,7 @@ void WriteParquet(const Source& source) {
     throw std::runtime_error("no fields");
   }
   std::unique_ptr<MemoFile> memo = MemoFile::Beside(source.path.string());
-  RecordCells cells(columns, decoder, memo.get(), 0, true);
+  RecordCells cells(columns, decoder, memo.get(), CellRules{});
   TextOutputFile out(source.out, 0, NameLookup::kExact);
   out.WriteBehind();
   ParquetWriter writer(out, columns, {source.compression, source.path.filename().string(), codePage, source.rowGroupBytes});
@@ -177,7 +177,7 @@ std::optional<std::string> DateText(const std::string& stored) {
   if (text.size() != 8 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
   const std::chrono::year_month_day day{std::chrono::year(std::stoi(text.substr(0, 4))) / std::stoi(text.substr(4, 2)) /
                                         std::stoi(text.substr(6, 2))};
-  if (!day.ok() || static_cast<int>(day.year()) < 1583) return std::nullopt;
+  if (!day.ok() || static_cast<int>(day.year()) < 1) return std::nullopt;
   return text.substr(0, 4) + "-" + text.substr(4, 2) + "-" + text.substr(6, 2);
 }
 
@@ -425,7 +425,7 @@ void WriteOddities(const fs::path& path) {
   odd.AddRecord({"caf\x82 \\", "1234", "2000022", "F", "1", "2.5", "0", "0", "b"}, true);
   odd.AddRecord({"", ".5", "abcdefgh", "y", "00000000000000000001", "1e2", "+123456789012", "", "c"});
   odd.AddRecord({"two\r\nlines", "*********", "00000000", "x", "99999999999999999999", "  12", "", "+7", "d"});
-  odd.AddRecord({std::string("nul\0\0", 5), "1.234", "15821015", "n", "-0", "-0", "1e400", "1e400", ""});
+  odd.AddRecord({std::string("nul\0\0", 5), "1.234", "00010101", "n", "-0", "-0", "1e400", "1e400", ""});
   odd.WriteTo(path.string());
 }
 
