@@ -6,6 +6,7 @@
 
 #include "cli/batch_error.h"
 #include "cli/database_check.h"
+#include "cli/many_databases.h"
 #include "cli/native_batch.h"
 #include "cli/output_names.h"
 #include "cli/places.h"
@@ -96,6 +97,7 @@ int RunBatchMode(const CommandLine& line, Clock& clock) {
   RemoveTemporariesOnSignals();
   const BatchMode* batch = BatchModeOf(line.mode);
   if (batch == nullptr) return 2;
+  if (IsManyDatabases(line)) return RunManyDatabases(line);
   // Standard output sent into the database (`>> X.DBF`) would change it.
   if (!line.database.empty()) {
     const int refused = ReportingFailures(line.mode == Mode::kCheck ? kCheckNotWritten : 1, [&] {

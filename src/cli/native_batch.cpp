@@ -224,6 +224,10 @@ class NativeExport {
 
 }  // namespace
 
+std::string DefaultNativeOutput(CommandLine::Mode mode, const std::string& database) {
+  return DefaultOutput(database, FormatOf(mode));
+}
+
 int RunNativeExport(const CommandLine& line, Clock& clock) {
   return ReportingFailures(1, [&] {
     NativeExport run(line, clock);
