@@ -74,6 +74,7 @@ bool IsDeleted(std::string_view record) { return !record.empty() && record[0] !=
 struct Outcome {
   std::int64_t written = 0;
   std::int64_t leftOut = 0;
+  std::int64_t unseen = 0;  // the last rows, blank, that readers take for padding
 };
 
 class NativeExport {
@@ -82,9 +83,8 @@ class NativeExport {
       : line_(line),
         clock_(clock),
         format_(FormatOf(line.mode)),
-        opened_(OpenForBatch(line.database)),
-        codePage_(line.encoding ? CodePageNamed(*line.encoding)
-                                : CodePageOfDriver(opened_.database.state.languageDriver)),
+        opened_(OpenForBatch(line.database, {line.allRecords})),
+        codePage_(BatchCodePage(line, opened_)),
         decoder_(codePage_.name) {
     if (!decoder_.valid()) throw BatchError{codePage_.name, "not a code page this system converts"};
     const FieldTable& fields = opened_.database.fields;
@@ -100,7 +100,7 @@ class NativeExport {
     if (noFields) throw BatchError{line.database, "has no fields; nothing written"};
     for (const Column& column : columns_) {
       if (column.kind == ValueKind::kMemo && !memo_) {
-        memo_ = MemoFile::Beside(opened_.database.state.fileName);
+        memo_ = BatchMemoFile(opened_);
         memoLooked_ = true;
         break;
       }
@@ -142,9 +142,17 @@ class NativeExport {
   }
 
   void Report(const Outcome& outcome) const {
-    std::fprintf(stderr, "%lld records written to %s, %lld deleted records left out\n",
-                 static_cast<long long>(outcome.written), outputName_.c_str(), static_cast<long long>(outcome.leftOut));
-    if (memoLooked_ && !memo_) std::fprintf(stderr, "no memo file beside %s\n", line_.database.c_str());
+    WarnOfShape(opened_);
+    std::fprintf(stderr, "%lld records written to %s, %lld deleted records left out; text read as %s (%s)\n",
+                 static_cast<long long>(outcome.written), outputName_.c_str(), static_cast<long long>(outcome.leftOut),
+                 VisibleText(codePage_.name).c_str(), SourceWords(codePage_.source));
+    if (memoLooked_ && !memo_) std::fprintf(stderr, "%s\n", NoMemoFile(opened_).c_str());
+    if (outcome.unseen > 0) {
+      const std::string last =
+          outcome.unseen == 1 ? "the last record is" : "the last " + std::to_string(outcome.unseen) + " records are";
+      std::fprintf(stderr, "%s blank, which readers of transport files take for padding: they read %lld records\n",
+                   last.c_str(), static_cast<long long>(outcome.written - outcome.unseen));
+    }
     const FaultContext context{codePage_.name, TextLimit(format_), DateText(EarliestDate(format_))};
     for (std::size_t i = 0; i < columns_.size(); ++i) {
       const std::string text = NativeFaultSummary(counts_[i], context);
@@ -183,6 +191,7 @@ class NativeExport {
     });
     progress.Erase();
     writer->Finish();
+    outcome.unseen = writer->UnseenLastRows();
     return outcome;
   }
 
@@ -234,6 +243,10 @@ class NativeExport {
 };
 
 }  // namespace
+
+std::string DefaultNativeOutput(CommandLine::Mode mode, const std::string& database) {
+  return DefaultOutput(database, FormatOf(mode));
+}
 
 int RunNativeExport(const CommandLine& line, Clock& clock) {
   return ReportingFailures(1, [&] {

@@ -32,51 +32,55 @@ struct FormatEntry {
   bool truthLabels;           // whether truth values are labelled "true" and "false"
   const char* flagFormat;     // the format of a truth value and of DELETED; none when empty
   bool stringRefs;            // whether text longer than a fixed string is a strL
+  bool blankRowsPad;          // whether blank rows at the end are taken for padding
 };
 
 double DaysAsThey(double days) { return days; }
 double SpssSeconds(double days) { return (days + kSpssDaysBefore1960) * kSecondsPerDay; }
 
-std::string SasNumberFormat(const FieldEntry& field) {
-  return std::to_string(field.width) + "." + std::to_string(std::min(field.decimals, kMostDecimals));
+readstat_error_t BeginSav(readstat_writer_t* writer, void* context, long rows, const std::string&) {
+  return readstat_begin_writing_sav(writer, context, rows);
+}
+
+readstat_error_t BeginDta(readstat_writer_t* writer, void* context, long rows, const std::string&) {
+  return readstat_begin_writing_dta(writer, context, rows);
+}
+
+readstat_error_t BeginXpt(readstat_writer_t* writer, void* context, long rows, const std::string& tableName) {
+  readstat_error_t error = readstat_writer_set_file_format_version(writer, 5);
+  if (error == READSTAT_OK) error = readstat_writer_set_table_name(writer, tableName.c_str());
+  return error == READSTAT_OK ? readstat_begin_writing_xport(writer, context, rows) : error;
 }
 
 const FormatEntry& EntryOf(NativeFormat format) {
-  static const FormatEntry sav{[](readstat_writer_t* writer, void* context, long rows, const std::string&) {
-                                 return readstat_begin_writing_sav(writer, context, rows);
-                               },
-                               SpssNumberFormat,
-                               "DATE11",
-                               SpssSeconds,
-                               READSTAT_TYPE_DOUBLE,
-                               true,
-                               "F1.0",
-                               false};
+  static const FormatEntry sav{.begin = BeginSav,
+                               .numberFormat = SpssNumberFormat,
+                               .dateFormat = "DATE11",
+                               .dateValue = SpssSeconds,
+                               .truthType = READSTAT_TYPE_DOUBLE,
+                               .truthLabels = true,
+                               .flagFormat = "F1.0",
+                               .stringRefs = false,
+                               .blankRowsPad = false};
   // Stata labels whole numbers only, and holds truth values as bytes.
-  static const FormatEntry dta{[](readstat_writer_t* writer, void* context, long rows, const std::string&) {
-                                 return readstat_begin_writing_dta(writer, context, rows);
-                               },
-                               StataNumberFormat,
-                               "%td",
-                               DaysAsThey,
-                               READSTAT_TYPE_INT8,
-                               true,
-                               "",
-                               true};
-  static const FormatEntry xpt{[](readstat_writer_t* writer, void* context, long rows, const std::string& tableName) {
-                                 readstat_error_t error = readstat_writer_set_file_format_version(writer, 5);
-                                 if (error == READSTAT_OK)
-                                   error = readstat_writer_set_table_name(writer, tableName.c_str());
-                                 return error == READSTAT_OK ? readstat_begin_writing_xport(writer, context, rows)
-                                                             : error;
-                               },
-                               SasNumberFormat,
-                               "DATE9",
-                               DaysAsThey,
-                               READSTAT_TYPE_DOUBLE,
-                               false,
-                               "",
-                               false};
+  static const FormatEntry dta{.begin = BeginDta,
+                               .numberFormat = StataNumberFormat,
+                               .dateFormat = "%td",
+                               .dateValue = DaysAsThey,
+                               .truthType = READSTAT_TYPE_INT8,
+                               .truthLabels = true,
+                               .flagFormat = "",
+                               .stringRefs = true,
+                               .blankRowsPad = false};
+  static const FormatEntry xpt{.begin = BeginXpt,
+                               .numberFormat = SasNumberFormat,
+                               .dateFormat = "DATE9",
+                               .dateValue = DaysAsThey,
+                               .truthType = READSTAT_TYPE_DOUBLE,
+                               .truthLabels = false,
+                               .flagFormat = "",
+                               .stringRefs = false,
+                               .blankRowsPad = true};
   switch (format) {
     case NativeFormat::kSav: return sav;
     case NativeFormat::kDta: return dta;
@@ -104,6 +108,8 @@ struct ReadStatWriter::Session {
   std::vector<bool> stringRefs;
   LongTexts* longTexts = nullptr;
   std::int64_t row = 0;
+  std::vector<bool> textColumns;
+  std::int64_t blankRows = 0;  // rows wholly blank at the end so far
   std::vector<char> text;  // a text cell's bytes with the NUL ReadStat looks for, as long as the longest
   // A failure of the output file inside ReadStat's call of DataWriter: held
   // here, since it may not pass through ReadStat's C code, and raised after.
@@ -175,6 +181,7 @@ struct ReadStatWriter::Session {
     SetFormat(variable, column);
     if (IsTruthValue(column) && truth) readstat_variable_set_label_set(variable, truth);
     variables.push_back(variable);
+    textColumns.push_back(text);
     if (text) this->text.resize(std::max(this->text.size(), column.textWidth + 1));
     stringRefs.push_back(stringRef);
     if (stringRef) KeepLongTexts(column, index, rows);
@@ -187,6 +194,20 @@ struct ReadStatWriter::Session {
       Refuse("the texts of " + column.name + " were not gathered", places::kNativeWriterStart);
     }
     longTexts->Keep(index);
+  }
+
+  // Whether the row is blanks alone in the file: text or missing text in
+  // every column (a missing number is written as ".").
+  bool IsBlankRow(const std::vector<Cell>& cells) const {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      const Cell& cell = cells[i];
+      if (!textColumns[i] || cell.kind == Cell::Kind::kNumber || cell.kind == Cell::Kind::kDate ||
+          cell.kind == Cell::Kind::kLogical) {
+        return false;
+      }
+      if (cell.kind == Cell::Kind::kText && cell.text.find_first_not_of(' ') != std::string_view::npos) return false;
+    }
+    return true;
   }
 
   void InsertText(readstat_variable_t* variable, std::string_view cell) {
@@ -250,7 +271,10 @@ void ReadStatWriter::WriteRow(const std::vector<Cell>& cells) {
   }
   session.Check(readstat_end_row(session.writer));
   ++session.row;
+  if (session.entry.blankRowsPad) session.blankRows = session.IsBlankRow(cells) ? session.blankRows + 1 : 0;
 }
+
+std::int64_t ReadStatWriter::UnseenLastRows() const { return session_->blankRows; }
 
 void ReadStatWriter::Finish() {
   session_->Check(readstat_end_writing(session_->writer), places::kNativeWriterEnd);

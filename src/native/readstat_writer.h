@@ -28,6 +28,7 @@ class ReadStatWriter : public NativeWriter {
 
   void WriteRow(const std::vector<Cell>& cells) override;
   void Finish() override;
+  std::int64_t UnseenLastRows() const override;
 
  private:
   struct Session;

@@ -50,7 +50,7 @@ TEST(DatabaseCheck, CountsEachKindOfFaultAndExits1) {
          dbf.endOfFileMarker = false;
          dbf.headerLength = 32 * 5 + 1 + 2;
        },
-       {"FILE: 3 records in the header disagree with the file's size of 187 bytes", "FILE: 1 end-of-file mark missing",
+       {"FILE: the header counts 3 records; the file holds 1, which are read", "FILE: the end-of-file mark is missing",
         "FILE: header length 163 disagrees with 4 fields, which take 161 bytes"}},
   };
   for (const Case& c : cases) {
@@ -65,7 +65,7 @@ TEST(DatabaseCheck, CountsEachKindOfFaultAndExits1) {
     std::istringstream out(run.output);
     for (std::string line; std::getline(out, line);) lines.push_back(line);
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0].rfind("T.DBF: dBase III, ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[0].rfind("T.DBF: dBase III (version byte 0x03), ", 0), 0u) << lines[0];
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), c.findings);
   }
 }
@@ -80,9 +80,10 @@ TEST(DatabaseCheck, ACleanFileHasItsLineAloneAndExits0) {
   dir.Write("CLEAN.DBF", bytes);
   const auto run = testing::RunTputil({"--check", "CLEAN.DBF"});
   EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_EQ(run.output,
-            "CLEAN.DBF: dBase III, 2 records (the file holds 2), header 161 bytes, record 24 bytes, "
-            "code page CP1252 (declared)\n");
+  EXPECT_EQ(
+      run.output,
+      "CLEAN.DBF: dBase III (version byte 0x03), 2 records (the file holds 2), header 161 bytes, record 24 bytes, "
+      "code page CP1252 (declared)\n");
   testing::WriteDemoDatabases(dir.path());
   for (const std::string& name : testing::DemoDatabaseNames()) {
     EXPECT_EQ(testing::RunTputil({"--check", name}).status, 0) << name;
