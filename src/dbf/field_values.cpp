@@ -96,6 +96,15 @@ double ExactDecimalValue(std::string_view text, std::size_t places) {
   return text[0] == '-' ? -value : value;
 }
 
+bool IsLongNumber(std::string_view text) {
+  text = text.substr(0, text.find_first_of("eE"));
+  const std::size_t first = text.find_first_of("123456789");
+  if (first == std::string_view::npos) return false;
+  const std::size_t last = text.find_last_of("123456789");
+  const std::string_view span = text.substr(first, last - first + 1);
+  return span.size() - (span.find('.') != std::string_view::npos) > kExactDigits;
+}
+
 NumberValue NumberOf(std::string_view stored) { return NumberOfText(Trimmed(stored)); }
 
 NumberValue NumberOfText(std::string_view text) {
@@ -119,7 +128,7 @@ DateValue DateOf(std::string_view stored) {
   if (text.empty()) return {};
   if (text.size() != 8 || Digits(text, 0) != 8) return {std::nullopt, Fault::kNotADate};
   const CivilDate date{Number(text.substr(0, 4)), Number(text.substr(4, 2)), Number(text.substr(6, 2))};
-  if (date.year < 1583 || date.month < 1 || date.month > 12 || date.day < 1 ||
+  if (date.year < 1 || date.month < 1 || date.month > 12 || date.day < 1 ||
       date.day > DaysInMonth(date.year, date.month)) {
     return {std::nullopt, Fault::kNotADate};
   }

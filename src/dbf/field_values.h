@@ -3,6 +3,7 @@
 // bytes, which fault. Blanks are plainly missing, no fault.
 #pragma once
 
+#include <compare>
 #include <optional>
 #include <string_view>
 
@@ -22,8 +23,10 @@ std::optional<ValueKind> ValueKindOf(const FieldEntry& field);
 enum class Fault {
   kNone,
   kNotANumber,
-  kOverflow,  // all "*": a number too wide for its field
+  kOverflow,    // all "*": a number too wide for its field
+  kLongNumber,  // more significant digits than a double holds: rounded
   kNotADate,
+  kEarlyDate,  // a day before the first an output holds as a date
   kNotALogical,
   kCarriageReturn,  // control bytes in text, which keeps them
   kLineFeed,
@@ -79,6 +82,11 @@ NumberValue NumberOfText(std::string_view text);
 // doubles exactly: their quotient is then the double nearest the decimal.
 inline constexpr std::size_t kExactDigits = 15;
 
+// Whether the number `text`, without blanks, has more than kExactDigits
+// significant digits, those from its first digit that is not 0 to its last:
+// a double then holds it only rounded.
+bool IsLongNumber(std::string_view text);
+
 // The value of [+-] digits [. digits] of at most kExactDigits digits,
 // `places` of them after the point, read without checking its form again.
 double ExactDecimalValue(std::string_view text, std::size_t places);
@@ -87,6 +95,8 @@ struct CivilDate {
   int year = 0;
   int month = 0;
   int day = 0;
+
+  auto operator<=>(const CivilDate&) const = default;  // by year, then month, then day
 };
 
 struct DateValue {
@@ -94,9 +104,13 @@ struct DateValue {
   Fault fault = Fault::kNone;
 };
 
-// YYYYMMDD of a real day of the Gregorian calendar, from 1583 on: the
-// packages count their dates from days of 1582 and cannot go before them.
+// YYYYMMDD of a real day of the Gregorian calendar, reckoned back before
+// its start as well, from year 1 on. How far back a package's dates go is
+// the package's business.
 DateValue DateOf(std::string_view stored);
+
+// The Gregorian calendar's first day, 15 October 1582.
+inline constexpr CivilDate kGregorianStart{1582, 10, 15};
 
 // Days from 1 January 1960, the day the packages of the SAS and Stata kind
 // count from.

@@ -92,11 +92,11 @@ void FileTable::CloseAll() {
   if (first) throw *first;
 }
 
-void FileTable::Discard() {
+void FileTable::Discard() noexcept {
   for (int channel = 1; channel <= kChannels; ++channel) {
     try {
       Close(channel);
-    } catch (const Failure&) {
+    } catch (...) {  // a Failure, or no memory left to make one
     }
   }
 }

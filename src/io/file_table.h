@@ -30,6 +30,10 @@ class FileTable {
  public:
   static constexpr int kChannels = 5;
 
+  // The program's ways out close the files first (CloseAll, whose
+  // failure is reported); what is still open here is met while unwinding
+  // for another reason, the one reported. So what fails now is dropped
+  // rather than thrown out of a destructor, which would end the program.
   ~FileTable();
 
   TextInputFile& OpenInput(Channel channel, const std::string& name, int place) {
@@ -58,9 +62,9 @@ class FileTable {
   void Close(Channel channel);
   // Closes every channel; the first failure is raised after all are closed.
   void CloseAll();
-  // Closes every channel, dropping failures: for a restart, whose report
-  // of what failed has already been given.
-  void Discard();
+  // Closes every channel, dropping whatever fails: for a restart, whose
+  // report of what failed has already been given, and for the table's end.
+  void Discard() noexcept;
   // Writes out what the output channels hold, leaving them open.
   void FlushAll();
   // Called while a failure is being handled: what the output channels hold

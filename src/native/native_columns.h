@@ -41,11 +41,12 @@ std::size_t TextLimit(NativeFormat format);
 struct Cell {
   enum class Kind { kMissing, kText, kNumber, kDate, kLogical };
   Kind kind = Kind::kMissing;
-  std::string_view text;   // kText: UTF-8; kNumber: the number as stored, without blanks
+  // kText: UTF-8; kNumber: the number as stored, without blanks. The text
+  // of a number and a quote-free text has 8 readable bytes after it, for
+  // copies eight bytes at a time.
+  std::string_view text;
   bool quoteFree = false;  // kText: known to hold none of , " CR LF; unknown when false
-  // The text of a number and a quote-free text has 8 readable bytes after
-  // it, for copies eight bytes at a time.
-  double number = 0;  // kNumber; kLogical 1 or 0
+  double number = 0;       // kNumber; kLogical 1 or 0
   CivilDate date;     // kDate
 };
 

@@ -21,7 +21,8 @@ struct CellRules {
   // Without values a number cell holds only its text, as a file that writes
   // numbers as they are stored needs.
   bool numberValues = true;
-  bool countControls = false;  // count the control bytes of text fields, which the values keep
+  bool countControls = false;       // count the control bytes of text fields, which the values keep
+  CivilDate earliestDate{1, 1, 1};  // days before it are missing
 };
 
 class RecordCells {
@@ -48,6 +49,7 @@ class RecordCells {
   void Date(std::size_t column, std::string_view stored);
   void Logical(std::size_t column, std::string_view stored);
   void DeletedFlag(std::size_t column, bool deleted);
+  std::string_view StoredText(std::size_t column, std::string_view stored) const;
   void CountControls(std::size_t column, std::string_view text);
 
   const std::vector<Column>& columns_;
@@ -59,6 +61,7 @@ class RecordCells {
   std::vector<Cell> cells_;
   std::vector<std::string> texts_;  // what each column's text cell views
   std::vector<FaultCounts> counts_;
+  std::vector<char> numberText_;  // whether a text column is a number field kept as text
 };
 
 }  // namespace tputil

@@ -9,12 +9,16 @@ struct FaultWords {
   const char* done;  // what a native file made of such a value; empty for nothing to add
 };
 
-// By Fault; "{page}" and "{limit}" stand for the code page and the longest text.
+// By Fault; "{page}", "{limit}", "{earliest}" and "{digits}" stand for the
+// code page, the longest text, the first day an output holds and the digits
+// a double holds.
 constexpr FaultWords kWords[kFaultKinds] = {
     {"", "", ""},
     {"value that is not a number", "values that are not numbers", "made missing"},
     {"value of overflow stars", "values of overflow stars", "made missing"},
+    {"number of more than {digits} significant digits", "numbers of more than {digits} significant digits", "rounded"},
     {"value that is not a date", "values that are not dates", "made missing"},
+    {"date before {earliest}", "dates before {earliest}", "made missing"},
     {"value that is not a truth value", "values that are not truth values", "made missing"},
     {"CR byte in text", "CR bytes in text", ""},
     {"LF byte in text", "LF bytes in text", ""},
@@ -39,6 +43,8 @@ std::string FaultPhrase(Fault fault, std::int64_t count, const FaultContext& con
   std::string phrase = std::to_string(count) + " " + (count == 1 ? words.one : words.many);
   ReplaceAll(phrase, "{page}", context.codePage);
   ReplaceAll(phrase, "{limit}", std::to_string(context.textLimit));
+  ReplaceAll(phrase, "{earliest}", context.earliestDate);
+  ReplaceAll(phrase, "{digits}", std::to_string(kExactDigits));
   return phrase;
 }
 

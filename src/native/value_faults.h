@@ -24,6 +24,7 @@ class FaultCounts {
 struct FaultContext {
   std::string codePage;       // the one bytes are invalid in
   std::size_t textLimit = 0;  // the longest text of the output, in bytes
+  std::string earliestDate;   // the first day the output holds as a date, YYYY-MM-DD
 };
 
 // `count` values of `fault` in words: "1 value that is not a number",

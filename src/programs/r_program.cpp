@@ -8,9 +8,17 @@
 namespace tputil {
 namespace {
 
+// An R string: `"` and `\` escaped, a control byte as its octal escape.
 std::string Quoted(std::string_view text) {
   std::string quoted = "\"";
   for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      const char octal[] = {'\\', static_cast<char>('0' + (byte >> 6)), static_cast<char>('0' + ((byte >> 3) & 7)),
+                            static_cast<char>('0' + (byte & 7)), '\0'};
+      quoted += octal;
+      continue;
+    }
     if (c == '"' || c == '\\') quoted += '\\';
     quoted += c;
   }
@@ -96,8 +104,12 @@ constexpr const char* kReadRecords = R"(  nul <- as.raw(0)
       x
     })
   count <- file.size(sdf) %/% record_size
-  block <- max(1, 2^24 %/% record_size)
-  con <- file(sdf, "rb")
+)";
+
+// The records of one block, as R writes it: 16 MiB of them, at least one.
+constexpr const char* kBlockRecords = "  block <- max(1, 2^24 %/% record_size)\n";
+
+constexpr const char* kReadBlocks = R"(  con <- file(sdf, "rb")
   on.exit(close(con))
   parts <- list()
   done <- 0
@@ -159,6 +171,8 @@ std::string RProgram(const ReaderSource& source) {
   text += "  kinds <- " + Vector(kinds) + "\n";
   text += "  names <- " + Vector(names) + "\n";
   text += kReadRecords;
+  text += kBlockRecords;
+  text += kReadBlocks;
   text += "})\n";
   text += "if (sys.nframe() == 0L) str(" + frame + ")\n";
   return text;

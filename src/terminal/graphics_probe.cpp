@@ -4,6 +4,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -17,6 +18,9 @@ namespace {
 constexpr int kAnswerWaitMs = 400;
 
 constexpr char kEscape = '\x1b';
+// All that is read of the answers: a terminal sending more in a fraction of
+// a second is sending something else.
+constexpr std::size_t kLargestAnswers = 16384;
 
 std::vector<int> Parameters(std::string_view text) {
   std::vector<int> numbers;
@@ -24,7 +28,7 @@ std::vector<int> Parameters(std::string_view text) {
   bool any = false;
   for (char c : text) {
     if (c >= '0' && c <= '9') {
-      value = value * 10 + (c - '0');
+      value = std::min(value * 10 + (c - '0'), kLargestAnswerNumber);
       any = true;
     } else if (c == ';') {
       numbers.push_back(any ? value : 0);
@@ -43,11 +47,13 @@ void TakeControlSequence(ProbeReplies& replies, std::string_view parameters, cha
     replies.complete = true;
     for (std::size_t i = 1; i < numbers.size(); ++i) replies.sixel = replies.sixel || numbers[i] == 4;
   } else if (!is_private && final_byte == 't' && numbers.size() == 3 && numbers[0] == 6) {
-    replies.cellHeight = numbers[1];
-    replies.cellWidth = numbers[2];
+    const bool plausible = numbers[1] <= kLargestCellPixels && numbers[2] <= kLargestCellPixels;
+    replies.cellBeyondScreen = !plausible;
+    replies.cellHeight = plausible ? numbers[1] : 0;
+    replies.cellWidth = plausible ? numbers[2] : 0;
   } else if (is_private && final_byte == 'S' && numbers.size() == 4 && numbers[0] == 2 && numbers[1] == 0) {
-    replies.maxWidth = numbers[2];
-    replies.maxHeight = numbers[3];
+    replies.maxWidth = std::min(numbers[2], kLargestScreenPixels);
+    replies.maxHeight = std::min(numbers[3], kLargestScreenPixels);
   } else {
     replies.typed += whole;
   }
@@ -62,7 +68,7 @@ std::int64_t NowMs() {
 // Reads until the answers are complete or the wait is over.
 void ReadAnswers(std::string& bytes) {
   const std::int64_t end = NowMs() + kAnswerWaitMs;
-  while (!ReadProbeReplies(bytes).complete) {
+  while (bytes.size() < kLargestAnswers && !ReadProbeReplies(bytes).complete) {
     const std::int64_t left = end - NowMs();
     if (left <= 0) return;
     pollfd input{STDIN_FILENO, POLLIN, 0};
@@ -70,7 +76,7 @@ void ReadAnswers(std::string& bytes) {
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0 || (input.revents & POLLIN) == 0) return;
     char buffer[256];
-    const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    const ssize_t got = ::read(STDIN_FILENO, buffer, std::min(sizeof buffer, kLargestAnswers - bytes.size()));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return;
     bytes.append(buffer, static_cast<std::size_t>(got));

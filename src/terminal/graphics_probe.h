@@ -11,12 +11,24 @@
 
 namespace tputil {
 
+// What a real screen can be. A terminal's answer beyond it is taken for no
+// answer at all, and the graphics screen goes out in character cells.
+inline constexpr int kLargestCellPixels = 512;     // each way
+inline constexpr int kLargestScreenPixels = 8192;  // each way: wider than 8K
+// A number of more digits than this stands for "too large".
+inline constexpr int kLargestAnswerNumber = 1000000;
+
 struct ProbeReplies {
   bool complete = false;  // the device attributes have come back
   bool sixel = false;
   bool kitty = false;
+  // 0 where not answered, or answered beyond what a real screen can be.
   int cellWidth = 0;
   int cellHeight = 0;
+  // A cell size beyond a real screen's was answered.
+  bool cellBeyondScreen = false;
+  // The largest sixel image, at most kLargestScreenPixels each way; 0: no
+  // limit known.
   int maxWidth = 0;
   int maxHeight = 0;
   // What came in that was no answer: keys typed meanwhile.

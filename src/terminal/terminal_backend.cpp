@@ -9,12 +9,12 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "io/cp437.h"
-#include "io/write_fully.h"
-#include "terminal/curses_api.h"
 #include "console/graphics_frame.h"
 #include "console/pixel_frame.h"
-#include "console/recovery.h"
+#include "io/cp437.h"
+#include "io/recovery.h"
+#include "io/write_fully.h"
+#include "terminal/curses_api.h"
 
 namespace tputil {
 namespace {
@@ -51,6 +51,26 @@ void EndIfHungUp() {
   if (::poll(&terminal, 1, 0) > 0 && (terminal.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
     throw SignalArrived{SIGHUP};
   }
+}
+
+struct CellPixels {
+  int width = 0;
+  int height = 0;
+};
+
+// The size of the terminal's character cells in pixels: as it answered, or
+// else from the window's size in pixels that the system holds; nothing when
+// neither is known, or the answer is beyond a real screen's.
+std::optional<CellPixels> CellPixelsOf(const ProbeReplies& replies) {
+  if (replies.cellBeyondScreen) return std::nullopt;
+  if (replies.cellWidth > 0 && replies.cellHeight > 0) return CellPixels{replies.cellWidth, replies.cellHeight};
+  winsize size{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return std::nullopt;
+  const CellPixels cell{size.ws_xpixel / size.ws_col, size.ws_ypixel / size.ws_row};
+  if (cell.width <= 0 || cell.height <= 0 || cell.width > kLargestCellPixels || cell.height > kLargestCellPixels) {
+    return std::nullopt;
+  }
+  return cell;
 }
 
 }  // namespace
@@ -107,7 +127,7 @@ void TerminalBackend::Draw() {
   const bool cursor_was_shown = last_.cursorVisible;
   last_ = next;
   if (last_.graphics) {
-    WriteRaw(HalfBlockBytes(runs, last_, direct_) + CursorBytes(last_, cursor_was_shown));
+    WriteRaw(HalfBlockBytes(runs, last_, direct_, offset_) + CursorBytes(last_, cursor_was_shown, offset_));
   } else {
     DrawRuns(runs, last_);
     PlaceCursor();
@@ -140,6 +160,8 @@ void TerminalBackend::RedrawAll() {
   } else {
     last_ = Capture();
   }
+  // The graphics screen in cells stands in the middle of a larger terminal.
+  offset_ = last_.graphics ? CentredOffset(last_.rows, last_.columns, lines_, columns_) : FrameOffset{};
   if (too_small_) {
     mvwaddstr(stdscr, 0, 0, kTooSmall);
     cursor_shown_ = 0;
@@ -150,7 +172,7 @@ void TerminalBackend::RedrawAll() {
     curs_set(0);
     wrefresh(stdscr);
     WriteRaw(pixels_ ? pixels_->DrawWhole(CapturePixelFrame(*shown_))
-                     : HalfBlockBytes(WholeFrame(last_), last_, direct_) + CursorBytes(last_));
+                     : HalfBlockBytes(WholeFrame(last_), last_, direct_, offset_) + CursorBytes(last_, false, offset_));
   } else {
     DrawRuns(WholeFrame(last_), last_);
     PlaceCursor();
@@ -160,29 +182,30 @@ void TerminalBackend::RedrawAll() {
 
 std::optional<PixelRenderer> TerminalBackend::PixelsForSize() {
   if (cells_only_) return std::nullopt;
-  if (!probed_) {
+  // A terminal that shows pictures is asked again after a resize: the
+  // largest sixel image it takes may grow with its window.
+  const bool shows_pictures = probed_ && (probed_->sixel || probed_->kitty);
+  if (!probed_ || (shows_pictures && (probed_lines_ != lines_ || probed_columns_ != columns_))) {
     probed_ = ProbeTerminal();
+    probed_lines_ = lines_;
+    probed_columns_ = columns_;
     // Keys typed while the terminal answered are read as if just typed.
     decoder_.Feed(probed_->typed, clock_.Now());
   }
   const ProbeReplies& replies = *probed_;
   if (!replies.sixel && !replies.kitty) return std::nullopt;
-  int cell_width = replies.cellWidth;
-  int cell_height = replies.cellHeight;
-  winsize size{};
-  if ((cell_width <= 0 || cell_height <= 0) && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 &&
-      size.ws_row > 0) {
-    cell_width = size.ws_xpixel / size.ws_col;
-    cell_height = size.ws_ypixel / size.ws_row;
-  }
-  if (cell_width <= 0 || cell_height <= 0) return std::nullopt;
+  const std::optional<CellPixels> cell = CellPixelsOf(replies);
+  if (!cell) return std::nullopt;
   // The bottom row stays free of the picture: a sixel image reaching it
   // may scroll the screen. Sixel is preferred where both are answered: the
   // other protocol's overwriting of a rectangle is its own terminal's.
-  const int scale = PixelScale(columns_ * cell_width, (lines_ - 1) * cell_height, replies.sixel ? replies.maxWidth : 0,
-                               replies.sixel ? replies.maxHeight : 0);
+  const int width = columns_ * cell->width;
+  const int height = (lines_ - 1) * cell->height;
+  if (width > kLargestScreenPixels || height > kLargestScreenPixels) return std::nullopt;
+  const int scale =
+      PixelScale(width, height, replies.sixel ? replies.maxWidth : 0, replies.sixel ? replies.maxHeight : 0);
   if (scale == 0) return std::nullopt;
-  return PixelRenderer(replies.sixel ? PixelProtocol::kSixel : PixelProtocol::kKitty, cell_width, cell_height, scale);
+  return PixelRenderer(replies.sixel ? PixelProtocol::kSixel : PixelProtocol::kKitty, cell->width, cell->height, scale);
 }
 
 void TerminalBackend::WriteRaw(const std::string& bytes) {

@@ -51,7 +51,7 @@ class TerminalBackend : public ConsoleBackend {
   void PlaceCursor();
   // Whether the graphics screen goes out in the terminal's pixels at its
   // present size: a renderer for them, or none. The terminal is asked what
-  // it shows the first time only.
+  // it shows the first time, and again at a new size if it shows pictures.
   std::optional<PixelRenderer> PixelsForSize();
   // Reads a byte the terminal sent, waiting at most `wait` for it; false
   // when none came. A terminal that has gone raises SignalArrived as a
@@ -68,11 +68,14 @@ class TerminalBackend : public ConsoleBackend {
   TerminalSession session_;
   bool cells_only_ = false;
   std::optional<ProbeReplies> probed_;
+  int probed_lines_ = 0;
+  int probed_columns_ = 0;
   std::optional<PixelRenderer> pixels_;
   ColourDepth depth_ = ColourDepth::kMonochrome;
   DirectColour direct_ = DirectColour::k16;
   const Display* shown_ = nullptr;
   Frame last_{};
+  FrameOffset offset_;
   // The terminal's size when it was last drawn whole.
   int lines_ = 0;
   int columns_ = 0;

@@ -1,5 +1,6 @@
 #include "terminal/terminal_output.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -11,7 +12,6 @@ namespace {
 
 constexpr char32_t kUpperHalf = U'\u2580';
 constexpr char32_t kLowerHalf = U'\u2584';
-constexpr char32_t kFullBlock = U'\u2588';
 
 constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
 
@@ -50,6 +50,12 @@ void AppendColour(std::string& out, int colour, bool foreground, DirectColour de
       AppendNumber(out, base + (terminal & 7));
       return;
     }
+    case DirectColour::k8: {
+      // Neither shades nor bright colours: every colour is one of the eight.
+      const int terminal = TerminalColour((colour >= kShaded ? colour - kShaded : colour) & 7);
+      AppendNumber(out, (foreground ? 30 : 40) + terminal);
+      return;
+    }
   }
 }
 
@@ -61,7 +67,8 @@ DirectColour ChooseDirectColour(const char* colorterm, int colours, bool rgb) {
     const std::string_view value = colorterm;
     if (value == "truecolor" || value == "24bit") return DirectColour::kTrueColour;
   }
-  return colours >= 256 ? DirectColour::k256 : DirectColour::k16;
+  if (colours >= 256) return DirectColour::k256;
+  return colours >= 16 ? DirectColour::k16 : DirectColour::k8;
 }
 
 int Nearest256(Rgb rgb) {
@@ -86,30 +93,30 @@ int Nearest256(Rgb rgb) {
   return best;
 }
 
-std::string HalfBlockBytes(const std::vector<CellRun>& runs, const Frame& frame, DirectColour depth) {
+FrameOffset CentredOffset(int frame_rows, int frame_columns, int lines, int columns) {
+  return {std::max(lines - frame_rows, 0) / 2, std::max(columns - frame_columns, 0) / 2};
+}
+
+std::string HalfBlockBytes(const std::vector<CellRun>& runs, const Frame& frame, DirectColour depth,
+                           FrameOffset offset) {
   std::string out;
   int foreground = -1;
   int background = -1;
   for (const CellRun& run : runs) {
     out += "\x1b[";
-    AppendNumber(out, run.row);
+    AppendNumber(out, run.row + offset.rows);
     out += ';';
-    AppendNumber(out, run.column);
+    AppendNumber(out, run.column + offset.columns);
     out += 'H';
     for (int i = 0; i < run.length; ++i) {
       FrameCell cell = frame.at(run.row, run.column + i);
-      // A half block or a blank looks the same drawn the other way round
-      // (lower half, full block): whichever keeps more of the colours
-      // already set is shorter to send.
-      const auto changes = [&](int fg, int bg) { return (fg != foreground) + (bg != background); };
-      if (cell.glyph == kUpperHalf && changes(cell.background, cell.foreground) < changes(cell.foreground, cell.background)) {
-        cell = {kLowerHalf, cell.background, cell.foreground};
-      } else if (cell.glyph == U' ' && cell.background != background && cell.background == foreground) {
-        cell = {kFullBlock, cell.background, cell.background};
-      }
-      // A blank's foreground and a full block's background do not show.
+      // A half block goes out as the lower half on the upper half's colour.
+      // Block glyphs of many fonts leave a hairline at the top of the cell,
+      // where the background shows: this way it is the colour next to it.
+      if (cell.glyph == kUpperHalf) cell = {kLowerHalf, cell.background, cell.foreground};
+      // A blank's foreground does not show.
       const bool new_foreground = cell.glyph != U' ' && cell.foreground != foreground;
-      const bool new_background = cell.glyph != kFullBlock && cell.background != background;
+      const bool new_background = cell.background != background;
       if (new_foreground || new_background) {
         out += "\x1b[";
         if (new_foreground) AppendColour(out, cell.foreground, true, depth);
@@ -126,12 +133,12 @@ std::string HalfBlockBytes(const std::vector<CellRun>& runs, const Frame& frame,
   return out;
 }
 
-std::string CursorBytes(const Frame& frame, bool shown_before) {
+std::string CursorBytes(const Frame& frame, bool shown_before, FrameOffset offset) {
   if (!frame.cursorVisible) return "\x1b[?25l";
   std::string out = "\x1b[";
-  AppendNumber(out, frame.cursorRow);
+  AppendNumber(out, frame.cursorRow + offset.rows);
   out += ';';
-  AppendNumber(out, frame.cursorColumn);
+  AppendNumber(out, frame.cursorColumn + offset.columns);
   out += 'H';
   if (!shown_before) out += "\x1b[?25h";
   return out;

@@ -76,6 +76,7 @@ struct Blocks {
         upper.push_back(background), lower.push_back(foreground);
       } else if (glyph == "\u2588") {
         upper.push_back(foreground), lower.push_back(foreground);
+        if (background != foreground) ++otherBackgrounds;
       } else if (glyph == " ") {
         upper.push_back(background), lower.push_back(background);
       } else {
@@ -88,6 +89,9 @@ struct Blocks {
     return y < colours.size() && x < colours[y].size() ? colours[y][x] : -1;
   }
   std::vector<std::vector<int>> colours;  // by half-row
+  // Full blocks on a background of another colour, which shows as a
+  // hairline where the font's block does not fill the cell.
+  int otherBackgrounds = 0;
 };
 
 constexpr int kGreen = 34;  // colour 1 of palette 0
@@ -195,6 +199,7 @@ void PaintARowAndAColumn(int columns, int rows) {
     for (int y = 0; y < halves; ++y) line.push_back(blocks.at(x, y));
     return line;
   });
+  EXPECT_EQ(blocks.otherBackgrounds, 0);
   ExpectAlternatingEqualRuns(row, 40, "the top row");
   ExpectAlternatingEqualRuns(column, 30, "the left column");
   pane.Type("E");

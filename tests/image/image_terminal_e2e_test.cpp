@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,17 +54,11 @@ void DrawSaveListLoadAndEnd(int columns, int rows) {
   const std::string colours = pane.Capture(true);
   EXPECT_NE(colours.find(";124m"), std::string::npos) << colours;
   EXPECT_NE(colours.find(";34m"), std::string::npos) << colours;
-  pane.Type("E");
-  ASSERT_TRUE(pane.WaitFor("End Image (y/N)")) << pane.Capture();
-  pane.Type("y");
-  pane.Press("Enter");
-  ASSERT_TRUE(pane.WaitFor("Enter choice :")) << pane.Capture();
+  std::string menu_screen;
+  ASSERT_TRUE(testing::EndImageMakerAndProgram(pane, &menu_screen));
   // Back on the text screen nothing of the picture is left.
-  EXPECT_NE(pane.Capture().find("NO DATABASE IN USE"), std::string::npos);
-  EXPECT_EQ(pane.Capture().find("\u2580"), std::string::npos) << pane.Capture();
-  pane.Type("99");
-  pane.Press("Enter");
-  ASSERT_TRUE(pane.WaitFor("exit=0")) << pane.Capture();
+  EXPECT_NE(menu_screen.find("NO DATABASE IN USE"), std::string::npos);
+  EXPECT_EQ(menu_screen.find("\u2580"), std::string::npos) << menu_screen;
   const std::string file = dir.Read("PIC.IMG");
   EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 155);
   EXPECT_EQ(file.substr(0, 25), "152\r\n4\r\n3\r\n8\r\n3\r\n144\r\n0\r\n");
@@ -97,14 +92,7 @@ TEST(ImageMakerTerminal, KeysWorkWhileTheTerminalIsTooSmall) {
   const std::string colours = pane.Capture(true);
   EXPECT_NE(colours.find(";124m"), std::string::npos) << colours;
   EXPECT_NE(colours.find(";34m"), std::string::npos) << colours;
-  pane.Type("E");
-  ASSERT_TRUE(pane.WaitFor("End Image (y/N)")) << pane.Capture();
-  pane.Type("y");
-  pane.Press("Enter");
-  ASSERT_TRUE(pane.WaitFor("Enter choice :")) << pane.Capture();
-  pane.Type("99");
-  pane.Press("Enter");
-  ASSERT_TRUE(pane.WaitFor("exit=0")) << pane.Capture();
+  ASSERT_TRUE(testing::EndImageMakerAndProgram(pane));
 }
 
 // Keys by tmux's names, except single characters, which are typed.
@@ -184,10 +172,7 @@ TEST(ImageMakerTerminal, CursorAndFunctionKeysUnderEitherTerminalType) {
     Keys(pane, {"Right", "Right", "Right", "1", "Down", "Down", "2", "Left", "Left", "Left", "Up", "Up", "Down", "3",
                 "Right", "Right", "Up", "1", "Left", "Down", "Down", "3"});
     SaveAs(pane, "ARROWS", menu);
-    Keys(pane, {"E", "y", "Enter"});
-    ASSERT_TRUE(pane.WaitFor("Enter choice :")) << pane.Capture();
-    Keys(pane, {"9", "9", "Enter"});
-    ASSERT_TRUE(pane.WaitFor("exit=0")) << pane.Capture();
+    ASSERT_TRUE(testing::EndImageMakerAndProgram(pane));
     EXPECT_EQ(dir.Read("WALK.IMG"), dir.Read("ARROWS.IMG"));
   }
 }
@@ -231,11 +216,67 @@ TEST(ImageMakerTerminal, EveryFormOfTheCursorKeysUnderEitherTerminalType) {
     ASSERT_TRUE(pane.WaitFor(menu)) << pane.Capture();
     Keys(pane, arrows);
     SaveAs(pane, "ARROWS", menu);
-    Keys(pane, {"E", "y", "Enter"});
-    ASSERT_TRUE(pane.WaitFor("Enter choice :")) << pane.Capture();
-    Keys(pane, {"9", "9", "Enter"});
-    ASSERT_TRUE(pane.WaitFor("exit=0")) << pane.Capture();
+    ASSERT_TRUE(testing::EndImageMakerAndProgram(pane));
     EXPECT_EQ(dir.Read("FORMS.IMG"), dir.Read("ARROWS.IMG"));
+  }
+}
+
+// The SGR parameters of a capture that only a terminal of more than eight
+// colours takes: bright colours, and colours by index or by level.
+std::vector<std::string> BeyondEightColours(const std::string& screen) {
+  std::vector<std::string> found;
+  for (std::size_t at = screen.find("\x1b["); at != std::string::npos; at = screen.find("\x1b[", at + 1)) {
+    const std::string sgr = screen.substr(at + 2, screen.find('m', at) - at - 2);
+    std::istringstream list(sgr);
+    for (std::string item; std::getline(list, item, ';');) {
+      const int value = item.empty() ? 0 : std::stoi(item);
+      if ((value >= 90 && value <= 97) || (value >= 100 && value <= 107) || value == 38 || value == 48) {
+        found.push_back(sgr);
+        break;
+      }
+    }
+  }
+  return found;
+}
+
+// A terminal whose description has eight colours gets no others, whatever
+// the background and palette: the picture of the other palette and a
+// bright background included.
+TEST(ImageMakerTerminal, AnEightColourTerminalGetsOnlyItsEightColours) {
+  if (!TmuxPane::Available()) GTEST_SKIP() << "tmux is not installed";
+  TempDir dir;
+  TmuxPane pane(dir.path().string(), 80, 25, "linux");
+  StartProgram(pane);
+  ASSERT_TRUE(ReachMenuWithoutDatabase(pane));
+  ASSERT_TRUE(OpenNewImage(pane, "4", "3"));
+  Keys(pane, {"1", "Right", "2", "Right", "3", "F2"});
+  for (int background = 0; background < 10; ++background) pane.Press("F1");
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  const std::string screen = pane.Capture(true);
+  EXPECT_EQ(BeyondEightColours(screen), std::vector<std::string>{}) << screen;
+  ASSERT_TRUE(testing::EndImageMakerAndProgram(pane));
+}
+
+// A window larger than the layout its size gets has the layout in its
+// middle: the menu line and the legend stand as far from the edges on
+// either side.
+TEST(ImageMakerTerminal, AWindowLargerThanItsLayoutHasItInTheMiddle) {
+  if (!TmuxPane::Available()) GTEST_SKIP() << "tmux is not installed";
+  struct Case {
+    int columns, rows, menuRow, top, left;
+  };
+  for (const Case& c : {Case{100, 30, 24, 2, 10}, Case{171, 55, 47, 2, 5}}) {
+    SCOPED_TRACE(c.columns);
+    TempDir dir;
+    TmuxPane pane(dir.path().string(), c.columns, c.rows);
+    StartProgram(pane);
+    ASSERT_TRUE(ReachMenuWithoutDatabase(pane));
+    ASSERT_TRUE(OpenNewImage(pane, "4", "3"));
+    std::istringstream lines(pane.Capture());
+    std::string line;
+    for (int row = 0; row < c.top + c.menuRow; ++row) std::getline(lines, line);
+    EXPECT_EQ(line.substr(0, c.left + 39), std::string(c.left, ' ') + testing::kImageEditorMenu) << pane.Capture();
+    ASSERT_TRUE(testing::EndImageMakerAndProgram(pane));
   }
 }
 

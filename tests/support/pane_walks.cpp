@@ -33,4 +33,15 @@ void StartProgram(TmuxPane& pane) {
   return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult EndImageMakerAndProgram(TmuxPane& pane, std::string* menu) {
+  pane.Type("E");
+  if (auto step = Answer(pane, "End Image (y/N)", "y"); !step) return step;
+  if (!pane.WaitFor("Enter choice :")) return ::testing::AssertionFailure() << "no main menu in\n" << pane.Capture();
+  if (menu != nullptr) *menu = pane.Capture();
+  pane.Type("99");
+  pane.Press("Enter");
+  if (!pane.WaitFor("exit=0")) return ::testing::AssertionFailure() << "no end with status 0 in\n" << pane.Capture();
+  return ::testing::AssertionSuccess();
+}
+
 }  // namespace tputil::testing

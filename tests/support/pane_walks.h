@@ -32,4 +32,9 @@ inline constexpr const char* kImageEditorMenu = "F1/2-Col (D)ir (G)et (S)ave (N)
 // From the main menu to the editor of a new image `width` by `height`.
 ::testing::AssertionResult OpenNewImage(TmuxPane& pane, const std::string& width, const std::string& height);
 
+// From the image editor back to the main menu without saving, then the
+// program's end by choice 99 with status 0; `menu`, when given, gets the
+// main menu's screen as it showed.
+::testing::AssertionResult EndImageMakerAndProgram(TmuxPane& pane, std::string* menu = nullptr);
+
 }  // namespace tputil::testing

@@ -212,18 +212,21 @@ TEST(GraphicsProbe, ReadsWhatTerminalsAnswer) {
     int cell_width, cell_height, max_width, max_height;
     const char* typed;
   };
-  for (const Case& c : {
-           // Sixel, its cell size and the largest image.
-           Case{"\x1b[6;13;6t\x1b[?63;1;2;3;4;6;8;9;15;22;29c", true, true, false, 6, 13, 0, 0, ""},
-           Case{"\x1b[?2;0;1000;1000S\x1b[?63;4c", true, true, false, 0, 0, 1000, 1000, ""},
-           // The other protocol's answer before the attributes, without sixel.
-           Case{"\x1b_Gi=31;OK\x1b\\\x1b[6;20;10t\x1b[?62;c", true, false, true, 10, 20, 0, 0, ""},
-           Case{"\x1b_Gi=31;ENOTSUPPORTED:x\x1b\\\x1b[?1;2c", true, false, false, 0, 0, 0, 0, ""},
-           // A 4 that is the class, not an attribute; keys typed meanwhile kept.
-           Case{"x\x1b[A\x1b[?4;6c", true, false, false, 0, 0, 0, 0, "x\x1b[A"},
-           // Not yet all there.
-           Case{"\x1b[6;13;6t\x1b[?63;4", false, false, false, 6, 13, 0, 0, ""},
-           Case{"", false, false, false, 0, 0, 0, 0, ""}}) {
+  for (const Case& c :
+       {// Sixel, its cell size and the largest image.
+        Case{"\x1b[6;13;6t\x1b[?63;1;2;3;4;6;8;9;15;22;29c", true, true, false, 6, 13, 0, 0, ""},
+        Case{"\x1b[?2;0;1000;1000S\x1b[?63;4c", true, true, false, 0, 0, 1000, 1000, ""},
+        // The other protocol's answer before the attributes, without sixel.
+        Case{"\x1b_Gi=31;OK\x1b\\\x1b[6;20;10t\x1b[?62;c", true, false, true, 10, 20, 0, 0, ""},
+        Case{"\x1b_Gi=31;ENOTSUPPORTED:x\x1b\\\x1b[?1;2c", true, false, false, 0, 0, 0, 0, ""},
+        // A 4 that is the class, not an attribute; keys typed meanwhile kept.
+        Case{"x\x1b[A\x1b[?4;6c", true, false, false, 0, 0, 0, 0, "x\x1b[A"},
+        // Numbers beyond any screen: no cell size, the largest image no larger than a screen.
+        Case{"\x1b[6;1000;500t\x1b[?63;4c", true, true, false, 0, 0, 0, 0, ""},
+        Case{"\x1b[?2;0;2147483647;99999999999999999999999S\x1b[?63;4c", true, true, false, 0, 0, 8192, 8192, ""},
+        // Not yet all there.
+        Case{"\x1b[6;13;6t\x1b[?63;4", false, false, false, 6, 13, 0, 0, ""},
+        Case{"", false, false, false, 0, 0, 0, 0, ""}}) {
     const ProbeReplies replies = ReadProbeReplies(c.answer);
     EXPECT_EQ(replies.complete, c.complete) << c.answer;
     EXPECT_EQ(replies.sixel, c.sixel) << c.answer;
