@@ -17,6 +17,8 @@
 #include "io/text_decoder.h"
 #include "native/native_columns.h"
 #include "native/record_cells.h"
+#include "native/row_stretches.h"
+#include "native/row_workers.h"
 
 namespace tputil {
 namespace {
@@ -61,15 +63,11 @@ class DatabaseCheck {
         static_cast<long long>(state_.headerLength), static_cast<long long>(state_.recordWidth), codePage_.name.c_str(),
         SourceWords(codePage_.source));
 
-    CellRules rules;
-    rules.countControls = true;
-    RecordCells cells(columns_, decoder_, memo_.get(), rules);
-    ForEachRecord(*opened_.file, state_, [&](std::string_view record) { cells.Cells(record); });
-
+    const std::vector<FaultCounts> counts = CountFaults();
     bool found = false;
     const FaultContext context{codePage_.name, 0, ""};
     for (std::size_t i = 0; i < columns_.size(); ++i) {
-      ForEachFault(cells.counts()[i], [&](Fault fault, std::int64_t count) {
+      ForEachFault(counts[i], [&](Fault fault, std::int64_t count) {
         std::printf("%s: %s\n", VisibleText(columns_[i].field->name).c_str(),
                     FaultPhrase(fault, count, context).c_str());
         found = true;
@@ -91,6 +89,28 @@ class DatabaseCheck {
   }
 
  private:
+  // Every value judged, the records cut into stretches that threads of
+  // their own judge side by side: nothing is written, so the check goes
+  // as fast as the file can be read.
+  std::vector<FaultCounts> CountFaults() {
+    CellRules rules;
+    rules.countControls = true;
+    const StretchPlan plan = PlanStretches(state_.recordCount, state_.recordWidth, kStretchBytes, kWorkers);
+    std::vector<RowWorker> workers =
+        MakeRowWorkers(plan, columns_, decoder_, memo_.get(), opened_.opening.facts.memo, rules);
+    WalkInStretches<Judged>(
+        *opened_.file, state_, plan, workers,
+        [](RowWorker& worker, Judged&, std::string_view record) { worker.cells->Cells(record); }, [](Judged&) {});
+    return CountedFaults(workers);
+  }
+
+  // A stretch gives back nothing but what its worker counted.
+  struct Judged {
+    void Clear() {}
+  };
+  static constexpr std::size_t kStretchBytes = 1 << 20;
+  static constexpr int kWorkers = 8;
+
   OpenedDatabase& opened_;
   const DatabaseState& state_;
   const FieldTable& fields_;

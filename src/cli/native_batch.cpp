@@ -24,11 +24,16 @@
 #include "io/staged_output.h"
 #include "io/text_decoder.h"
 #include "io/text_files.h"
+#include "native/byte_buffer.h"
+#include "native/cell_rows.h"
+#include "native/csv_rows.h"
 #include "native/csv_writer.h"
 #include "native/format_dates.h"
 #include "native/native_columns.h"
 #include "native/readstat_writer.h"
 #include "native/record_cells.h"
+#include "native/row_stretches.h"
+#include "native/row_workers.h"
 #include "native/stata_long_texts.h"
 #include "programs/variable_names.h"
 
@@ -37,6 +42,16 @@ namespace {
 
 // Records written between two looks at the progress line's clock.
 constexpr std::int64_t kProgressEvery = 4096;
+
+// A stretch of records is read in one go. Its rows held as cells take
+// about six times its bytes, so those stretches are shorter.
+constexpr std::size_t kStretchBytes = 1 << 20;
+constexpr std::size_t kCellStretchBytes = 256 << 10;
+// Threads making rows: for CSV they are all the work there is beside the
+// writing; for the files of ReadStat, the one thread that hands ReadStat
+// the rows is the slower, and a few keep it busy.
+constexpr int kCsvWorkers = 8;
+constexpr int kCellWorkers = 3;
 
 NativeFormat FormatOf(CommandLine::Mode mode) {
   switch (mode) {
@@ -75,6 +90,32 @@ struct Outcome {
   std::int64_t written = 0;
   std::int64_t leftOut = 0;
   std::int64_t unseen = 0;  // the last rows, blank, that readers take for padding
+};
+
+// What a stretch gives back: its rows as CSV bytes; its rows as cells; the
+// count of its rows.
+struct CsvStretch {
+  ByteBuffer bytes;
+  std::int64_t written = 0;
+  std::int64_t leftOut = 0;
+  void Clear() {
+    bytes.Clear();
+    written = leftOut = 0;
+  }
+};
+
+struct CellStretch {
+  CellRows rows;
+  std::int64_t leftOut = 0;
+  void Clear() {
+    rows.Clear();
+    leftOut = 0;
+  }
+};
+
+struct MeasureStretch {
+  std::int64_t rows = 0;
+  void Clear() { rows = 0; }
 };
 
 class NativeExport {
@@ -116,16 +157,21 @@ class NativeExport {
     rules.textLimit = TextLimit(format_);
     rules.numberValues = format_ != NativeFormat::kCsv;
     rules.earliestDate = EarliestDate(format_);
-    RecordCells cells(columns_, decoder_, memo_.get(), rules);
+    const DatabaseState& state = opened_.database.state;
+    const bool csv = format_ == NativeFormat::kCsv;
+    // Memos are read one by one from the memo file, and a stretch of them
+    // could hold any amount of text: those files are walked on one thread.
+    const int mostWorkers = memoLooked_ ? 0 : csv ? kCsvWorkers : kCellWorkers;
+    plan_ = PlanStretches(state.recordCount, state.recordWidth, csv ? kStretchBytes : kCellStretchBytes, mostWorkers);
+    std::vector<RowWorker> workers =
+        MakeRowWorkers(plan_, columns_, decoder_, memo_.get(), opened_.opening.facts.memo, rules);
     // Written under a temporary name and put in place once whole: a file
     // cut short is of no use to a package, and would pass for whole.
     StagedOutput out(outputName_, places::kBatchNativeFile);
     out.file().WriteBehind();
     Outcome outcome;
     try {
-      std::int64_t rows = 0;
-      if (format_ != NativeFormat::kCsv) rows = MeasureAndGatherTexts(cells);
-      outcome = WriteRows(out.file(), cells, rows);
+      outcome = csv ? WriteCsv(out.file(), workers) : WriteReadStat(out.file(), workers);
       out.Close();
       out.PutInPlace();
     } catch (const Failure& failure) {
@@ -137,7 +183,7 @@ class NativeExport {
     } catch (const std::system_error& error) {  // a thread the writing needs could not start
       throw NothingWritten(out, BatchError{outputName_, std::string("out of resources: ") + error.what()});
     }
-    counts_ = cells.counts();
+    counts_ = CountedFaults(workers);
     return outcome;
   }
 
@@ -172,27 +218,80 @@ class NativeExport {
     }
   }
 
-  std::unique_ptr<NativeWriter> MakeWriter(TextOutputFile& out, std::int64_t rows) const {
-    if (format_ == NativeFormat::kCsv) return std::make_unique<CsvWriter>(out, columns_);
-    return std::make_unique<ReadStatWriter>(out, columns_, format_, rows, TableName(line_.database), longTexts_.get());
+  bool LeftOut(std::string_view record) const { return IsDeleted(record) && !line_.deleted; }
+
+  Outcome WriteCsv(TextOutputFile& out, std::vector<RowWorker>& workers) {
+    CsvWriter writer(out, columns_);
+    Outcome outcome;
+    ProgressLine progress(STDERR_FILENO, opened_.database.state.recordCount, clock_);
+    if (plan_.workers == 0) {
+      WriteRowsHere(writer, *workers[0].cells, progress, outcome);
+    } else {
+      // Each stretch's rows formatted into bytes on its thread; this one
+      // only writes them.
+      Walk<CsvStretch>(
+          workers,
+          [this](RowWorker& worker, CsvStretch& stretch, std::string_view record) {
+            if (LeftOut(record)) {
+              ++stretch.leftOut;
+              return;
+            }
+            WriteCsvRow(stretch.bytes, worker.cells->Cells(record));
+            ++stretch.written;
+          },
+          [&](CsvStretch& stretch) {
+            out.WriteRaw(stretch.bytes.view());
+            outcome.written += stretch.written;
+            outcome.leftOut += stretch.leftOut;
+            progress.Update(outcome.written);
+          });
+    }
+    progress.Erase();
+    writer.Finish();
+    return outcome;
   }
 
-  Outcome WriteRows(TextOutputFile& out, RecordCells& cells, std::int64_t rows) {
+  Outcome WriteReadStat(TextOutputFile& out, std::vector<RowWorker>& workers) {
+    const std::int64_t rows = MeasureAndGatherTexts(workers);
+    ReadStatWriter writer(out, columns_, format_, rows, TableName(line_.database), longTexts_.get());
     Outcome outcome;
-    std::unique_ptr<NativeWriter> writer = MakeWriter(out, rows);
     ProgressLine progress(STDERR_FILENO, opened_.database.state.recordCount, clock_);
+    if (plan_.workers == 0) {
+      WriteRowsHere(writer, *workers[0].cells, progress, outcome);
+    } else {
+      // Each stretch's rows made on its thread; ReadStat is given them on this one.
+      Walk<CellStretch>(
+          workers,
+          [this](RowWorker& worker, CellStretch& stretch, std::string_view record) {
+            if (LeftOut(record)) {
+              ++stretch.leftOut;
+              return;
+            }
+            stretch.rows.Add(worker.cells->Cells(record));
+          },
+          [&](CellStretch& stretch) {
+            for (std::size_t i = 0; i < stretch.rows.size(); ++i) writer.WriteCells(stretch.rows.Row(i));
+            outcome.written += static_cast<std::int64_t>(stretch.rows.size());
+            outcome.leftOut += stretch.leftOut;
+            progress.Update(outcome.written);
+          });
+    }
+    progress.Erase();
+    writer.Finish();
+    outcome.unseen = writer.UnseenLastRows();
+    return outcome;
+  }
+
+  // The records one after another on this thread, each row written as it is made.
+  void WriteRowsHere(NativeWriter& writer, RecordCells& cells, ProgressLine& progress, Outcome& outcome) {
     Scan([&](std::string_view record) {
-      if (IsDeleted(record) && !line_.deleted) {
+      if (LeftOut(record)) {
         ++outcome.leftOut;
         return;
       }
-      writer->WriteRow(cells.Cells(record));
+      writer.WriteRow(cells.Cells(record));
       if (++outcome.written % kProgressEvery == 0) progress.Update(outcome.written);
     });
-    progress.Erase();
-    writer->Finish();
-    outcome.unseen = writer->UnseenLastRows();
-    return outcome;
   }
 
   // The temporary goes with `out`; a pipe or a device written straight
@@ -207,24 +306,47 @@ class NativeExport {
     ForEachRecord(*opened_.file, opened_.database.state, each);
   }
 
+  template <typename Stretch, typename Work, typename Hand>
+  void Walk(std::vector<RowWorker>& workers, Work&& work, Hand&& hand) {
+    WalkInStretches<Stretch>(*opened_.file, opened_.database.state, plan_, workers, work, hand);
+  }
+
   // The rows to come and the longest text of each text column, which the
   // formats of ReadStat want before the first row; for a Stata file, also
   // gathers the memos, in case they are too long for a fixed string.
-  std::int64_t MeasureAndGatherTexts(RecordCells& cells) {
-    std::int64_t rows = 0;
+  std::int64_t MeasureAndGatherTexts(std::vector<RowWorker>& workers) {
     if (format_ == NativeFormat::kDta) longTexts_ = std::make_unique<LongTexts>(FolderOf(outputName_));
-    std::vector<std::size_t> longest(columns_.size());
-    for (std::size_t i = 0; i < columns_.size(); ++i) longest[i] = columns_[i].textWidth;
-    std::vector<std::string> memos;
+    const std::int64_t rows = plan_.workers == 0 ? MeasureHere(workers[0]) : MeasureInStretches(workers);
+    const std::vector<std::size_t> longest = LongestTexts(workers);
+    for (std::size_t i = 0; i < columns_.size(); ++i) columns_[i].textWidth = longest[i];
+    return rows;
+  }
+
+  std::int64_t MeasureHere(RowWorker& worker) {
+    std::int64_t rows = 0;
     Scan([&](std::string_view record) {
-      if (IsDeleted(record) && !line_.deleted) return;
+      if (LeftOut(record)) return;
       ++rows;
-      cells.WidenTexts(record, longest, memos);
+      worker.cells->WidenTexts(record, worker.longest, worker.memos);
       for (std::size_t i = 0; longTexts_ && i < columns_.size(); ++i) {
-        if (columns_[i].kind == ValueKind::kMemo) longTexts_->Add(i, memos[i]);
+        if (columns_[i].kind == ValueKind::kMemo) longTexts_->Add(i, worker.memos[i]);
       }
     });
-    for (std::size_t i = 0; i < columns_.size(); ++i) columns_[i].textWidth = longest[i];
+    return rows;
+  }
+
+  // With no memos to gather, as the plan has it: a file with memos is
+  // walked on one thread, since a stretch's memos have no bound.
+  std::int64_t MeasureInStretches(std::vector<RowWorker>& workers) {
+    std::int64_t rows = 0;
+    Walk<MeasureStretch>(
+        workers,
+        [this](RowWorker& worker, MeasureStretch& stretch, std::string_view record) {
+          if (LeftOut(record)) return;
+          ++stretch.rows;
+          worker.cells->WidenTexts(record, worker.longest, worker.memos);
+        },
+        [&](MeasureStretch& stretch) { rows += stretch.rows; });
     return rows;
   }
 
@@ -240,6 +362,7 @@ class NativeExport {
   std::string outputName_;
   std::vector<FaultCounts> counts_;
   std::unique_ptr<LongTexts> longTexts_;  // a Stata file's memos
+  StretchPlan plan_;
 };
 
 }  // namespace

@@ -20,8 +20,6 @@ class CsvWriter : public NativeWriter {
   void Finish() override {}
 
  private:
-  void Field(std::string_view text);
-
   TextOutputFile& out_;
 };
 

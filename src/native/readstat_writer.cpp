@@ -10,6 +10,7 @@
 #include "io/failure.h"
 #include "native/places.h"
 #include "native/stata_long_texts.h"
+#include "native/xport_numbers.h"
 #include "programs/display_formats.h"
 #include "programs/package.h"
 
@@ -49,7 +50,11 @@ readstat_error_t BeginDta(readstat_writer_t* writer, void* context, long rows, c
 readstat_error_t BeginXpt(readstat_writer_t* writer, void* context, long rows, const std::string& tableName) {
   readstat_error_t error = readstat_writer_set_file_format_version(writer, 5);
   if (error == READSTAT_OK) error = readstat_writer_set_table_name(writer, tableName.c_str());
-  return error == READSTAT_OK ? readstat_begin_writing_xport(writer, context, rows) : error;
+  if (error == READSTAT_OK) error = readstat_begin_writing_xport(writer, context, rows);
+  // ReadStat turns each double into the format's bytes a byte at a time,
+  // which took a third of the run: the same bytes, a word at a time.
+  if (error == READSTAT_OK) writer->callbacks.write_double = WriteXportDouble;
+  return error;
 }
 
 const FormatEntry& EntryOf(NativeFormat format) {
@@ -198,7 +203,7 @@ struct ReadStatWriter::Session {
 
   // Whether the row is blanks alone in the file: text or missing text in
   // every column (a missing number is written as ".").
-  bool IsBlankRow(const std::vector<Cell>& cells) const {
+  bool IsBlankRow(std::span<const Cell> cells) const {
     for (std::size_t i = 0; i < cells.size(); ++i) {
       const Cell& cell = cells[i];
       if (!textColumns[i] || cell.kind == Cell::Kind::kNumber || cell.kind == Cell::Kind::kDate ||
@@ -258,7 +263,7 @@ ReadStatWriter::ReadStatWriter(TextOutputFile& out, const std::vector<Column>& c
 
 ReadStatWriter::~ReadStatWriter() { readstat_writer_free(session_->writer); }
 
-void ReadStatWriter::WriteRow(const std::vector<Cell>& cells) {
+void ReadStatWriter::WriteCells(std::span<const Cell> cells) {
   Session& session = *session_;
   session.Check(readstat_begin_row(session.writer));
   for (std::size_t i = 0; i < cells.size(); ++i) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,9 @@ class ReadStatWriter : public NativeWriter {
                  const std::string& tableName, LongTexts* longTexts);
   ~ReadStatWriter() override;
 
-  void WriteRow(const std::vector<Cell>& cells) override;
+  void WriteRow(const std::vector<Cell>& cells) override { WriteCells(cells); }
+  // The same for a row kept elsewhere than in a vector.
+  void WriteCells(std::span<const Cell> cells);
   void Finish() override;
   std::int64_t UnseenLastRows() const override;
 

@@ -21,8 +21,8 @@ StretchPlan PlanStretches(std::int64_t records, std::int64_t width, std::size_t 
   // be worth starting threads for.
   constexpr std::int64_t kLeastStretches = 4;
   const int processors = UsableProcessors();
-  if (processors < 2 || records < kLeastStretches * plan.records) return plan;
-  plan.workers = std::clamp(std::min(processors, mostWorkers), 1, 64);
+  if (processors < 2 || mostWorkers < 1 || records < kLeastStretches * plan.records) return plan;
+  plan.workers = std::min({processors, mostWorkers, 64});
   return plan;
 }
 

@@ -30,8 +30,8 @@ struct StretchPlan {
 int UsableProcessors();
 
 // For `records` records of `width` bytes: stretches of about `stretchBytes`
-// bytes, worked on by up to `mostWorkers` threads, none on a single
-// processor or for a file read in a moment.
+// bytes, worked on by up to `mostWorkers` threads; none on a single
+// processor, or for a file read in a moment.
 StretchPlan PlanStretches(std::int64_t records, std::int64_t width, std::size_t stretchBytes, int mostWorkers);
 
 // Records 1 to `state.recordCount`, as stored, each with its flag, cut into
