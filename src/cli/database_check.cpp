@@ -11,13 +11,13 @@
 #include "dbf/code_page.h"
 #include "dbf/field_values.h"
 #include "dbf/memo_file.h"
+#include "dbf/record_stretches.h"
 #include "dbf/record_walk.h"
 #include "dbf/table_family.h"
 #include "io/ascii_text.h"
 #include "io/text_decoder.h"
 #include "native/native_columns.h"
 #include "native/record_cells.h"
-#include "native/row_stretches.h"
 #include "native/row_workers.h"
 
 namespace tputil {

@@ -18,6 +18,7 @@
 #include "cli/progress_line.h"
 #include "dbf/code_page.h"
 #include "dbf/memo_file.h"
+#include "dbf/record_stretches.h"
 #include "dbf/record_walk.h"
 #include "io/ascii_text.h"
 #include "io/file_names.h"
@@ -25,14 +26,12 @@
 #include "io/text_decoder.h"
 #include "io/text_files.h"
 #include "native/byte_buffer.h"
-#include "native/cell_rows.h"
 #include "native/csv_rows.h"
 #include "native/csv_writer.h"
 #include "native/format_dates.h"
 #include "native/native_columns.h"
 #include "native/readstat_writer.h"
 #include "native/record_cells.h"
-#include "native/row_stretches.h"
 #include "native/row_workers.h"
 #include "native/stata_long_texts.h"
 #include "programs/variable_names.h"
@@ -43,15 +42,10 @@ namespace {
 // Records written between two looks at the progress line's clock.
 constexpr std::int64_t kProgressEvery = 4096;
 
-// A stretch of records is read in one go. Its rows held as cells take
-// about six times its bytes, so those stretches are shorter.
+// A stretch of records is read in one go.
 constexpr std::size_t kStretchBytes = 1 << 20;
-constexpr std::size_t kCellStretchBytes = 256 << 10;
-// Threads making rows: for CSV they are all the work there is beside the
-// writing; for the files of ReadStat, the one thread that hands ReadStat
-// the rows is the slower, and a few keep it busy.
-constexpr int kCsvWorkers = 8;
-constexpr int kCellWorkers = 3;
+// Threads making rows: all the work there is beside the writing.
+constexpr int kMostWorkers = 8;
 
 NativeFormat FormatOf(CommandLine::Mode mode) {
   switch (mode) {
@@ -92,8 +86,8 @@ struct Outcome {
   std::int64_t unseen = 0;  // the last rows, blank, that readers take for padding
 };
 
-// What a stretch gives back: its rows as CSV bytes; its rows as cells; the
-// count of its rows.
+// What a stretch gives back: its rows as CSV bytes; its rows as the file
+// holds them; the count of its rows.
 struct CsvStretch {
   ByteBuffer bytes;
   std::int64_t written = 0;
@@ -104,11 +98,13 @@ struct CsvStretch {
   }
 };
 
-struct CellStretch {
-  CellRows rows;
+struct ImageStretch {
+  ByteBuffer images;
+  std::vector<char> blank;  // per row
   std::int64_t leftOut = 0;
   void Clear() {
-    rows.Clear();
+    images.Clear();
+    blank.clear();
     leftOut = 0;
   }
 };
@@ -161,8 +157,7 @@ class NativeExport {
     const bool csv = format_ == NativeFormat::kCsv;
     // Memos are read one by one from the memo file, and a stretch of them
     // could hold any amount of text: those files are walked on one thread.
-    const int mostWorkers = memoLooked_ ? 0 : csv ? kCsvWorkers : kCellWorkers;
-    plan_ = PlanStretches(state.recordCount, state.recordWidth, csv ? kStretchBytes : kCellStretchBytes, mostWorkers);
+    plan_ = PlanStretches(state.recordCount, state.recordWidth, kStretchBytes, memoLooked_ ? 0 : kMostWorkers);
     std::vector<RowWorker> workers =
         MakeRowWorkers(plan_, columns_, decoder_, memo_.get(), opened_.opening.facts.memo, rules);
     // Written under a temporary name and put in place once whole: a file
@@ -256,22 +251,27 @@ class NativeExport {
     ReadStatWriter writer(out, columns_, format_, rows, TableName(line_.database), longTexts_.get());
     Outcome outcome;
     ProgressLine progress(STDERR_FILENO, opened_.database.state.recordCount, clock_);
-    if (plan_.workers == 0) {
+    if (plan_.workers == 0 || !writer.TakesImages()) {
       WriteRowsHere(writer, *workers[0].cells, progress, outcome);
     } else {
-      // Each stretch's rows made on its thread; ReadStat is given them on this one.
-      Walk<CellStretch>(
+      // Each stretch's rows made on its thread as the file holds them;
+      // ReadStat is given them on this one.
+      writer.BeginImages();
+      const std::size_t size = writer.ImageSize();
+      Walk<ImageStretch>(
           workers,
-          [this](RowWorker& worker, CellStretch& stretch, std::string_view record) {
+          [this, &writer, size](RowWorker& worker, ImageStretch& stretch, std::string_view record) {
             if (LeftOut(record)) {
               ++stretch.leftOut;
               return;
             }
-            stretch.rows.Add(worker.cells->Cells(record));
+            char* const image = stretch.images.Reserve(size);
+            stretch.blank.push_back(writer.MakeImage(worker.cells->Cells(record), image, worker.text));
+            stretch.images.Commit(size);
           },
-          [&](CellStretch& stretch) {
-            for (std::size_t i = 0; i < stretch.rows.size(); ++i) writer.WriteCells(stretch.rows.Row(i));
-            outcome.written += static_cast<std::int64_t>(stretch.rows.size());
+          [&](ImageStretch& stretch) {
+            writer.WriteImages(stretch.images.view().data(), stretch.blank);
+            outcome.written += static_cast<std::int64_t>(stretch.blank.size());
             outcome.leftOut += stretch.leftOut;
             progress.Update(outcome.written);
           });

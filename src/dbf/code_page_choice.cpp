@@ -1,10 +1,14 @@
 #include "dbf/code_page_choice.h"
 
+#include <algorithm>
+#include <atomic>
 #include <fstream>
+#include <vector>
 
 #include "dbf/file_beside.h"
 #include "dbf/header_layout.h"
-#include "dbf/record_walk.h"
+#include "dbf/record_stretches.h"
+#include "io/byte_words.h"
 #include "io/utf8.h"
 
 namespace tputil {
@@ -18,22 +22,35 @@ bool IsTextField(const FieldEntry& field) {
 }
 
 // Whether the text fields of every record look like UTF-8, with at least one
-// byte above 0x7F among them.
+// byte above 0x7F among them; the records judged side by side in stretches.
 bool TextLooksUtf8(BlockFile& file, const DatabaseState& state, const FieldTable& fields) {
-  bool seen = false;
-  bool valid = true;
-  ForEachRecord(file, state, [&](std::string_view record) {
-    if (!valid || record.size() < static_cast<std::size_t>(state.recordWidth)) return;
-    for (const FieldEntry& field : fields) {
-      if (!IsTextField(field) || static_cast<std::size_t>(field.start + field.width) > record.size()) continue;
-      if (!UpperBytesAreUtf8(
-              record.substr(static_cast<std::size_t>(field.start), static_cast<std::size_t>(field.width)), seen)) {
-        valid = false;
-        return;
-      }
-    }
-  });
-  return valid && seen;
+  struct Judge {
+    bool seen = false;
+  };
+  struct Nothing {
+    void Clear() {}
+  };
+  const StretchPlan plan = PlanStretches(state.recordCount, state.recordWidth, 1 << 20, 8);
+  std::vector<Judge> judges(static_cast<std::size_t>(std::max(plan.workers, 1)));
+  std::atomic<bool> valid = true;  // until any stretch finds otherwise
+  WalkInStretches<Nothing>(
+      file, state, plan, judges,
+      [&](Judge& judge, Nothing&, std::string_view record) {
+        if (!valid.load(std::memory_order_relaxed) || record.size() < static_cast<std::size_t>(state.recordWidth)) {
+          return;
+        }
+        for (const FieldEntry& field : fields) {
+          if (!IsTextField(field) || static_cast<std::size_t>(field.start + field.width) > record.size()) continue;
+          if (!UpperBytesAreUtf8(
+                  record.substr(static_cast<std::size_t>(field.start), static_cast<std::size_t>(field.width)),
+                  judge.seen)) {
+            valid = false;
+            return;
+          }
+        }
+      },
+      [](Nothing&) {});
+  return valid && std::any_of(judges.begin(), judges.end(), [](const Judge& judge) { return judge.seen; });
 }
 
 }  // namespace
@@ -41,6 +58,11 @@ bool TextLooksUtf8(BlockFile& file, const DatabaseState& state, const FieldTable
 bool UpperBytesAreUtf8(std::string_view text, bool& seen) {
   std::size_t at = 0;
   while (at < text.size()) {
+    // Most text is ASCII: eight bytes without a high bit at a time.
+    if (text.size() - at >= 8 && (words::Load(text.data() + at) & words::kHighs) == 0) {
+      at += 8;
+      continue;
+    }
     if (static_cast<unsigned char>(text[at]) < 0x80) {
       ++at;
       continue;

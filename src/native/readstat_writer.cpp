@@ -34,6 +34,9 @@ struct FormatEntry {
   const char* flagFormat;     // the format of a truth value and of DELETED; none when empty
   bool stringRefs;            // whether text longer than a fixed string is a strL
   bool blankRowsPad;          // whether blank rows at the end are taken for padding
+  // Whether the rows run on in the file, cut into its records with nothing
+  // of a row's own between them, so several may go out in one call.
+  bool rowsRunOn;
 };
 
 double DaysAsThey(double days) { return days; }
@@ -66,7 +69,8 @@ const FormatEntry& EntryOf(NativeFormat format) {
                                .truthLabels = true,
                                .flagFormat = "F1.0",
                                .stringRefs = false,
-                               .blankRowsPad = false};
+                               .blankRowsPad = false,
+                               .rowsRunOn = false};
   // Stata labels whole numbers only, and holds truth values as bytes.
   static const FormatEntry dta{.begin = BeginDta,
                                .numberFormat = StataNumberFormat,
@@ -76,7 +80,8 @@ const FormatEntry& EntryOf(NativeFormat format) {
                                .truthLabels = true,
                                .flagFormat = "",
                                .stringRefs = true,
-                               .blankRowsPad = false};
+                               .blankRowsPad = false,
+                               .rowsRunOn = false};
   static const FormatEntry xpt{.begin = BeginXpt,
                                .numberFormat = SasNumberFormat,
                                .dateFormat = "DATE9",
@@ -85,7 +90,8 @@ const FormatEntry& EntryOf(NativeFormat format) {
                                .truthLabels = false,
                                .flagFormat = "",
                                .stringRefs = false,
-                               .blankRowsPad = true};
+                               .blankRowsPad = true,
+                               .rowsRunOn = true};
   switch (format) {
     case NativeFormat::kSav: return sav;
     case NativeFormat::kDta: return dta;
@@ -113,6 +119,8 @@ struct ReadStatWriter::Session {
   std::vector<bool> stringRefs;
   LongTexts* longTexts = nullptr;
   std::int64_t row = 0;
+  std::int64_t rows = 0;     // to come, as the file's start says
+  bool imagesBegun = false;  // the first row begun by BeginImages
   std::vector<bool> textColumns;
   std::int64_t blankRows = 0;  // rows wholly blank at the end so far
   std::vector<char> text;  // a text cell's bytes with the NUL ReadStat looks for, as long as the longest
@@ -222,6 +230,38 @@ struct ReadStatWriter::Session {
     Check(readstat_insert_string_value(writer, variable, text.data()));
   }
 
+  // What Insert does, into a row of the caller's: the format's writing of
+  // each kind of value, after the check of the variable's type that
+  // ReadStat's row calls make.
+  readstat_error_t Encode(unsigned char* image, const readstat_variable_t* variable, const Cell& cell,
+                          std::vector<char>& bytes) const {
+    unsigned char* const at = image + variable->offset;
+    const readstat_writer_callbacks_t& call = writer->callbacks;
+    const readstat_type_t type = variable->type;
+    const bool string = type == READSTAT_TYPE_STRING;
+    switch (cell.kind) {
+      case Cell::Kind::kMissing:
+        return string ? call.write_missing_string(at, variable) : call.write_missing_number(at, variable);
+      case Cell::Kind::kText:
+        if (!string) return READSTAT_ERROR_VALUE_TYPE_MISMATCH;
+        bytes.assign(cell.text.begin(), cell.text.end());
+        bytes.push_back('\0');
+        return call.write_string(at, variable, bytes.data());
+      case Cell::Kind::kNumber: return EncodeDouble(at, variable, cell.number);
+      case Cell::Kind::kLogical:
+        if (entry.truthType != READSTAT_TYPE_INT8) return EncodeDouble(at, variable, cell.number);
+        if (type != READSTAT_TYPE_INT8) return READSTAT_ERROR_VALUE_TYPE_MISMATCH;
+        return call.write_int8(at, variable, static_cast<std::int8_t>(cell.number));
+      case Cell::Kind::kDate: return EncodeDouble(at, variable, entry.dateValue(DaysSince1960(cell.date)));
+    }
+    return READSTAT_OK;
+  }
+
+  readstat_error_t EncodeDouble(unsigned char* at, const readstat_variable_t* variable, double value) const {
+    if (variable->type != READSTAT_TYPE_DOUBLE) return READSTAT_ERROR_VALUE_TYPE_MISMATCH;
+    return writer->callbacks.write_double(at, variable, value);
+  }
+
   void Insert(readstat_variable_t* variable, const Cell& cell) {
     switch (cell.kind) {
       case Cell::Kind::kMissing: Check(readstat_insert_missing_value(writer, variable)); break;
@@ -246,6 +286,7 @@ ReadStatWriter::ReadStatWriter(TextOutputFile& out, const std::vector<Column>& c
     : session_(std::make_unique<Session>(out, format)) {
   Session& session = *session_;
   session.longTexts = longTexts;
+  session.rows = rows;
   session.writer = readstat_writer_init();
   if (session.writer == nullptr) session.Refuse("out of memory", places::kNativeWriterStart);
   session.Check(readstat_set_data_writer(session.writer, Session::DataWriter));
@@ -263,7 +304,7 @@ ReadStatWriter::ReadStatWriter(TextOutputFile& out, const std::vector<Column>& c
 
 ReadStatWriter::~ReadStatWriter() { readstat_writer_free(session_->writer); }
 
-void ReadStatWriter::WriteCells(std::span<const Cell> cells) {
+void ReadStatWriter::WriteRow(const std::vector<Cell>& cells) {
   Session& session = *session_;
   session.Check(readstat_begin_row(session.writer));
   for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -277,6 +318,51 @@ void ReadStatWriter::WriteCells(std::span<const Cell> cells) {
   session.Check(readstat_end_row(session.writer));
   ++session.row;
   if (session.entry.blankRowsPad) session.blankRows = session.IsBlankRow(cells) ? session.blankRows + 1 : 0;
+}
+
+bool ReadStatWriter::TakesImages() const {
+  const std::vector<bool>& refs = session_->stringRefs;
+  return session_->rows > 0 && std::find(refs.begin(), refs.end(), true) == refs.end();
+}
+
+void ReadStatWriter::BeginImages() {
+  // The first row's begin lays the rows out and writes the file's start.
+  session_->Check(readstat_begin_row(session_->writer));
+  session_->imagesBegun = true;
+}
+
+std::size_t ReadStatWriter::ImageSize() const { return session_->writer->row_len; }
+
+bool ReadStatWriter::MakeImage(std::span<const Cell> cells, char* image, std::vector<char>& text) const {
+  const Session& session = *session_;
+  auto* const row = reinterpret_cast<unsigned char*>(image);
+  std::memset(row, 0, session.writer->row_len);  // as each row begins
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    const readstat_error_t error = session.Encode(row, session.variables[i], cells[i], text);
+    if (error != READSTAT_OK) session.Refuse(readstat_error_message(error), places::kNativeWriterRow);
+  }
+  return session.entry.blankRowsPad && session.IsBlankRow(cells);
+}
+
+void ReadStatWriter::WriteImages(const char* images, std::span<const char> blanks) {
+  Session& session = *session_;
+  if (!session.imagesBegun) session.Refuse("a row made before the rows were laid out", places::kNativeWriterRow);
+  // What readstat_end_row does with the row it holds, done with these: the
+  // rows are not copied into ReadStat's first.
+  readstat_writer_t* const writer = session.writer;
+  const std::size_t size = writer->row_len;
+  const std::size_t count = blanks.size();
+  if (session.entry.rowsRunOn) {
+    session.Check(writer->callbacks.write_row(writer, const_cast<char*>(images), size * count));
+  } else {
+    for (std::size_t i = 0; i < count; ++i) {
+      session.Check(writer->callbacks.write_row(writer, const_cast<char*>(images + i * size), size));
+    }
+  }
+  writer->current_row += static_cast<int>(count);
+  session.row += static_cast<std::int64_t>(count);
+  if (!session.entry.blankRowsPad) return;
+  for (const char blank : blanks) session.blankRows = blank ? session.blankRows + 1 : 0;
 }
 
 std::int64_t ReadStatWriter::UnseenLastRows() const { return session_->blankRows; }

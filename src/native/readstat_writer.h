@@ -27,11 +27,25 @@ class ReadStatWriter : public NativeWriter {
                  const std::string& tableName, LongTexts* longTexts);
   ~ReadStatWriter() override;
 
-  void WriteRow(const std::vector<Cell>& cells) override { WriteCells(cells); }
-  // The same for a row kept elsewhere than in a vector.
-  void WriteCells(std::span<const Cell> cells);
+  void WriteRow(const std::vector<Cell>& cells) override;
   void Finish() override;
   std::int64_t UnseenLastRows() const override;
+
+  // Rows made as the file holds them, on any thread, and handed to
+  // ReadStat on this one: each cell goes through the format's own writing
+  // of a value into the row, as ReadStat's row calls would take it.
+  // For a file of no strL and at least one row; BeginImages, which fixes
+  // the rows' layout (and writes what comes before the first), goes first,
+  // and every row of the file is then an image.
+  bool TakesImages() const;
+  void BeginImages();
+  // The bytes of one row.
+  std::size_t ImageSize() const;
+  // The row of `cells` into `image`, ImageSize() bytes, with `text` room
+  // for a text's bytes: whether the row is blank, as UnseenLastRows counts.
+  bool MakeImage(std::span<const Cell> cells, char* image, std::vector<char>& text) const;
+  // The rows of `images`, one a `blanks`, each blank or not.
+  void WriteImages(const char* images, std::span<const char> blanks);
 
  private:
   struct Session;

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "dbf/memo_file.h"
+#include "dbf/record_stretches.h"
 #include "io/text_decoder.h"
 #include "native/native_columns.h"
 #include "native/record_cells.h"
-#include "native/row_stretches.h"
 #include "native/value_faults.h"
 
 namespace tputil {
@@ -22,6 +22,7 @@ struct RowWorker {
   std::unique_ptr<RecordCells> cells;
   std::vector<std::size_t> longest;  // the longest text of each column, as the walk that measures them finds it
   std::vector<std::string> memos;    // the memos of the record in hand, for that walk
+  std::vector<char> text;            // a text's bytes as a C string, for the writing of a row
 };
 
 // The workers `plan` needs, their cells made by `rules`. `memo`, which may

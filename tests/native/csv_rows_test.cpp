@@ -1,6 +1,6 @@
-// A stretch's rows kept as cells, and a row formatted as CSV into a buffer
-// of its own, as a thread other than the writer's makes them.
-#include "native/cell_rows.h"
+// A row formatted as CSV into a buffer of its own, as a thread other than
+// the writer's makes it.
+#include "native/csv_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,9 @@
 #include <vector>
 
 #include "native/byte_buffer.h"
-#include "native/csv_rows.h"
 
 namespace tputil {
-namespace cell_rows_test {
+namespace csv_rows_test {
 
 // `text` kept with the 8 readable bytes after it that a cell's text has.
 std::string_view Padded(std::string_view text) {
@@ -34,37 +33,6 @@ Cell NumberCell(std::string_view text, double value) {
   cell.text = Padded(text);
   cell.number = value;
   return cell;
-}
-
-// The texts are copied: the strings they were made from are overwritten
-// and gone before the rows are read, and one is longer than a block.
-TEST(CellRows, KeepsEachRowsTextsPastTheirSource) {
-  CellRows rows;
-  for (int round = 0; round < 2; ++round) {
-    rows.Clear();
-    std::vector<std::string> expected;
-    for (int n = 0; n < 5000; ++n) {
-      std::string text =
-          n == 1234 ? std::string(100'000, 'x') : "row " + std::to_string(n) + " of " + std::to_string(round);
-      std::string number = std::to_string(n * 3);
-      Cell row[] = {TextCell(""), NumberCell("", n * 3), Cell{}};
-      row[0].text = text;  // viewing the strings themselves
-      row[1].text = number;
-      rows.Add(row);
-      expected.push_back(text);
-      text.assign(text.size(), '#');
-      number.assign(number.size(), '#');
-    }
-    ASSERT_EQ(rows.size(), 5000u);
-    for (std::size_t n = 0; n < rows.size(); ++n) {
-      const std::span<const Cell> row = rows.Row(n);
-      ASSERT_EQ(row.size(), 3u);
-      EXPECT_EQ(row[0].text, expected[n]);
-      EXPECT_EQ(row[1].text, std::to_string(n * 3));
-      EXPECT_EQ(row[1].number, static_cast<double>(n * 3));
-      EXPECT_EQ(row[2].kind, Cell::Kind::kMissing);
-    }
-  }
 }
 
 TEST(CsvRows, FormatsARowIntoABufferOfItsOwn) {
@@ -102,5 +70,5 @@ TEST(CsvRows, FormatsARowIntoABufferOfItsOwn) {
   EXPECT_EQ(buffer.view(), wide + "\r\n");
 }
 
-}  // namespace cell_rows_test
+}  // namespace csv_rows_test
 }  // namespace tputil

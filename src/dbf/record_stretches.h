@@ -1,8 +1,8 @@
 // The records of a database cut into stretches that threads of their own
 // work on side by side, each stretch's result handed back on the calling
-// thread in record order: the values of a large file are decoded and
-// formatted on every core, while one thread writes the output as a single
-// reader of the records would.
+// thread in record order: a pass over a large file works on every core,
+// while the calling thread takes the results (and writes an output) as a
+// single reader of the records would.
 #pragma once
 
 #include <algorithm>

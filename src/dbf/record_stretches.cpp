@@ -1,4 +1,4 @@
-#include "native/row_stretches.h"
+#include "dbf/record_stretches.h"
 
 #include <sched.h>
 

@@ -1,4 +1,4 @@
-#include "native/row_stretches.h"
+#include "dbf/record_stretches.h"
 
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -15,7 +15,7 @@
 #include "support/temp_dir.h"
 
 namespace tputil {
-namespace row_stretches_test {
+namespace record_stretches_test {
 
 using testing::DbfBuilder;
 using testing::TempDir;
@@ -92,7 +92,7 @@ std::vector<std::int64_t> OneTo(std::int64_t last) {
 
 const StretchPlan kPlans[] = {{7, 0}, {7, 1}, {7, 3}, {100, 4}, {5000, 3}};
 
-TEST(RowStretches, HandsEveryRecordOnceInRecordOrder) {
+TEST(RecordStretches, HandsEveryRecordOnceInRecordOrder) {
   for (const int count : {0, 1, 6, 7, 8, 1000, 1001}) {
     const DbfBuilder builder = NumberedRecords(count);
     for (const StretchPlan& plan : kPlans) {
@@ -109,7 +109,7 @@ TEST(RowStretches, HandsEveryRecordOnceInRecordOrder) {
 
 // A later stretch may fail first in time; the failure raised is the first
 // in record order, after the records before it, as one reader would.
-TEST(RowStretches, RaisesTheFirstFailureInRecordOrderAfterTheRecordsBeforeIt) {
+TEST(RecordStretches, RaisesTheFirstFailureInRecordOrderAfterTheRecordsBeforeIt) {
   const DbfBuilder builder = NumberedRecords(1000);
   for (const StretchPlan& plan : kPlans) {
     SCOPED_TRACE(std::to_string(plan.records) + " a stretch, " + std::to_string(plan.workers) + " workers");
@@ -119,7 +119,7 @@ TEST(RowStretches, RaisesTheFirstFailureInRecordOrderAfterTheRecordsBeforeIt) {
   }
 }
 
-TEST(RowStretches, AFailedHandEndsTheWalk) {
+TEST(RecordStretches, AFailedHandEndsTheWalk) {
   const DbfBuilder builder = NumberedRecords(1000);
   for (const StretchPlan& plan : kPlans) {
     const Walked walked = Walk(builder, plan, {}, 2);
@@ -134,7 +134,7 @@ TEST(RowStretches, AFailedHandEndsTheWalk) {
 
 // The header promises records past the end of the file: the records that
 // are there are handed, then the read's failure comes as one reader's.
-TEST(RowStretches, AFileCutShortFailsAfterTheRecordsItHolds) {
+TEST(RecordStretches, AFileCutShortFailsAfterTheRecordsItHolds) {
   DbfBuilder builder = NumberedRecords(1000);
   builder.truncateTo = builder.RecordOffset(701) + 3;
   for (const StretchPlan& plan : kPlans) {
@@ -144,7 +144,7 @@ TEST(RowStretches, AFileCutShortFailsAfterTheRecordsItHolds) {
   }
 }
 
-TEST(RowStretches, PlansNoThreadForOneProcessorOrASmallFile) {
+TEST(RecordStretches, PlansNoThreadForOneProcessorOrASmallFile) {
   const StretchPlan small = PlanStretches(1000, 100, 1 << 20, 8);
   EXPECT_EQ(small.workers, 0);
   EXPECT_EQ(small.records, (1 << 20) / 100);
@@ -165,5 +165,5 @@ TEST(RowStretches, PlansNoThreadForOneProcessorOrASmallFile) {
   EXPECT_EQ(bound.workers, 0);
 }
 
-}  // namespace row_stretches_test
+}  // namespace record_stretches_test
 }  // namespace tputil
