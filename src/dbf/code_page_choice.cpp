@@ -17,6 +17,18 @@ namespace {
 // A .cpg holds one short line; more is no code page's name.
 constexpr std::size_t kLongestCpg = 64;
 
+// Whether any byte of `bytes` is above 0x7F, eight at a time.
+bool AnyHighByte(std::string_view bytes) {
+  std::size_t at = 0;
+  for (; at + 8 <= bytes.size(); at += 8) {
+    if ((words::Load(bytes.data() + at) & words::kHighs) != 0) return true;
+  }
+  for (; at < bytes.size(); ++at) {
+    if (static_cast<unsigned char>(bytes[at]) >= 0x80) return true;
+  }
+  return false;
+}
+
 bool IsTextField(const FieldEntry& field) {
   return field.type == 'C' && (field.flags & dbf_layout::field_flag::kBinary) == 0 && field.width > 0;
 }
@@ -39,6 +51,7 @@ bool TextLooksUtf8(BlockFile& file, const DatabaseState& state, const FieldTable
         if (!valid.load(std::memory_order_relaxed) || record.size() < static_cast<std::size_t>(state.recordWidth)) {
           return;
         }
+        if (!AnyHighByte(record)) return;  // ASCII alone, as most records are: nothing to judge
         for (const FieldEntry& field : fields) {
           if (!IsTextField(field) || static_cast<std::size_t>(field.start + field.width) > record.size()) continue;
           if (!UpperBytesAreUtf8(

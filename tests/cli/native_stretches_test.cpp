@@ -88,6 +88,25 @@ TEST(NativeStretches, ThreadsWriteWhatOneThreadWrites) {
   EXPECT_NE(run.errors.find("HIRED: "), std::string::npos) << run.errors;
 }
 
+// Rows wholly blank at the end of a transport file are taken for padding:
+// the threads count them as the one thread does.
+TEST(NativeStretches, TheBlankRowsAtATransportFilesEndAreCountedAsByOneThread) {
+  if (!testing::ProgramInstalled("taskset")) GTEST_SKIP() << "taskset is not installed";
+  testing::TempDir dir;
+  testing::DbfBuilder texts;
+  texts.AddField("LINE", 'C', 120);
+  for (int n = 0; n < 40'000; ++n) texts.AddRecord({n < 39'997 ? "line " + std::to_string(n) : ""});
+  texts.WriteTo(dir / "TEXTS.DBF");
+  const auto one = testing::RunCommand({"taskset", "-c", "0", TPUTIL_BINARY, "--xpt", "TEXTS.DBF"});
+  ASSERT_EQ(one.status, 0) << one.errors;
+  const std::string alone = dir.Read("TEXTS.xpt");
+  const auto many = testing::RunTputil({"--xpt", "TEXTS.DBF"});
+  ASSERT_EQ(many.status, 0) << many.errors;
+  EXPECT_NE(many.errors.find("the last 3 records are blank"), std::string::npos) << many.errors;
+  EXPECT_EQ(many.errors, one.errors);
+  ExpectSameBesidesTheTime(dir.Read("TEXTS.xpt"), alone, "--xpt");
+}
+
 TEST(NativeStretches, TheCheckInStretchesFindsWhatOneThreadFinds) {
   if (!testing::ProgramInstalled("taskset")) GTEST_SKIP() << "taskset is not installed";
   testing::TempDir dir;
