@@ -251,11 +251,13 @@ class NativeExport {
     ReadStatWriter writer(out, columns_, format_, rows, TableName(line_.database), longTexts_.get());
     Outcome outcome;
     ProgressLine progress(STDERR_FILENO, opened_.database.state.recordCount, clock_);
-    if (plan_.workers == 0 || !writer.TakesImages()) {
+    // A stretch of rows with memos could take any amount of memory: those
+    // are written a row at a time.
+    if (memoLooked_ || !writer.TakesImages()) {
       WriteRowsHere(writer, *workers[0].cells, progress, outcome);
     } else {
-      // Each stretch's rows made on its thread as the file holds them;
-      // ReadStat is given them on this one.
+      // Each stretch's rows made on its thread (or, on one processor, on
+      // this one) as the file holds them; ReadStat is given them here.
       writer.BeginImages();
       const std::size_t size = writer.ImageSize();
       Walk<ImageStretch>(
