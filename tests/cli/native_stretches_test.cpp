@@ -107,16 +107,28 @@ TEST(NativeStretches, TheBlankRowsAtATransportFilesEndAreCountedAsByOneThread) {
   ExpectSameBesidesTheTime(dir.Read("TEXTS.xpt"), alone, "--xpt");
 }
 
+// Each thread of the check reads the memo file through a reader of its own.
 TEST(NativeStretches, TheCheckInStretchesFindsWhatOneThreadFinds) {
   if (!testing::ProgramInstalled("taskset")) GTEST_SKIP() << "taskset is not installed";
   testing::TempDir dir;
   WriteAwkward(dir);
-  const auto one = testing::RunCommand({"taskset", "-c", "0", TPUTIL_BINARY, "--check", "AWK.DBF"});
-  const auto many = testing::RunTputil({"--check", "AWK.DBF"});
-  EXPECT_EQ(one.status, 1);
-  EXPECT_EQ(many.status, one.status);
-  EXPECT_EQ(many.output, one.output);
-  EXPECT_NE(many.output.find("NAME: "), std::string::npos) << many.output;
+  testing::DbfBuilder notes;
+  notes.AddField("NAME", 'C', 89);
+  notes.AddField("NOTE", 'M', 10);
+  for (int n = 0; n < 50'000; ++n)
+    notes.AddRecord({"n" + std::to_string(n), n % 3 == 0 ? "1" : n % 3 == 1 ? "" : "99"});
+  notes.WriteTo(dir / "NOTES.DBF");
+  // Block 1 holds a memo; block 99 lies past the end of the file.
+  dir.Write("NOTES.DBT", std::string(512, '\0') + "a note\x01\x1A\x1A" + std::string(512 - 9, '\0'));
+  for (const char* database : {"AWK.DBF", "NOTES.DBF"}) {
+    const auto one = testing::RunCommand({"taskset", "-c", "0", TPUTIL_BINARY, "--check", database});
+    const auto many = testing::RunTputil({"--check", database});
+    EXPECT_EQ(one.status, 1) << database;
+    EXPECT_EQ(many.status, one.status) << database;
+    EXPECT_EQ(many.output, one.output);
+    EXPECT_NE(many.output.find(database == std::string("AWK.DBF") ? "NAME: " : "NOTE: "), std::string::npos)
+        << many.output;
+  }
 }
 
 }  // namespace native_stretches_test
