@@ -240,7 +240,7 @@ TEST(NativeExport, LongNumbersAreCountedAndAFieldKeptAsTextKeepsThem) {
 // go through a run held to 48 MB; where memory runs out there is one line,
 // and no file.
 TEST(NativeExport, LongStataMemosKeepMemoryFlatAndRunningOutOfItIsOneLine) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "the sanitizers' own memory is past any limit";
 #endif
   testing::TempDir dir;

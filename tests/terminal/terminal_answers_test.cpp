@@ -33,7 +33,7 @@ class AnsweringTerminal {
     if (child_ == 0) {
       ::chdir(directory.c_str());
       ::setenv("TERM", "xterm-256color", 1);
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
       // Far more than the program needs; far less than unbounded answers took.
       const rlimit memory{1L << 30, 1L << 30};
       ::setrlimit(RLIMIT_AS, &memory);
