@@ -19,8 +19,8 @@ int GraphicsScale(int columns, int rows);
 //   other colours over colour 0: every grid line stays and every cell keeps
 //   blocks of its own;
 // - at scale 4, a cell is a block and a half wide, so the colours of filled
-//   areas and points win over thin strokes, and of strokes only those are
-//   kept that are not crowded: corners and crossings with none next to them
+//   areas and points win over thin strokes of fewer pixels, and of strokes
+//   only those are kept that are not crowded: corners and crossings with none next to them
 //   on the left or above, and straight pieces with no parallel stroke in
 //   the neighbouring block. The editor's grid shows as a lattice of dots
 //   where its lines cross, every third block each way.
