@@ -232,11 +232,14 @@ int BlockColour(const GraphicsScreen& screen, int x, int y, int scale) {
   const int area = MostFrequent(counts.area);
   const int stroke = MostFrequent(counts.stroke);
   if (scale == 2) return stroke != 0 ? stroke : area;
-  // A stroke not crowded also wins over an area of no more pixels: the
-  // outline of a frame around a picture that fills it stays whole.
+  // A stroke not crowded also wins over an area of fewer pixels, and a
+  // straight one over an area of as many: the outline of a frame around a
+  // picture that fills it stays whole, and a filled box keeps its corners.
   const bool kept = stroke != 0 && !StrokeIsCrowded(screen, x, y, scale, counts);
-  if (area != 0 &&
-      !(kept && counts.stroke[static_cast<std::size_t>(stroke)] >= counts.area[static_cast<std::size_t>(area)])) {
+  const int stroke_pixels = counts.stroke[static_cast<std::size_t>(stroke)];
+  const int area_pixels = counts.area[static_cast<std::size_t>(area)];
+  const bool straight = (counts.strokeRight > counts.strokeLeft) != (counts.strokeBottom > counts.strokeTop);
+  if (area != 0 && !(kept && (stroke_pixels > area_pixels || (straight && stroke_pixels == area_pixels)))) {
     return area;
   }
   return kept ? stroke : 0;
@@ -311,7 +314,7 @@ void DrawText(Frame& frame, const GraphicsScreen& screen, const TextPlacement& t
 }
 
 // The text cursor while a line is read, right after the text of its word;
-// otherwise the terminal's cursor stands on the editor's cross.
+// otherwise the cursor's place is the editor's cross, hidden.
 void PlaceCursor(Frame& frame, const Display& display, const TextPlacement& text,
                  const std::optional<CrossMark>& cross) {
   const GraphicsScreen& screen = display.graphics();
@@ -327,7 +330,8 @@ void PlaceCursor(Frame& frame, const Display& display, const TextPlacement& text
       }
     }
   } else if (cross) {
-    frame.cursorVisible = true;
+    // The terminal's cursor, which many terminals draw as a block over the
+    // cell, would hide the colour under the cross: it is not shown there.
     frame.cursorRow = CrossRow(*cross);
     frame.cursorColumn = CrossColumn(*cross);
   }

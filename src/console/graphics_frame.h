@@ -28,7 +28,8 @@ int BlockColour(const GraphicsScreen& screen, int x, int y, int scale);
 
 // The frame of the graphics screen at `scale` (1, 2 or 4). A declared grid
 // is drawn in its free area with cells of one size (see grid_layout.h), its
-// cross in a colour of its own under the terminal's cursor. Text shows as
+// cross in a colour of its own, with the cursor's place on it but the
+// cursor hidden. Text shows as
 // characters: the words of a row side by side from the cell they start in,
 // on the middle terminal row of their text row.
 Frame CaptureGraphicsFrame(const Display& display, int scale);

@@ -173,7 +173,7 @@ TEST(GraphicsFrame, EveryCellOfTheGridIsDrawnAlikeAtEveryScale) {
   }
 }
 
-TEST(GraphicsFrame, WordsReadAsWordsAndTheCrossStandsUnderTheCursor) {
+TEST(GraphicsFrame, WordsReadAsWordsAndTheCrossStandsAtTheCursorsPlace) {
   Picture picture(2, 2, [](int, int) { return 0; });
   ShowMenuLine(picture.run.console);
   GraphicsScreen& screen = picture.run.console.graphics();
@@ -197,9 +197,10 @@ TEST(GraphicsFrame, WordsReadAsWordsAndTheCrossStandsUnderTheCursor) {
     EXPECT_EQ(read(c.menuRow, 1, 39), U"F1/2-Col (D)ir (G)et (S)ave (N)ew (E)nd") << c.scale;
     EXPECT_EQ(frame.at(c.menuRow, 1), (FrameCell{U'F', 7, 1}));  // colour 3 of palette 1 on the blue background
     EXPECT_EQ(read(c.actualRow, c.actualColumn, 7), U"Actual ") << c.scale;
-    // The cross is a glyph of a colour none of the four shows, under the
-    // terminal's cursor.
-    ASSERT_TRUE(frame.cursorVisible);
+    // The cross is a glyph of a colour none of the four shows, at the
+    // cursor's place, the cursor hidden: a block cursor would hide the
+    // colour under the cross.
+    EXPECT_FALSE(frame.cursorVisible);
     const FrameCell& cross = frame.at(frame.cursorRow, frame.cursorColumn);
     EXPECT_EQ(cross.glyph, U'\u253C') << c.scale;
     EXPECT_EQ(cross.foreground, CrossColour(1, 1));

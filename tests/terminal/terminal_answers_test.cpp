@@ -129,7 +129,7 @@ TEST(TerminalAnswers, NumbersNoScreenHasFallBackToCharacterCells) {
     ASSERT_TRUE(terminal.WaitFor("(E)nd:"));
     terminal.Type("N\r40\r30\r");
     ASSERT_TRUE(terminal.WaitFor("F1/2-Col (D)ir (G)et (S)ave (N)ew (E)nd"));
-    EXPECT_NE(terminal.output().find("\u2580"), std::string::npos) << "no picture in cells";
+    EXPECT_NE(terminal.output().find("\u2584"), std::string::npos) << "no picture in cells";
     EXPECT_EQ(terminal.output().find("\x1bP"), std::string::npos) << "a sixel image was sent";
     terminal.Type("Ey\r");
     ASSERT_TRUE(terminal.WaitFor("Enter choice :"));
