@@ -64,8 +64,9 @@ class AnsweringTerminal {
 
   // The program's exit status once it has ended; -1 while it runs on.
   int Status() {
-    for (int i = 0; i < 100 && !ended_; ++i) {
-      ReadSome();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!ended_ && std::chrono::steady_clock::now() < end) {
+      if (!ReadSome()) ::usleep(20000);
       int status = 0;
       if (::waitpid(child_, &status, WNOHANG) == child_) {
         ended_ = true;
