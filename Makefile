@@ -27,6 +27,15 @@ demo: build
 # tables are all their reports need to name the place.
 ASAN_FLAGS := -DTPUTIL_SANITIZE=ON -DTPUTIL_BENCHMARKS=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
 
+# The tests of code that starts a BackgroundJob run once more under the
+# thread sanitizer: the block file's read ahead, the record count in
+# stretches, the report's parts side by side, the files written behind (the
+# native files' among them, through the program itself). A suite of threaded
+# code joins the list. Only the test program and what it runs are built.
+TSAN_BUILD := build-tsan
+TSAN_FLAGS := -DTPUTIL_SANITIZE_THREAD=ON -DTPUTIL_BENCHMARKS=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+THREADED_TESTS := BackgroundJob*:BlockFile.*:CountRecords.*:ReportBody.*:TextFiles.*:NativeExport.*
+
 # The tests also read dBase files written by other programs, taken from
 # Debian packages into $(REAL_DBF) when apt and the network allow.
 REAL_DBF := $(CURDIR)/$(BUILD)/real-dbf
@@ -39,3 +48,6 @@ test: build
 	cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) $(ASAN_FLAGS) >/dev/null
 	cmake --build $(ASAN_BUILD)
 	cd $(ASAN_BUILD) && TPUTIL_REAL_DBF_DIR=$(REAL_DBF) TPUTIL_TEST_TERM=xterm-256color ctest --output-on-failure -j4
+	cmake -S . -B $(TSAN_BUILD) $(CMAKE_FLAGS) $(TSAN_FLAGS) >/dev/null
+	cmake --build $(TSAN_BUILD) --target tputil_tests
+	cd $(TSAN_BUILD)/tests && ./tputil_tests --gtest_filter='$(THREADED_TESTS)' --gtest_brief=1

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "cli/batch_error.h"
 #include "cli/batch_run.h"
 #include "cli/command_line.h"
 #include "console/console.h"
 #include "console/headless_backend.h"
+#include "io/ascii_text.h"
 #include "io/clock.h"
 #include "shell/program.h"
 #include "terminal/terminal_backend.h"
@@ -41,16 +43,14 @@ tputil::ProgramOutcome RunMenus(tputil::ConsoleBackend& backend, tputil::Clock& 
   return tputil::RunProgram(console, database);
 }
 
-int Flushed() { return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1; }
-
 int PrintUsage() {
   std::fputs(tputil::UsageText(), stdout);
-  return Flushed();
+  return tputil::FlushStandardOutput(1);
 }
 
 int PrintVersion() {
   std::printf("tputil %s\n", TPUTIL_VERSION);
-  return Flushed();
+  return tputil::FlushStandardOutput(1);
 }
 
 // A terminating signal the menu took, raised again at its default so that
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
   DefaultBrokenPipe();
   const tputil::ParsedCommandLine parsed = tputil::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.error.empty()) {
-    std::fprintf(stderr, "tputil: %s\n%s", parsed.error.c_str(), tputil::UsageText());
+    std::fprintf(stderr, "tputil: %s\n%s", tputil::VisibleText(parsed.error).c_str(), tputil::UsageText());
     return 2;
   }
   const tputil::CommandLine& line = parsed.line;

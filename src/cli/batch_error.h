@@ -18,6 +18,14 @@ BatchError ErrorOf(const Failure& failure);
 
 void PrintBatchError(const BatchError& error);
 
+// The exit status of --check when what it found cannot be written: its own,
+// since 1 says it found something.
+inline constexpr int kCheckNotWritten = 4;
+
+// 0 once standard output has taken everything; else `failed`, after one
+// line saying why.
+int FlushStandardOutput(int failed);
+
 // `run()`'s status; after a failure in it, one line on standard error and
 // `failed`.
 template <typename Run>

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "cli/batch_error.h"
@@ -17,13 +19,18 @@
 #include "dbf/code_page.h"
 #include "dbf/memo_file.h"
 #include "dbf/record_walk.h"
+#include "io/ascii_text.h"
 #include "io/file_names.h"
+#include "io/staged_output.h"
 #include "io/text_decoder.h"
 #include "io/text_files.h"
 #include "native/csv_writer.h"
+#include "native/format_dates.h"
 #include "native/native_columns.h"
 #include "native/readstat_writer.h"
 #include "native/record_cells.h"
+#include "native/stata_long_texts.h"
+#include "programs/variable_names.h"
 
 namespace tputil {
 namespace {
@@ -52,41 +59,22 @@ std::string DefaultOutput(const std::string& database, NativeFormat format) {
 
 // A data set's name as a SAS transport file of version 5 takes it.
 std::string TableName(const std::string& database) {
-  std::string name;
-  for (char c : BaseName(FilePart(database))) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (name.size() < 8) name += std::isalnum(byte) && byte < 0x80 ? static_cast<char>(std::toupper(byte)) : '_';
-  }
-  if (name.empty() || !std::isalpha(static_cast<unsigned char>(name[0]))) name = ("D" + name).substr(0, 8);
-  return name;
+  return DataSetName(BaseName(FilePart(database)), Naming::kTransport);
+}
+
+// The folder of the file `name`, where its temporaries go.
+std::string FolderOf(const std::string& name) {
+  const auto slash = name.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : name.substr(0, slash);
 }
 
 bool IsDeleted(std::string_view record) { return !record.empty() && record[0] != ' '; }
 
-// "2 not numbers, 1 overflow": the counts that are not 0.
-std::string CountsText(const ColumnCounts& counts, NativeFormat format) {
-  const std::string cut = "cut to " + std::to_string(TextLimit(format)) + " bytes";
-  const std::pair<std::int64_t, std::string> parts[] = {
-      {counts.notANumber, "not a number, made missing"},
-      {counts.overflow, "overflow stars, made missing"},
-      {counts.notADate, "not a date, made missing"},
-      {counts.notALogical, "not a truth value, made missing"},
-      {counts.memoMissing, "memo missing"},
-      {counts.invalidBytes, "bytes invalid in the code page, each made U+FFFD"},
-      {counts.cut, cut},
-  };
-  std::string text;
-  for (const auto& [count, what] : parts) {
-    if (count == 0) continue;
-    if (!text.empty()) text += ", ";
-    text += std::to_string(count) + " " + what;
-  }
-  return text;
-}
-
 struct Outcome {
   std::int64_t written = 0;
   std::int64_t leftOut = 0;
+  std::int64_t unseen = 0;  // the last rows, blank, that readers take for padding
 };
 
 class NativeExport {
@@ -95,11 +83,10 @@ class NativeExport {
       : line_(line),
         clock_(clock),
         format_(FormatOf(line.mode)),
-        opened_(OpenForBatch(line.database)),
-        codePage_(line.encoding ? CodePageNamed(*line.encoding)
-                                : CodePageOfDriver(opened_.database.state.languageDriver)),
+        opened_(OpenForBatch(line.database, {line.allRecords})),
+        codePage_(BatchCodePage(line, opened_)),
         decoder_(codePage_.name) {
-    if (!decoder_.valid()) throw BatchError{*line.encoding, "not a code page this system converts"};
+    if (!decoder_.valid()) throw BatchError{codePage_.name, "not a code page this system converts"};
     const FieldTable& fields = opened_.database.fields;
     std::vector<std::string> names;
     for (const FieldEntry& field : fields) {
@@ -107,12 +94,13 @@ class NativeExport {
       decoder_.Decode(field.name, names.back());
     }
     columns_ = NativeColumns(fields, names, format_, line.deleted);
+    KeepAsText(line.asText);
     // The packages open no file of no variables, and the flag alone says nothing.
     const bool noFields = std::none_of(columns_.begin(), columns_.end(), [](const Column& c) { return c.field; });
     if (noFields) throw BatchError{line.database, "has no fields; nothing written"};
     for (const Column& column : columns_) {
       if (column.kind == ValueKind::kMemo && !memo_) {
-        memo_ = MemoFile::Beside(opened_.database.state.fileName);
+        memo_ = BatchMemoFile(opened_);
         memoLooked_ = true;
         break;
       }
@@ -124,38 +112,69 @@ class NativeExport {
   }
 
   Outcome Run() {
-    RecordCells cells(columns_, decoder_, memo_.get(), TextLimit(format_), format_ != NativeFormat::kCsv);
-    std::int64_t rows = 0;
-    if (format_ != NativeFormat::kCsv) rows = Measure(cells);
-
-    auto out = std::make_unique<TextOutputFile>(outputName_, places::kBatchNativeFile, NameLookup::kExact);
-    out->WriteBehind();
+    CellRules rules;
+    rules.textLimit = TextLimit(format_);
+    rules.numberValues = format_ != NativeFormat::kCsv;
+    rules.earliestDate = EarliestDate(format_);
+    RecordCells cells(columns_, decoder_, memo_.get(), rules);
+    // Written under a temporary name and put in place once whole: a file
+    // cut short is of no use to a package, and would pass for whole.
+    StagedOutput out(outputName_, places::kBatchNativeFile);
+    out.file().WriteBehind();
     Outcome outcome;
     try {
-      outcome = WriteRows(*out, cells, rows);
+      std::int64_t rows = 0;
+      if (format_ != NativeFormat::kCsv) rows = MeasureAndGatherTexts(cells);
+      outcome = WriteRows(out.file(), cells, rows);
+      out.Close();
+      out.PutInPlace();
     } catch (const Failure& failure) {
-      throw RemovingOutput(std::move(out), ErrorOf(failure));
+      throw NothingWritten(out, ErrorOf(failure));
     } catch (const BatchError& error) {
-      throw RemovingOutput(std::move(out), error);
+      throw NothingWritten(out, error);
+    } catch (const std::bad_alloc&) {
+      throw NothingWritten(out, BatchError{outputName_, "out of memory"});
+    } catch (const std::system_error& error) {  // a thread the writing needs could not start
+      throw NothingWritten(out, BatchError{outputName_, std::string("out of resources: ") + error.what()});
     }
     counts_ = cells.counts();
     return outcome;
   }
 
   void Report(const Outcome& outcome) const {
-    std::fprintf(stderr, "%lld records written to %s, %lld deleted records left out\n",
-                 static_cast<long long>(outcome.written), outputName_.c_str(), static_cast<long long>(outcome.leftOut));
-    if (memoLooked_ && !memo_) std::fprintf(stderr, "no memo file beside %s\n", line_.database.c_str());
+    WarnOfShape(opened_);
+    std::fprintf(stderr, "%lld records written to %s, %lld deleted records left out; text read as %s (%s)\n",
+                 static_cast<long long>(outcome.written), outputName_.c_str(), static_cast<long long>(outcome.leftOut),
+                 VisibleText(codePage_.name).c_str(), SourceWords(codePage_.source));
+    if (memoLooked_ && !memo_) std::fprintf(stderr, "%s\n", NoMemoFile(opened_).c_str());
+    if (outcome.unseen > 0) {
+      const std::string last =
+          outcome.unseen == 1 ? "the last record is" : "the last " + std::to_string(outcome.unseen) + " records are";
+      std::fprintf(stderr, "%s blank, which readers of transport files take for padding: they read %lld records\n",
+                   last.c_str(), static_cast<long long>(outcome.written - outcome.unseen));
+    }
+    const FaultContext context{codePage_.name, TextLimit(format_), DateText(EarliestDate(format_))};
     for (std::size_t i = 0; i < columns_.size(); ++i) {
-      const std::string text = CountsText(counts_[i], format_);
+      const std::string text = NativeFaultSummary(counts_[i], context);
       if (!text.empty()) std::fprintf(stderr, "%s: %s\n", columns_[i].name.c_str(), text.c_str());
     }
   }
 
  private:
+  // The columns of the fields `named` taken as text, as stored.
+  void KeepAsText(const std::vector<std::string>& named) {
+    for (const std::string& name : named) {
+      const auto column = std::find_if(columns_.begin(), columns_.end(), [&](const Column& c) {
+        return c.field && SameIgnoringCase(c.field->name, name);
+      });
+      if (column == columns_.end()) throw BatchError{line_.database, "has no field " + name + " to keep as text"};
+      column->kind = ValueKind::kText;
+    }
+  }
+
   std::unique_ptr<NativeWriter> MakeWriter(TextOutputFile& out, std::int64_t rows) const {
     if (format_ == NativeFormat::kCsv) return std::make_unique<CsvWriter>(out, columns_);
-    return std::make_unique<ReadStatWriter>(out, columns_, format_, rows, TableName(line_.database), longTexts_);
+    return std::make_unique<ReadStatWriter>(out, columns_, format_, rows, TableName(line_.database), longTexts_.get());
   }
 
   Outcome WriteRows(TextOutputFile& out, RecordCells& cells, std::int64_t rows) {
@@ -172,19 +191,14 @@ class NativeExport {
     });
     progress.Erase();
     writer->Finish();
-    out.Close();
+    outcome.unseen = writer->UnseenLastRows();
     return outcome;
   }
 
-  // A file cut short is of no use to a package; it goes. A device or a
-  // pipe named for the output stays, of course.
-  static BatchError RemovingOutput(std::unique_ptr<TextOutputFile> out, BatchError error) {
-    const std::string name = out->name();
-    out.reset();
-    struct stat info;
-    if (::lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::unlink(name.c_str()) == 0) {
-      error.what += "; " + name + " removed";
-    }
+  // The temporary goes with `out`; a pipe or a device written straight
+  // holds what reached it.
+  static BatchError NothingWritten(const StagedOutput& out, BatchError error) {
+    if (out.staged()) error.what += "; nothing written";
     return error;
   }
 
@@ -195,10 +209,10 @@ class NativeExport {
 
   // The rows to come and the longest text of each text column, which the
   // formats of ReadStat want before the first row; for a Stata file, also
-  // the memos, in case they are too long for a fixed string.
-  std::int64_t Measure(RecordCells& cells) {
+  // gathers the memos, in case they are too long for a fixed string.
+  std::int64_t MeasureAndGatherTexts(RecordCells& cells) {
     std::int64_t rows = 0;
-    if (format_ == NativeFormat::kDta) longTexts_.resize(columns_.size());
+    if (format_ == NativeFormat::kDta) longTexts_ = std::make_unique<LongTexts>(FolderOf(outputName_));
     std::vector<std::size_t> longest(columns_.size());
     for (std::size_t i = 0; i < columns_.size(); ++i) longest[i] = columns_[i].textWidth;
     std::vector<std::string> memos;
@@ -206,14 +220,11 @@ class NativeExport {
       if (IsDeleted(record) && !line_.deleted) return;
       ++rows;
       cells.WidenTexts(record, longest, memos);
-      for (std::size_t i = 0; i < longTexts_.size(); ++i) {
-        if (columns_[i].kind == ValueKind::kMemo) longTexts_[i].push_back(memos[i]);
+      for (std::size_t i = 0; longTexts_ && i < columns_.size(); ++i) {
+        if (columns_[i].kind == ValueKind::kMemo) longTexts_->Add(i, memos[i]);
       }
     });
     for (std::size_t i = 0; i < columns_.size(); ++i) columns_[i].textWidth = longest[i];
-    for (std::size_t i = 0; i < longTexts_.size(); ++i) {
-      if (columns_[i].textWidth <= kLongestStataString) longTexts_[i] = {};
-    }
     return rows;
   }
 
@@ -227,18 +238,28 @@ class NativeExport {
   std::unique_ptr<MemoFile> memo_;
   bool memoLooked_ = false;
   std::string outputName_;
-  std::vector<ColumnCounts> counts_;
-  LongTexts longTexts_;
+  std::vector<FaultCounts> counts_;
+  std::unique_ptr<LongTexts> longTexts_;  // a Stata file's memos
 };
 
 }  // namespace
 
+std::string DefaultNativeOutput(CommandLine::Mode mode, const std::string& database) {
+  return DefaultOutput(database, FormatOf(mode));
+}
+
 int RunNativeExport(const CommandLine& line, Clock& clock) {
   return ReportingFailures(1, [&] {
-    NativeExport run(line, clock);
-    const Outcome outcome = run.Run();
-    run.Report(outcome);
-    return 0;
+    try {
+      NativeExport run(line, clock);
+      const Outcome outcome = run.Run();
+      run.Report(outcome);
+      return 0;
+    } catch (const std::bad_alloc&) {
+      throw BatchError{line.database, "out of memory; nothing written"};
+    } catch (const std::system_error& error) {
+      throw BatchError{line.database, std::string("out of resources: ") + error.what() + "; nothing written"};
+    }
   });
 }
 

@@ -1,11 +1,13 @@
 #include "cli/output_names.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <system_error>
 
 #include "cli/batch_error.h"
+#include "dbf/file_beside.h"
 
 namespace tputil {
 namespace {
@@ -31,6 +33,23 @@ bool SameFile(const std::string& name, const std::string& other) {
 }
 
 }  // namespace
+
+std::vector<NamedFile> ReadFiles(const std::string& database) {
+  std::vector<NamedFile> files{{database, "the database being read"}};
+  if (const auto memo = MemoFileBeside(database)) files.push_back({*memo, "the memo file of the database"});
+  return files;
+}
+
+void RefuseStandardOutput(const std::vector<NamedFile>& inputs) {
+  struct stat out;
+  if (::fstat(STDOUT_FILENO, &out) != 0) return;
+  for (const NamedFile& input : inputs) {
+    struct stat in;
+    if (::stat(input.name.c_str(), &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino) {
+      throw BatchError{"standard output", "is " + input.role + "; nothing written"};
+    }
+  }
+}
 
 bool IsFolder(const std::string& name) {
   struct stat info;

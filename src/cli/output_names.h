@@ -18,6 +18,13 @@ struct NamedFile {
 // names too; nothing when every output can be written.
 void RefuseOutputs(const std::vector<NamedFile>& outputs, const std::vector<NamedFile>& inputs);
 
+// The files a run reads: the database, and the memo file beside it when
+// there is one, which no output may be either.
+std::vector<NamedFile> ReadFiles(const std::string& database);
+
+// A BatchError when standard output is one of `inputs` (`>> X.DBF`).
+void RefuseStandardOutput(const std::vector<NamedFile>& inputs);
+
 // Whether `name`, exactly as written, is a folder (or a link to one).
 bool IsFolder(const std::string& name);
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,53 +13,57 @@
 #include "cli/places.h"
 #include "cli/progress_line.h"
 #include "dbf/code_page.h"
+#include "dbf/family_values.h"
 #include "export/layout_lines.h"
 #include "export/sdf_writer.h"
+#include "io/ascii_text.h"
 #include "io/file_names.h"
+#include "io/staged_output.h"
 #include "io/text_files.h"
 #include "programs/reader_program.h"
 
 namespace tputil {
 namespace {
 
-// The outputs a run has opened so far, for the message of a failure on
-// the way: what was written stays.
-class WrittenOutputs {
+// The outputs of a run, each written under a temporary name and put in
+// place, in the order opened, once all are whole: a run that fails or is
+// ended by a signal leaves none of them, or no file cut short.
+class RunOutputs {
  public:
-  std::unique_ptr<TextOutputFile> Create(const std::string& name, int place) {
-    auto file = std::make_unique<TextOutputFile>(name, place, NameLookup::kExact);
-    names_.push_back(name);
-    return file;
+  TextOutputFile& Open(const std::string& name, int place) {
+    outputs_.push_back(std::make_unique<StagedOutput>(name, place));
+    return outputs_.back()->file();
   }
 
-  // Runs `body`; a failure in it also says which outputs were kept.
+  void PutInPlace() {
+    for (auto& output : outputs_) output->Close();
+    for (auto& output : outputs_) output->PutInPlace();
+  }
+
+  // Runs `body`, then puts the outputs in place; a failure on the way
+  // removes them and says so.
   template <typename Body>
-  void NamingKeptOnFailure(Body&& body) {
+  void Write(Body&& body) {
     try {
       body();
+      PutInPlace();
     } catch (const Failure& failure) {
-      throw WithKept(ErrorOf(failure));
+      throw Removed(ErrorOf(failure));
     } catch (const BatchError& error) {
-      throw WithKept(error);
+      throw Removed(error);
     }
   }
 
  private:
-  BatchError WithKept(BatchError error) const {
-    std::string kept;
-    for (const std::string& name : names_) kept += (kept.empty() ? "" : ", ") + name;
-    if (!kept.empty()) error.what += "; kept as far as written: " + kept;
+  BatchError Removed(BatchError error) {
+    const bool straight = std::any_of(outputs_.begin(), outputs_.end(), [](auto& output) { return !output->staged(); });
+    outputs_.clear();
+    if (!straight) error.what += "; nothing written";
     return error;
   }
 
-  std::vector<std::string> names_;
+  std::vector<std::unique_ptr<StagedOutput>> outputs_;
 };
-
-// The file's own name, after its last "/" or "\".
-std::string FilePart(const std::string& name) {
-  const auto slash = name.find_last_of("/\\");
-  return slash == std::string::npos ? name : name.substr(slash + 1);
-}
 
 LayoutType LayoutTypeOf(LayoutChoice choice) {
   return choice == LayoutChoice::kSas ? LayoutType::kSas : LayoutType::kDbase;
@@ -85,43 +90,68 @@ SdfOutputs PlanOutputs(const CommandLine& line, const Database& database) {
   return plan;
 }
 
-ReaderSource SourceOf(const CommandLine& line, const Database& database, const std::string& sdf_name, Clock& clock) {
+ReaderSource SourceOf(const CodePage& codePage, const Database& database, const std::string& sdf_name, Clock& clock) {
   ReaderSource source;
   source.databaseName = database.state.fileName;
-  source.sdfName = FilePart(sdf_name);
+  source.sdfName = NameInItsFolder(sdf_name);
   source.baseName = BaseName(source.sdfName);
   source.recordCount = database.state.recordCount;
   source.date = FormatIsoDate(clock.Today());
-  source.codePage = line.encoding ? CodePageNamed(*line.encoding) : CodePageOfDriver(database.state.languageDriver);
+  source.codePage = codePage;
   source.fields = &database.fields;
   return source;
 }
 
-void ExportSdf(const CommandLine& line, Clock& clock) {
-  OpenedDatabase opened = OpenForBatch(line.database);
-  const Database& database = opened.database;
-  const SdfOutputs plan = PlanOutputs(line, database);
-  RefuseOutputs(plan.files, {{database.state.fileName, "the database being read"}});
-  const std::string& sdf_name = plan.files[0].name;
+// An SDF file holds text as stored: the fields of the family's binary types
+// have no place in it.
+void RefuseBinaryFields(const OpenedDatabase& opened) {
+  std::string named;
+  for (const FieldEntry& field : opened.database.fields) {
+    const FamilyKind kind = FamilyKindOf(field, opened.opening.facts.form);
+    const bool stored_as_text =
+        field.type != 'V' && (kind == FamilyKind::kText || kind == FamilyKind::kNumber || kind == FamilyKind::kDate ||
+                              kind == FamilyKind::kLogical || kind == FamilyKind::kMemo);
+    if (stored_as_text || field.width == 0) continue;
+    named += (named.empty() ? "" : ", ") + VisibleText(field.name) + " (" + std::string(1, field.type) + ")";
+  }
+  if (!named.empty()) {
+    throw BatchError{opened.database.state.fileName,
+                     "has fields an SDF file cannot hold: " + named + "; --csv, --sav, --dta and --xpt read them"};
+  }
+}
 
-  WrittenOutputs written;
-  written.NamingKeptOnFailure([&] {
-    std::unique_ptr<TextOutputFile> sdf = written.Create(sdf_name, places::kBatchSdfFile);
-    if (plan.withLayout) {
-      auto layout = written.Create(plan.files[1].name, places::kBatchLayoutFile);
-      for (const FieldEntry& field : database.fields) PutLayoutLine(*layout, field, LayoutTypeOf(line.layout));
-      layout->Close();
+void ExportSdf(const CommandLine& line, Clock& clock) {
+  OpenedDatabase opened = OpenForBatch(line.database, {line.allRecords});
+  RefuseBinaryFields(opened);
+  const Database& database = opened.database;
+  const CodePage codePage = BatchCodePage(line, opened);
+  const SdfOutputs plan = PlanOutputs(line, database);
+  RefuseOutputs(plan.files, ReadFiles(database.state.fileName));
+  const std::string& sdf_name = plan.files[0].name;
+  for (ReaderPackage package : line.readers) {
+    if (const auto why = UnquotableName(package, NameInItsFolder(sdf_name))) {
+      throw BatchError{sdf_name,
+                       "cannot be named in " + ReaderRole(package) + ": its name holds " + *why + "; nothing written"};
     }
-    const ReaderSource source = SourceOf(line, database, sdf_name, clock);
+  }
+
+  // The SDF file is put in place first, its layout and programs after it.
+  RunOutputs outputs;
+  outputs.Write([&] {
+    TextOutputFile& sdf = outputs.Open(sdf_name, places::kBatchSdfFile);
+    if (plan.withLayout) {
+      TextOutputFile& layout = outputs.Open(plan.files[1].name, places::kBatchLayoutFile);
+      for (const FieldEntry& field : database.fields) PutLayoutLine(layout, field, LayoutTypeOf(line.layout));
+    }
+    const ReaderSource source = SourceOf(codePage, database, sdf_name, clock);
     for (ReaderPackage package : line.readers) {
-      auto reader = written.Create(ReaderFileName(package, plan.stem), places::kBatchReaderFile);
-      reader->WriteRaw(ReaderProgram(package, source));
-      reader->Close();
+      outputs.Open(ReaderFileName(package, plan.stem), places::kBatchReaderFile)
+          .WriteRaw(ReaderProgram(package, source));
     }
     ProgressLine progress(STDERR_FILENO, database.state.recordCount, clock);
-    WriteSdfRecords(*opened.file, opened.database, *sdf, [&](std::int64_t count) { progress.Update(count); });
-    sdf->Close();
+    WriteSdfRecords(*opened.file, opened.database, sdf, [&](std::int64_t count) { progress.Update(count); });
   });
+  WarnOfShape(opened);
 }
 
 }  // namespace

@@ -146,7 +146,7 @@ KeyDecoder::Parsed KeyDecoder::Parse(std::size_t at, bool complete) const {
 
 KeyDecoder::Parsed KeyDecoder::ParseEscape(std::size_t at, bool complete) const {
   const bool terminal = source_ == Source::kTerminal;
-  const Parsed escape_alone{Parsed::kKey, 1, CharacterKey(keys::kEscape)};
+  Parsed escape_alone{Parsed::kKey, 1, CharacterKey(keys::kEscape)};
   if (at + 1 >= pending_.size()) return complete ? escape_alone : Parsed{};
   const unsigned char kind = pending_[at + 1];
   if (kind == '[' || kind == 'O') {
@@ -161,7 +161,7 @@ KeyDecoder::Parsed KeyDecoder::ParseEscape(std::size_t at, bool complete) const 
   // Alt puts an Escape before the key's own bytes. Alt with a character has
   // no use here; with a cursor or function key it is the key, as the
   // modifier parameter of a sequence is.
-  const Parsed key = Parse(at + 1, complete);
+  Parsed key = Parse(at + 1, complete);
   if (key.kind == Parsed::kIncomplete) return key;
   if (key.kind == Parsed::kKey && IsExtended(key.key)) return {Parsed::kKey, key.length + 1, key.key};
   return {Parsed::kNothing, key.length + 1, {}};

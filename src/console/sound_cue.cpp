@@ -1,6 +1,7 @@
 #include "console/sound_cue.h"
 
 #include <cctype>
+#include <cmath>
 
 #include "io/ascii_text.h"
 
@@ -42,7 +43,7 @@ std::chrono::milliseconds Length(int tempo, int fraction, int dots) {
     extra /= 2;
     length += extra;
   }
-  return std::chrono::milliseconds(static_cast<long long>(length + 0.5));
+  return std::chrono::milliseconds(std::llround(length));
 }
 
 }  // namespace

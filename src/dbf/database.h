@@ -24,14 +24,16 @@ struct DatabaseState {
   std::int64_t estimatedFileLength = 0;  // recordCount * headerRecordWidth + headerLength + 1
   std::int64_t recordWidth = 0;          // 1 + the sum of the field widths
   std::int64_t readBase = 0;             // record n is read from (n - 1) * recordWidth + readBase
+  unsigned char version = 0;             // header byte 0: which form of the family wrote the file
 };
 
 struct FieldEntry {
-  std::string name;  // at most 10 characters
+  std::string name;  // at most 10 characters; 32 in the level-7 form
   char type = ' ';   // the type letter exactly as stored
   int width = 0;
   int decimals = 0;
   std::int64_t start = 0;  // column of the field's first character in the record body, from 1
+  unsigned flags = 0;      // Visual FoxPro's field flags (dbf_layout::field_flag); 0 in the other forms
 };
 
 // Entries in descriptor order; field k of the user's numbering is entry k - 1.

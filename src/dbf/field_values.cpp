@@ -51,6 +51,25 @@ int Number(std::string_view digits) {
   return value;
 }
 
+// [+-] digits [. digits] of at most kExactDigits digits; nothing for text of
+// another form, which from_chars then reads.
+std::optional<double> ShortDecimal(std::string_view text) {
+  std::size_t at = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+  std::size_t digits = 0;
+  std::size_t point = text.size();
+  for (; at < text.size(); ++at) {
+    if (IsDigit(text[at])) {
+      ++digits;
+    } else if (text[at] == '.' && point == text.size()) {
+      point = at;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (digits == 0 || digits > kExactDigits) return std::nullopt;
+  return ExactDecimalValue(text, point == text.size() ? 0 : text.size() - point - 1);
+}
+
 }  // namespace
 
 std::optional<ValueKind> ValueKindOf(const FieldEntry& field) {
@@ -77,23 +96,13 @@ double ExactDecimalValue(std::string_view text, std::size_t places) {
   return text[0] == '-' ? -value : value;
 }
 
-// [+-] digits [. digits] of at most kExactDigits digits; nothing for text of
-// another form, which from_chars then reads.
-std::optional<double> ShortDecimal(std::string_view text) {
-  std::size_t at = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
-  std::size_t digits = 0;
-  std::size_t point = text.size();
-  for (; at < text.size(); ++at) {
-    if (IsDigit(text[at])) {
-      ++digits;
-    } else if (text[at] == '.' && point == text.size()) {
-      point = at;
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (digits == 0 || digits > kExactDigits) return std::nullopt;
-  return ExactDecimalValue(text, point == text.size() ? 0 : text.size() - point - 1);
+bool IsLongNumber(std::string_view text) {
+  text = text.substr(0, text.find_first_of("eE"));
+  const std::size_t first = text.find_first_of("123456789");
+  if (first == std::string_view::npos) return false;
+  const std::size_t last = text.find_last_of("123456789");
+  const std::string_view span = text.substr(first, last - first + 1);
+  return span.size() - (span.find('.') != std::string_view::npos) > kExactDigits;
 }
 
 NumberValue NumberOf(std::string_view stored) { return NumberOfText(Trimmed(stored)); }
@@ -119,7 +128,7 @@ DateValue DateOf(std::string_view stored) {
   if (text.empty()) return {};
   if (text.size() != 8 || Digits(text, 0) != 8) return {std::nullopt, Fault::kNotADate};
   const CivilDate date{Number(text.substr(0, 4)), Number(text.substr(4, 2)), Number(text.substr(6, 2))};
-  if (date.year < 1583 || date.month < 1 || date.month > 12 || date.day < 1 ||
+  if (date.year < 1 || date.month < 1 || date.month > 12 || date.day < 1 ||
       date.day > DaysInMonth(date.year, date.month)) {
     return {std::nullopt, Fault::kNotADate};
   }

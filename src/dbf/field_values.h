@@ -3,6 +3,7 @@
 // bytes, which fault. Blanks are plainly missing, no fault.
 #pragma once
 
+#include <compare>
 #include <optional>
 #include <string_view>
 
@@ -17,11 +18,41 @@ enum class ValueKind { kText, kMemo, kNumber, kDate, kLogical };
 // Nothing for a field of no width, which holds no values.
 std::optional<ValueKind> ValueKindOf(const FieldEntry& field);
 
-// Why a value that was stored is missing.
-enum class Fault { kNone, kNotANumber, kOverflow, kNotADate, kNotALogical };
+// What is wrong with a stored value: why it is missing or changed, or what
+// in it a reader should know of. Blanks are plainly missing, no fault.
+enum class Fault {
+  kNone,
+  kNotANumber,
+  kOverflow,    // all "*": a number too wide for its field
+  kLongNumber,  // more significant digits than a double holds: rounded
+  kNotADate,
+  kEarlyDate,  // a day before the first an output holds as a date
+  kNotALogical,
+  kCarriageReturn,  // control bytes in text, which keeps them
+  kLineFeed,
+  kNul,
+  kOtherControl,
+  kInvalidByte,  // a byte the code page does not map
+  kMemoMissing,  // the block a memo field names is not in the memo file
+  kNoMemoFile,   // a memo field names a block, but there is no memo file
+  kCut,          // a text longer than the output holds, cut to fit
+};
 
-// The stored bytes without the blanks and NUL bytes that end them. Inline:
-// the native files run it on every value.
+inline constexpr std::size_t kFaultKinds = static_cast<std::size_t>(Fault::kCut) + 1;
+
+// Which of the control-byte faults `byte` of a text is; kNone for a byte
+// that is no control.
+inline Fault ControlByteFault(unsigned char byte) {
+  if (byte >= 0x20 && byte != 0x7F) return Fault::kNone;
+  switch (byte) {
+    case '\r': return Fault::kCarriageReturn;
+    case '\n': return Fault::kLineFeed;
+    case 0: return Fault::kNul;
+    default: return Fault::kOtherControl;
+  }
+}
+
+// The stored bytes without the blanks and NUL bytes that end them.
 inline std::string_view TrimEnd(std::string_view stored) {
   std::size_t end = stored.size();
   while (end > 0 && (stored[end - 1] == ' ' || stored[end - 1] == '\0')) --end;
@@ -51,6 +82,11 @@ NumberValue NumberOfText(std::string_view text);
 // doubles exactly: their quotient is then the double nearest the decimal.
 inline constexpr std::size_t kExactDigits = 15;
 
+// Whether the number `text`, without blanks, has more than kExactDigits
+// significant digits, those from its first digit that is not 0 to its last:
+// a double then holds it only rounded.
+bool IsLongNumber(std::string_view text);
+
 // The value of [+-] digits [. digits] of at most kExactDigits digits,
 // `places` of them after the point, read without checking its form again.
 double ExactDecimalValue(std::string_view text, std::size_t places);
@@ -59,6 +95,8 @@ struct CivilDate {
   int year = 0;
   int month = 0;
   int day = 0;
+
+  auto operator<=>(const CivilDate&) const = default;  // by year, then month, then day
 };
 
 struct DateValue {
@@ -66,9 +104,13 @@ struct DateValue {
   Fault fault = Fault::kNone;
 };
 
-// YYYYMMDD of a real day of the Gregorian calendar, from 1583 on: the
-// packages count their dates from days of 1582 and cannot go before them.
+// YYYYMMDD of a real day of the Gregorian calendar, reckoned back before
+// its start as well, from year 1 on. How far back a package's dates go is
+// the package's business.
 DateValue DateOf(std::string_view stored);
+
+// The Gregorian calendar's first day, 15 October 1582.
+inline constexpr CivilDate kGregorianStart{1582, 10, 15};
 
 // Days from 1 January 1960, the day the packages of the SAS and Stata kind
 // count from.

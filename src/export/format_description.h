@@ -4,9 +4,9 @@
 #pragma once
 
 #include "console/console.h"
-#include "console/recovery.h"
 #include "dbf/database.h"
 #include "export/layout_lines.h"
+#include "io/recovery.h"
 
 namespace tputil {
 

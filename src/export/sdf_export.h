@@ -3,8 +3,8 @@
 #pragma once
 
 #include "console/console.h"
-#include "console/recovery.h"
 #include "dbf/database.h"
+#include "io/recovery.h"
 
 namespace tputil {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/recovery.h"
+#include "io/recovery.h"
 
 namespace tputil {
 

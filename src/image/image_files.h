@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/recovery.h"
 #include "image/image_editor.h"
 #include "image/image_file_format.h"
+#include "io/recovery.h"
 
 namespace tputil {
 

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "console/console.h"
-#include "console/recovery.h"
 #include "image/image_editor.h"
 #include "image/image_files.h"
+#include "io/recovery.h"
 #include "io/settings.h"
 
 namespace tputil {

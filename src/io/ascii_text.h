@@ -16,6 +16,12 @@ std::string AsciiLower(std::string_view text);
 
 bool SameIgnoringCase(std::string_view a, std::string_view b);
 
+// `text` safe to print on a terminal: each control byte (below 0x20, and
+// 0x7F) written as \xHH, other bytes as they are. A name read from a file or
+// typed on the command line cannot then move the cursor, clear the screen or
+// split a line.
+std::string VisibleText(std::string_view text);
+
 // Whether a typed answer is `letter` alone, in either case: "y" or "Y".
 inline bool IsLetterAnswer(std::string_view answer, char letter) {
   return answer.size() == 1 && AsciiUpper(answer[0]) == AsciiUpper(letter);

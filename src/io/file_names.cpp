@@ -103,7 +103,7 @@ std::string PcName(std::string_view system_name) {
 namespace {
 
 std::string Resolve(std::string_view name, bool typed) {
-  const std::string path = ToHostPath(name);
+  std::string path = ToHostPath(name);
   if (path.empty() || Exists(path)) return path;
   std::string resolved;
   std::size_t at = 0;

@@ -12,6 +12,18 @@
 
 namespace tputil {
 
+namespace {
+
+// Whether the typed `name` leads to the file at host path `path`.
+bool IsHostFile(const std::string& name, const std::string& path) {
+  struct stat typed;
+  struct stat host;
+  return !path.empty() && ::stat(ResolvePath(name).c_str(), &typed) == 0 && ::stat(path.c_str(), &host) == 0 &&
+         typed.st_dev == host.st_dev && typed.st_ino == host.st_ino;
+}
+
+}  // namespace
+
 FileTable::~FileTable() { Discard(); }
 
 FileTable::Slot& FileTable::At(Channel channel, int place) {
@@ -24,9 +36,17 @@ TextOutputFile& FileTable::OpenOutput(Channel channel, const std::string& name, 
   At(channel, place);
   Close(channel);
   for (int other = 1; other <= kChannels; ++other) {
-    if (IsOpen(other) && SameExistingFile(name, names_[other])) Raise(FailureCode::kPathFileAccess, place);
+    if (!IsOpen(other)) continue;
+    if (SameExistingFile(name, names_[other]) || IsHostFile(name, companions_[other])) {
+      Raise(FailureCode::kPathFileAccess, place);
+    }
   }
   return Open<TextOutputFile>(channel, name, place);
+}
+
+void FileTable::Guard(Channel channel, const std::string& companion) {
+  At(channel, places::kBadChannel);
+  companions_[static_cast<int>(channel)] = companion;
 }
 
 bool FileTable::IsOpen(Channel channel) const {
@@ -37,9 +57,11 @@ bool FileTable::IsOpen(Channel channel) const {
 bool FileTable::Holds(dev_t device, ino_t inode) const {
   for (int index = 1; index <= kChannels; ++index) {
     struct stat info;
-    if (IsOpen(index) && ::stat(ResolvePath(names_[index]).c_str(), &info) == 0 && info.st_dev == device &&
-        info.st_ino == inode) {
-      return true;
+    if (!IsOpen(index)) continue;
+    for (const std::string& path : {ResolvePath(names_[index]), companions_[index]}) {
+      if (!path.empty() && ::stat(path.c_str(), &info) == 0 && info.st_dev == device && info.st_ino == inode) {
+        return true;
+      }
     }
   }
   return false;
@@ -54,6 +76,7 @@ void FileTable::Close(int index) {
   Slot closing = std::move(slots_[index]);
   slots_[index] = std::monostate{};
   names_[index].clear();
+  companions_[index].clear();
   if (auto* output = std::get_if<std::unique_ptr<TextOutputFile>>(&closing)) (*output)->Close();
 }
 
@@ -69,11 +92,11 @@ void FileTable::CloseAll() {
   if (first) throw *first;
 }
 
-void FileTable::Discard() {
+void FileTable::Discard() noexcept {
   for (int channel = 1; channel <= kChannels; ++channel) {
     try {
       Close(channel);
-    } catch (const Failure&) {
+    } catch (...) {  // a Failure, or no memory left to make one
     }
   }
 }

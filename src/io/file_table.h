@@ -30,14 +30,22 @@ class FileTable {
  public:
   static constexpr int kChannels = 5;
 
+  // The program's ways out close the files first (CloseAll, whose
+  // failure is reported); what is still open here is met while unwinding
+  // for another reason, the one reported. So what fails now is dropped
+  // rather than thrown out of a destructor, which would end the program.
   ~FileTable();
 
   TextInputFile& OpenInput(Channel channel, const std::string& name, int place) {
     return Open<TextInputFile>(channel, name, place);
   }
-  // A name that leads to a file open on another channel is refused with a
-  // path/file access failure.
+  // A name that leads to a file open on another channel, or to a file that
+  // goes with one (Guard), is refused with a path/file access failure.
   TextOutputFile& OpenOutput(Channel channel, const std::string& name, int place);
+  // `companion` (a host path) goes with the file open on `channel`, as a
+  // database's memo file goes with it: no output is made over it while the
+  // channel holds that file.
+  void Guard(Channel channel, const std::string& companion);
   BlockFile& OpenBlocks(Channel channel, const std::string& name, int place) {
     return Open<BlockFile>(channel, name, place);
   }
@@ -47,16 +55,16 @@ class FileTable {
   BlockFile& Blocks(Channel channel, int place) { return Get<BlockFile>(channel, place); }
   bool IsOpen(Channel channel) const;
   // Whether a channel holds the file with this device and inode number,
-  // whatever the name it was opened by.
+  // whatever the name it was opened by, or a file that goes with it.
   bool Holds(dev_t device, ino_t inode) const;
 
   // Completes and closes the channel; a failure of the last writes is raised.
   void Close(Channel channel);
   // Closes every channel; the first failure is raised after all are closed.
   void CloseAll();
-  // Closes every channel, dropping failures: for a restart, whose report
-  // of what failed has already been given.
-  void Discard();
+  // Closes every channel, dropping whatever fails: for a restart, whose
+  // report of what failed has already been given, and for the table's end.
+  void Discard() noexcept;
   // Writes out what the output channels hold, leaving them open.
   void FlushAll();
   // Called while a failure is being handled: what the output channels hold
@@ -82,6 +90,7 @@ class FileTable {
     File& opened = *file;
     slots_[static_cast<int>(channel)] = std::move(file);
     names_[static_cast<int>(channel)] = name;
+    companions_[static_cast<int>(channel)].clear();
     return opened;
   }
 
@@ -96,6 +105,7 @@ class FileTable {
 
   Slot slots_[kChannels + 1];
   std::string names_[kChannels + 1];
+  std::string companions_[kChannels + 1];
 };
 
 }  // namespace tputil

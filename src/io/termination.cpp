@@ -2,6 +2,6 @@
 
 namespace tputil {
 
-volatile std::sig_atomic_t g_terminating_signal = 0;
+std::atomic<int> g_terminating_signal = 0;
 
 }  // namespace tputil

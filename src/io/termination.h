@@ -4,13 +4,16 @@
 // past the signal meant to end it.
 #pragma once
 
-#include <csignal>
+#include <atomic>
 
 namespace tputil {
 
-// The signal's number, 0 while none is pending. Written from signal handlers.
-extern volatile std::sig_atomic_t g_terminating_signal;
+// The signal's number, 0 while none is pending. Set from signal handlers and
+// read by any thread, a writer's among them: an atomic that takes no lock is
+// both safe in a handler and seen by every thread.
+extern std::atomic<int> g_terminating_signal;
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may set only a lock-free atomic");
 
-inline bool TerminationPending() { return g_terminating_signal != 0; }
+inline bool TerminationPending() { return g_terminating_signal.load(std::memory_order_relaxed) != 0; }
 
 }  // namespace tputil

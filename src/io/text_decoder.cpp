@@ -124,11 +124,4 @@ std::int64_t TextDecoder::DecodeSeveral(std::string_view bytes, std::string& out
   return invalid;
 }
 
-bool IsPlainAscii(std::string_view bytes) {
-  for (unsigned char byte : bytes) {
-    if (byte < 0x20 || byte > 0x7E) return false;
-  }
-  return true;
-}
-
 }  // namespace tputil

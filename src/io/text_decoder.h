@@ -8,8 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "dbf/code_page.h"
-
 namespace tputil {
 
 class TextDecoder {
@@ -42,9 +40,5 @@ class TextDecoder {
   std::array<std::uint8_t, 256> length_{};
   std::array<bool, 256> invalid_{};
 };
-
-// Whether `bytes` hold no byte other than 0x20-0x7E: text every code page
-// here reads alike.
-bool IsPlainAscii(std::string_view bytes);
 
 }  // namespace tputil

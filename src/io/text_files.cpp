@@ -246,6 +246,13 @@ void TextOutputFile::SeekTo(std::int64_t offset) {
   if (::lseek(fd_, offset, SEEK_SET) < 0) RaiseErrno(errno, places::kWriteFile, name_);
 }
 
+void TextOutputFile::Sync() {
+  if (fd_ < 0) return;
+  FlushAll();
+  // A pipe or a device keeps nothing to sync, and says so with EINVAL.
+  if (::fsync(fd_) != 0 && errno != EINVAL) RaiseErrno(errno, places::kWriteFile, name_);
+}
+
 void TextOutputFile::Close() {
   if (fd_ < 0) return;
   const int fd = fd_;

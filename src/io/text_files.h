@@ -90,6 +90,9 @@ class TextOutputFile : public TextChannel {
   // what held() and heldMark() say of it, come with the next Flush, or with
   // Close or any other call that goes to the file.
   void WriteBehind();
+  // Flushes, then has the system keep the file's bytes on its disk, so that
+  // a file renamed into place afterwards is whole even after a power loss.
+  void Sync();
   // Flushes and closes; a failure of either is raised.
   void Close();
 

@@ -37,6 +37,10 @@ void WriteDate(const CivilDate& date, char* to) {
   digits(date.day, to + 8, 2);
 }
 
+bool IsEmpty(const Cell& cell) {
+  return cell.kind == Cell::Kind::kMissing || (cell.kind == Cell::Kind::kText && cell.text.empty());
+}
+
 }  // namespace
 
 void CsvWriter::Field(std::string_view text) {
@@ -54,6 +58,11 @@ void CsvWriter::Field(std::string_view text) {
 }
 
 void CsvWriter::WriteRow(const std::vector<Cell>& cells) {
+  // A reader skips an empty line: a row of one empty value says so in quotes.
+  if (cells.size() == 1 && IsEmpty(cells[0])) {
+    out_.WriteRaw("\"\"\r\n");
+    return;
+  }
   for (std::size_t i = 0; i < cells.size(); ++i) {
     const Cell& cell = cells[i];
     if (cell.kind == Cell::Kind::kText && !cell.quoteFree) {

@@ -10,6 +10,7 @@
 
 #include "dbf/database.h"
 #include "dbf/field_values.h"
+#include "programs/package.h"
 
 namespace tputil {
 
@@ -36,19 +37,16 @@ std::vector<Column> NativeColumns(const FieldTable& fields, const std::vector<st
 // The longest text a string variable of the format holds, in bytes; 0 for no limit.
 std::size_t TextLimit(NativeFormat format);
 
-// The widest fixed string of a Stata file; a column of longer text, memos in
-// practice, is a strL, whose texts Stata keeps apart from the rows.
-inline constexpr std::size_t kLongestStataString = 2045;
-
 // One value of a row, valid until the next row is made.
 struct Cell {
   enum class Kind { kMissing, kText, kNumber, kDate, kLogical };
   Kind kind = Kind::kMissing;
-  std::string_view text;   // kText: UTF-8; kNumber: the number as stored, without blanks
+  // kText: UTF-8; kNumber: the number as stored, without blanks. The text
+  // of a number and a quote-free text has 8 readable bytes after it, for
+  // copies eight bytes at a time.
+  std::string_view text;
   bool quoteFree = false;  // kText: known to hold none of , " CR LF; unknown when false
-  // The text of a number and a quote-free text has 8 readable bytes after
-  // it, for copies eight bytes at a time.
-  double number = 0;  // kNumber; kLogical 1 or 0
+  double number = 0;       // kNumber; kLogical 1 or 0
   CivilDate date;     // kDate
 };
 

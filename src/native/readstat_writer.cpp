@@ -9,6 +9,9 @@
 
 #include "io/failure.h"
 #include "native/places.h"
+#include "native/stata_long_texts.h"
+#include "programs/display_formats.h"
+#include "programs/package.h"
 
 namespace tputil {
 namespace {
@@ -18,55 +21,111 @@ namespace {
 constexpr double kSpssDaysBefore1960 = 137775;
 constexpr double kSecondsPerDay = 86400;
 
-std::string NumberFormat(NativeFormat format, const FieldEntry& field) {
-  const int decimals = std::min(field.decimals, 16);
-  switch (format) {
-    case NativeFormat::kSav: {
-      // SPSS's F formats are 1 to 40 wide and leave room for the point.
-      const int width = std::clamp(field.width, decimals + (decimals > 0 ? 2 : 1), 40);
-      return "F" + std::to_string(width) + "." + std::to_string(decimals);
-    }
-    case NativeFormat::kDta: return "%" + std::to_string(field.width) + "." + std::to_string(decimals) + "g";
-    case NativeFormat::kXpt: return std::to_string(field.width) + "." + std::to_string(decimals);
-    case NativeFormat::kCsv: break;
-  }
-  return {};
+// What one file format is given: how its writing begins, how it shows
+// numbers, dates and truth values, and how it holds the truth values.
+struct FormatEntry {
+  readstat_error_t (*begin)(readstat_writer_t* writer, void* context, long rows, const std::string& tableName);
+  std::string (*numberFormat)(const FieldEntry& field);
+  const char* dateFormat;
+  double (*dateValue)(double daysSince1960);
+  readstat_type_t truthType;  // the type a truth value (and the DELETED flag) is stored as
+  bool truthLabels;           // whether truth values are labelled "true" and "false"
+  const char* flagFormat;     // the format of a truth value and of DELETED; none when empty
+  bool stringRefs;            // whether text longer than a fixed string is a strL
+  bool blankRowsPad;          // whether blank rows at the end are taken for padding
+};
+
+double DaysAsThey(double days) { return days; }
+double SpssSeconds(double days) { return (days + kSpssDaysBefore1960) * kSecondsPerDay; }
+
+readstat_error_t BeginSav(readstat_writer_t* writer, void* context, long rows, const std::string&) {
+  return readstat_begin_writing_sav(writer, context, rows);
 }
 
-const char* DateFormat(NativeFormat format) {
+readstat_error_t BeginDta(readstat_writer_t* writer, void* context, long rows, const std::string&) {
+  return readstat_begin_writing_dta(writer, context, rows);
+}
+
+readstat_error_t BeginXpt(readstat_writer_t* writer, void* context, long rows, const std::string& tableName) {
+  readstat_error_t error = readstat_writer_set_file_format_version(writer, 5);
+  if (error == READSTAT_OK) error = readstat_writer_set_table_name(writer, tableName.c_str());
+  return error == READSTAT_OK ? readstat_begin_writing_xport(writer, context, rows) : error;
+}
+
+const FormatEntry& EntryOf(NativeFormat format) {
+  static const FormatEntry sav{.begin = BeginSav,
+                               .numberFormat = SpssNumberFormat,
+                               .dateFormat = "DATE11",
+                               .dateValue = SpssSeconds,
+                               .truthType = READSTAT_TYPE_DOUBLE,
+                               .truthLabels = true,
+                               .flagFormat = "F1.0",
+                               .stringRefs = false,
+                               .blankRowsPad = false};
+  // Stata labels whole numbers only, and holds truth values as bytes.
+  static const FormatEntry dta{.begin = BeginDta,
+                               .numberFormat = StataNumberFormat,
+                               .dateFormat = "%td",
+                               .dateValue = DaysAsThey,
+                               .truthType = READSTAT_TYPE_INT8,
+                               .truthLabels = true,
+                               .flagFormat = "",
+                               .stringRefs = true,
+                               .blankRowsPad = false};
+  static const FormatEntry xpt{.begin = BeginXpt,
+                               .numberFormat = SasNumberFormat,
+                               .dateFormat = "DATE9",
+                               .dateValue = DaysAsThey,
+                               .truthType = READSTAT_TYPE_DOUBLE,
+                               .truthLabels = false,
+                               .flagFormat = "",
+                               .stringRefs = false,
+                               .blankRowsPad = true};
   switch (format) {
-    case NativeFormat::kSav: return "DATE11";
-    case NativeFormat::kDta: return "%td";
-    case NativeFormat::kXpt: return "DATE9";
+    case NativeFormat::kSav: return sav;
+    case NativeFormat::kDta: return dta;
+    case NativeFormat::kXpt:
     case NativeFormat::kCsv: break;
   }
-  return "";
+  return xpt;
 }
+
+bool IsText(const Column& column) {
+  return !column.deletedFlag && (column.kind == ValueKind::kText || column.kind == ValueKind::kMemo);
+}
+
+bool IsTruthValue(const Column& column) { return !column.deletedFlag && column.kind == ValueKind::kLogical; }
 
 }  // namespace
 
-struct ReadStatWriter::State {
+struct ReadStatWriter::Session {
   TextOutputFile& out;
-  NativeFormat format;
+  const FormatEntry& entry;
   readstat_writer_t* writer = nullptr;
+  readstat_label_set_t* truth = nullptr;
   std::vector<readstat_variable_t*> variables;
   // Per variable, the texts of its rows when it is a strL; else empty.
-  std::vector<std::vector<readstat_string_ref_t*>> stringRefs;
+  std::vector<bool> stringRefs;
+  LongTexts* longTexts = nullptr;
   std::int64_t row = 0;
+  std::vector<bool> textColumns;
+  std::int64_t blankRows = 0;  // rows wholly blank at the end so far
   std::vector<char> text;  // a text cell's bytes with the NUL ReadStat looks for, as long as the longest
   // A failure of the output file inside ReadStat's call of DataWriter: held
   // here, since it may not pass through ReadStat's C code, and raised after.
   std::exception_ptr writeFailure;
 
-  State(TextOutputFile& file, NativeFormat kind) : out(file), format(kind) {}
+  Session(TextOutputFile& file, NativeFormat format) : out(file), entry(EntryOf(format)) {}
 
   static ssize_t DataWriter(const void* data, size_t length, void* context) {
-    State& state = *static_cast<State*>(context);
+    Session& session = *static_cast<Session*>(context);
     try {
-      state.out.WriteRaw(std::string_view(static_cast<const char*>(data), length));
+      if (session.longTexts == nullptr || !session.longTexts->Intercept(data, length, session.out)) {
+        session.out.WriteRaw(std::string_view(static_cast<const char*>(data), length));
+      }
       return static_cast<ssize_t>(length);
     } catch (...) {
-      state.writeFailure = std::current_exception();
+      session.writeFailure = std::current_exception();
       return -1;
     }
   }
@@ -80,127 +139,148 @@ struct ReadStatWriter::State {
   [[noreturn]] void Refuse(const std::string& why, int place) const {
     throw Failure(FailureCode::kDeviceIoError, place, out.name(), why);
   }
-};
 
-ReadStatWriter::ReadStatWriter(TextOutputFile& out, const std::vector<Column>& columns, NativeFormat format,
-                               std::int64_t rows, const std::string& tableName, const LongTexts& longTexts)
-    : state_(std::make_unique<State>(out, format)) {
-  State& s = *state_;
-  s.writer = readstat_writer_init();
-  if (s.writer == nullptr) s.Refuse("out of memory", places::kNativeWriterStart);
-  s.Check(readstat_set_data_writer(s.writer, State::DataWriter));
-
-  // Stata labels whole numbers only, and holds truth values as bytes.
-  const bool stata = format == NativeFormat::kDta;
-  readstat_label_set_t* truth = nullptr;
-  if (format != NativeFormat::kXpt) {
-    truth = readstat_add_label_set(s.writer, stata ? READSTAT_TYPE_INT32 : READSTAT_TYPE_DOUBLE, "truth");
-    if (stata) {
+  void AddTruthLabels() {
+    if (!entry.truthLabels) return;
+    if (entry.truthType == READSTAT_TYPE_INT8) {
+      truth = readstat_add_label_set(writer, READSTAT_TYPE_INT32, "truth");
       readstat_label_int32_value(truth, 0, "false");
       readstat_label_int32_value(truth, 1, "true");
     } else {
+      truth = readstat_add_label_set(writer, READSTAT_TYPE_DOUBLE, "truth");
       readstat_label_double_value(truth, 0, "false");
       readstat_label_double_value(truth, 1, "true");
     }
   }
 
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    const Column& column = columns[i];
-    const bool text = !column.deletedFlag && (column.kind == ValueKind::kText || column.kind == ValueKind::kMemo);
-    const bool truthValue = !column.deletedFlag && column.kind == ValueKind::kLogical;
-    const bool stringRef = text && stata && column.textWidth > kLongestStataString;
-    readstat_type_t type = READSTAT_TYPE_DOUBLE;
-    if (stringRef) type = READSTAT_TYPE_STRING_REF;
-    else if (text) type = READSTAT_TYPE_STRING;
-    else if (truthValue && stata) type = READSTAT_TYPE_INT8;
-    readstat_variable_t* variable =
-        readstat_add_variable(s.writer, column.name.c_str(), type, text && !stringRef ? column.textWidth : 8);
-    if (!column.label.empty()) readstat_variable_set_label(variable, column.label.c_str());
-    readstat_variable_set_measure(variable, text || truthValue ? READSTAT_MEASURE_NOMINAL : READSTAT_MEASURE_SCALE);
-    if (column.deletedFlag) {
-      if (format == NativeFormat::kSav) readstat_variable_set_format(variable, "F1.0");
+  readstat_type_t TypeOf(const Column& column, bool stringRef) const {
+    if (stringRef) return READSTAT_TYPE_STRING_REF;
+    if (IsText(column)) return READSTAT_TYPE_STRING;
+    if (IsTruthValue(column)) return entry.truthType;
+    return READSTAT_TYPE_DOUBLE;
+  }
+
+  void SetFormat(readstat_variable_t* variable, const Column& column) const {
+    if (column.deletedFlag || IsTruthValue(column)) {
+      if (*entry.flagFormat != '\0') readstat_variable_set_format(variable, entry.flagFormat);
     } else if (column.kind == ValueKind::kNumber) {
-      readstat_variable_set_format(variable, NumberFormat(format, *column.field).c_str());
+      readstat_variable_set_format(variable, entry.numberFormat(*column.field).c_str());
     } else if (column.kind == ValueKind::kDate) {
-      readstat_variable_set_format(variable, DateFormat(format));
-    } else if (truthValue && format == NativeFormat::kSav) {
-      readstat_variable_set_format(variable, "F1.0");
-    }
-    if (truthValue && truth) {
-      readstat_variable_set_label_set(variable, truth);
-    }
-    s.variables.push_back(variable);
-    if (text) s.text.resize(std::max(s.text.size(), column.textWidth + 1));
-    // ReadStat sizes the file's sections before the first row, so every
-    // strL text is given to it now.
-    s.stringRefs.emplace_back();
-    if (stringRef) {
-      if (i >= longTexts.size() || static_cast<std::int64_t>(longTexts[i].size()) != rows) {
-        s.Refuse("the texts of " + column.name + " were not gathered", places::kNativeWriterStart);
-      }
-      for (const std::string& long_text : longTexts[i]) {
-        readstat_string_ref_t* ref = readstat_add_string_ref(s.writer, long_text.c_str());
-        if (ref == nullptr) s.Refuse("out of memory", places::kNativeWriterStart);
-        s.stringRefs.back().push_back(ref);
-      }
+      readstat_variable_set_format(variable, entry.dateFormat);
     }
   }
 
-  switch (format) {
-    case NativeFormat::kSav: s.Check(readstat_begin_writing_sav(s.writer, &s, rows)); break;
-    case NativeFormat::kDta: s.Check(readstat_begin_writing_dta(s.writer, &s, rows)); break;
-    case NativeFormat::kXpt:
-      s.Check(readstat_writer_set_file_format_version(s.writer, 5));
-      s.Check(readstat_writer_set_table_name(s.writer, tableName.c_str()));
-      s.Check(readstat_begin_writing_xport(s.writer, &s, rows));
-      break;
-    case NativeFormat::kCsv: break;
+  void AddColumn(const Column& column, std::size_t index, std::int64_t rows) {
+    const bool text = IsText(column);
+    const bool stringRef = text && entry.stringRefs && column.textWidth > kLongestStataString;
+    readstat_variable_t* variable = readstat_add_variable(writer, column.name.c_str(), TypeOf(column, stringRef),
+                                                          text && !stringRef ? column.textWidth : 8);
+    if (!column.label.empty()) readstat_variable_set_label(variable, column.label.c_str());
+    readstat_variable_set_measure(variable,
+                                  text || IsTruthValue(column) ? READSTAT_MEASURE_NOMINAL : READSTAT_MEASURE_SCALE);
+    SetFormat(variable, column);
+    if (IsTruthValue(column) && truth) readstat_variable_set_label_set(variable, truth);
+    variables.push_back(variable);
+    textColumns.push_back(text);
+    if (text) this->text.resize(std::max(this->text.size(), column.textWidth + 1));
+    stringRefs.push_back(stringRef);
+    if (stringRef) KeepLongTexts(column, index, rows);
   }
-  s.Check(readstat_validate_metadata(s.writer));
-  for (const readstat_variable_t* variable : s.variables) s.Check(readstat_validate_variable(s.writer, variable));
-}
 
-ReadStatWriter::~ReadStatWriter() { readstat_writer_free(state_->writer); }
-
-void ReadStatWriter::WriteRow(const std::vector<Cell>& cells) {
-  State& s = *state_;
-  s.Check(readstat_begin_row(s.writer));
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    const Cell& cell = cells[i];
-    readstat_variable_t* variable = s.variables[i];
-    if (!s.stringRefs[i].empty()) {
-      s.Check(readstat_insert_string_ref(s.writer, variable, s.stringRefs[i].at(static_cast<std::size_t>(s.row))));
-      continue;
+  // ReadStat sizes the file's sections before the first row: the texts of a
+  // strL were gathered on the pass that sized the columns.
+  void KeepLongTexts(const Column& column, std::size_t index, std::int64_t rows) {
+    if (longTexts == nullptr || longTexts->Rows(index) != rows) {
+      Refuse("the texts of " + column.name + " were not gathered", places::kNativeWriterStart);
     }
+    longTexts->Keep(index);
+  }
+
+  // Whether the row is blanks alone in the file: text or missing text in
+  // every column (a missing number is written as ".").
+  bool IsBlankRow(const std::vector<Cell>& cells) const {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      const Cell& cell = cells[i];
+      if (!textColumns[i] || cell.kind == Cell::Kind::kNumber || cell.kind == Cell::Kind::kDate ||
+          cell.kind == Cell::Kind::kLogical) {
+        return false;
+      }
+      if (cell.kind == Cell::Kind::kText && cell.text.find_first_not_of(' ') != std::string_view::npos) return false;
+    }
+    return true;
+  }
+
+  void InsertText(readstat_variable_t* variable, std::string_view cell) {
+    if (cell.size() >= text.size()) text.resize(cell.size() + 1);  // the file changed since it was measured
+    std::memcpy(text.data(), cell.data(), cell.size());
+    text[cell.size()] = '\0';
+    Check(readstat_insert_string_value(writer, variable, text.data()));
+  }
+
+  void Insert(readstat_variable_t* variable, const Cell& cell) {
     switch (cell.kind) {
-      case Cell::Kind::kMissing: s.Check(readstat_insert_missing_value(s.writer, variable)); break;
-      case Cell::Kind::kText:
-        if (cell.text.size() >= s.text.size())
-          s.text.resize(cell.text.size() + 1);  // the file changed since it was measured
-        std::memcpy(s.text.data(), cell.text.data(), cell.text.size());
-        s.text[cell.text.size()] = '\0';
-        s.Check(readstat_insert_string_value(s.writer, variable, s.text.data()));
-        break;
-      case Cell::Kind::kNumber: s.Check(readstat_insert_double_value(s.writer, variable, cell.number)); break;
+      case Cell::Kind::kMissing: Check(readstat_insert_missing_value(writer, variable)); break;
+      case Cell::Kind::kText: InsertText(variable, cell.text); break;
+      case Cell::Kind::kNumber: Check(readstat_insert_double_value(writer, variable, cell.number)); break;
       case Cell::Kind::kLogical:
-        if (s.format == NativeFormat::kDta) {
-          s.Check(readstat_insert_int8_value(s.writer, variable, static_cast<std::int8_t>(cell.number)));
+        if (entry.truthType == READSTAT_TYPE_INT8) {
+          Check(readstat_insert_int8_value(writer, variable, static_cast<std::int8_t>(cell.number)));
         } else {
-          s.Check(readstat_insert_double_value(s.writer, variable, cell.number));
+          Check(readstat_insert_double_value(writer, variable, cell.number));
         }
         break;
-      case Cell::Kind::kDate: {
-        const double days = DaysSince1960(cell.date);
-        const double value = s.format == NativeFormat::kSav ? (days + kSpssDaysBefore1960) * kSecondsPerDay : days;
-        s.Check(readstat_insert_double_value(s.writer, variable, value));
+      case Cell::Kind::kDate:
+        Check(readstat_insert_double_value(writer, variable, entry.dateValue(DaysSince1960(cell.date))));
         break;
-      }
     }
   }
-  s.Check(readstat_end_row(s.writer));
-  ++s.row;
+};
+
+ReadStatWriter::ReadStatWriter(TextOutputFile& out, const std::vector<Column>& columns, NativeFormat format,
+                               std::int64_t rows, const std::string& tableName, LongTexts* longTexts)
+    : session_(std::make_unique<Session>(out, format)) {
+  Session& session = *session_;
+  session.longTexts = longTexts;
+  session.writer = readstat_writer_init();
+  if (session.writer == nullptr) session.Refuse("out of memory", places::kNativeWriterStart);
+  session.Check(readstat_set_data_writer(session.writer, Session::DataWriter));
+  session.AddTruthLabels();
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    session.AddColumn(columns[i], i, rows);
+  }
+  if (longTexts) longTexts->HandTo(session.writer);
+  session.Check(session.entry.begin(session.writer, &session, static_cast<long>(rows), tableName));
+  session.Check(readstat_validate_metadata(session.writer));
+  for (const readstat_variable_t* variable : session.variables) {
+    session.Check(readstat_validate_variable(session.writer, variable));
+  }
 }
 
-void ReadStatWriter::Finish() { state_->Check(readstat_end_writing(state_->writer), places::kNativeWriterEnd); }
+ReadStatWriter::~ReadStatWriter() { readstat_writer_free(session_->writer); }
+
+void ReadStatWriter::WriteRow(const std::vector<Cell>& cells) {
+  Session& session = *session_;
+  session.Check(readstat_begin_row(session.writer));
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    readstat_variable_t* variable = session.variables[i];
+    if (session.stringRefs[i]) {
+      session.Check(readstat_insert_string_ref(session.writer, variable, session.longTexts->CellRef()));
+    } else {
+      session.Insert(variable, cells[i]);
+    }
+  }
+  session.Check(readstat_end_row(session.writer));
+  ++session.row;
+  if (session.entry.blankRowsPad) session.blankRows = session.IsBlankRow(cells) ? session.blankRows + 1 : 0;
+}
+
+std::int64_t ReadStatWriter::UnseenLastRows() const { return session_->blankRows; }
+
+void ReadStatWriter::Finish() {
+  session_->Check(readstat_end_writing(session_->writer), places::kNativeWriterEnd);
+  if (session_->longTexts && !session_->longTexts->Complete()) {
+    session_->Refuse("the long texts did not go out as readied", places::kNativeWriterEnd);
+  }
+}
 
 }  // namespace tputil

@@ -13,23 +13,43 @@ std::size_t CutPoint(std::string_view text, std::size_t limit) {
   return cut;
 }
 
+bool IsText(ValueKind kind) { return kind == ValueKind::kText || kind == ValueKind::kMemo; }
+
 }  // namespace
 
 RecordCells::RecordCells(const std::vector<Column>& columns, const TextDecoder& decoder, MemoFile* memo,
-                         std::size_t textLimit, bool numberValues)
+                         const CellRules& rules)
     : columns_(columns),
       decoder_(decoder),
       memo_(memo),
-      textLimit_(textLimit),
-      numberValues_(numberValues),
+      rules_(rules),
       record_(0),
       cells_(columns.size()),
-      texts_(columns.size()) {
+      texts_(columns.size()),
+      counts_(columns.size()),
+      numberText_(columns.size()) {
   for (std::size_t i = 0; i < columns.size(); ++i) {
-    const bool text = columns[i].kind == ValueKind::kText || columns[i].kind == ValueKind::kMemo;
-    if (text && !columns[i].deletedFlag) textColumns_.push_back(i);
+    if (IsText(columns[i].kind) && !columns[i].deletedFlag) textColumns_.push_back(i);
+    const char type = columns[i].field ? columns[i].field->type : ' ';
+    numberText_[i] = columns[i].kind == ValueKind::kText && (type == 'N' || type == 'F');
   }
-  ResetCounts();
+}
+
+// A field of another kind kept as text: numbers are stored right-aligned,
+// and the blanks before them are no part of the value.
+inline std::string_view RecordCells::StoredText(std::size_t column, std::string_view stored) const {
+  return numberText_[column] ? stored.substr(LeadingBlanks(stored)) : stored;
+}
+
+inline void RecordCells::DeletedFlag(std::size_t column, bool deleted) {
+  Cell& cell = cells_[column];
+  cell.kind = Cell::Kind::kNumber;
+  cell.number = deleted ? 1 : 0;
+  // With the 8 bytes after them a number's text has.
+  static constexpr char kFlags[] =
+      "1\0\0\0\0\0\0\0\0"
+      "0\0\0\0\0\0\0\0\0";
+  cell.text = std::string_view(deleted ? kFlags : kFlags + 9, 1);
 }
 
 void RecordCells::Text(std::size_t column, std::string_view stored, bool stays) {
@@ -40,7 +60,7 @@ void RecordCells::Text(std::size_t column, std::string_view stored, bool stays) 
   // then views the record itself.
   if (stays) {
     const std::string_view trimmed = stored.substr(0, TrimmedLength(stored));
-    if (decoder_.KeepsAscii() && (textLimit_ == 0 || trimmed.size() <= textLimit_)) {
+    if (decoder_.KeepsAscii() && (rules_.textLimit == 0 || trimmed.size() <= rules_.textLimit)) {
       const PlainText plain = PlainTextOf(trimmed);
       if (plain.plain) {
         cell.text = trimmed;
@@ -48,43 +68,77 @@ void RecordCells::Text(std::size_t column, std::string_view stored, bool stays) 
         return;
       }
     }
+    if (rules_.countControls) CountControls(column, trimmed);
     stored = trimmed;
   } else {
     stored = TrimEnd(stored);
   }
   std::string& text = texts_[column];
   text.clear();
-  counts_[column].invalidBytes += decoder_.Decode(stored, text);
-  if (textLimit_ > 0 && text.size() > textLimit_) {
-    text.resize(CutPoint(text, textLimit_));
-    ++counts_[column].cut;
+  counts_[column].Add(Fault::kInvalidByte, decoder_.Decode(stored, text));
+  if (rules_.textLimit > 0 && text.size() > rules_.textLimit) {
+    text.resize(CutPoint(text, rules_.textLimit));
+    counts_[column].Add(Fault::kCut);
   }
   cell.text = text;
 }
 
-void RecordCells::WidenTexts(std::string_view record, std::vector<std::size_t>& longest,
-                             std::vector<std::string>& memos) {
-  record = record_.Hold(record);
-  memos.resize(columns_.size());
-  for (const std::size_t i : textColumns_) {
-    const Column& column = columns_[i];
-    const std::string_view stored(record.data() + column.start, column.width);
-    std::size_t length = 0;
-    if (column.kind == ValueKind::kText) {
-      const std::string_view trimmed = stored.substr(0, TrimmedLength(stored));
-      const bool plain = decoder_.KeepsAscii() && PlainTextOf(trimmed).plain;
-      length = plain ? trimmed.size() : decoder_.DecodedLength(trimmed);
-    } else {
-      memos[i].clear();
-      if (std::optional<std::string> memo = MemoFile::TextIn(memo_, stored)) {
-        decoder_.Decode(TrimEnd(*memo), memos[i]);
-        if (textLimit_ > 0 && memos[i].size() > textLimit_) memos[i].resize(CutPoint(memos[i], textLimit_));
-      }
-      length = memos[i].size();
-    }
-    if (textLimit_ > 0) length = std::min(length, textLimit_);
-    longest[i] = std::max(longest[i], length);
+void RecordCells::CountControls(std::size_t column, std::string_view text) {
+  for (const char c : text) {
+    const Fault fault = ControlByteFault(static_cast<unsigned char>(c));
+    if (fault != Fault::kNone) counts_[column].Add(fault);
   }
+}
+
+inline void RecordCells::Memo(std::size_t column, std::string_view stored) {
+  if (std::optional<std::string> memo = MemoFile::TextIn(memo_, stored)) {
+    Text(column, *memo, false);
+  } else {
+    counts_[column].Add(memo_ ? Fault::kMemoMissing : Fault::kNoMemoFile);
+  }
+}
+
+inline void RecordCells::Number(std::size_t column, std::string_view stored) {
+  std::string_view text = stored.substr(0, TrimmedLength(stored));
+  text.remove_prefix(LeadingBlanks(text));
+  if (text.empty()) return;
+  Cell& cell = cells_[column];
+  Fault fault = Fault::kNone;
+  const PlainDecimal plain = PlainDecimalOf(text);
+  if (plain.plain && plain.digits <= kExactDigits) {
+    cell.number = rules_.numberValues ? ExactDecimalValue(text, plain.places) : 0;
+  } else if (!plain.plain || rules_.numberValues) {
+    const NumberValue number = NumberOfText(text);
+    cell.number = number.value.value_or(0);
+    fault = number.fault;
+    if (fault == Fault::kNone && rules_.numberValues && IsLongNumber(text)) counts_[column].Add(Fault::kLongNumber);
+  }
+  if (fault == Fault::kNone) {
+    cell.kind = Cell::Kind::kNumber;
+    cell.text = text;
+  } else {
+    counts_[column].Add(fault);
+  }
+}
+
+inline void RecordCells::Date(std::size_t column, std::string_view stored) {
+  const DateValue date = DateOf(stored);
+  if (date.value && *date.value < rules_.earliestDate) {
+    counts_[column].Add(Fault::kEarlyDate);
+  } else if (date.value) {
+    cells_[column].kind = Cell::Kind::kDate;
+    cells_[column].date = *date.value;
+  }
+  if (date.fault != Fault::kNone) counts_[column].Add(date.fault);
+}
+
+inline void RecordCells::Logical(std::size_t column, std::string_view stored) {
+  const LogicalValue logical = LogicalOf(stored);
+  if (logical.value) {
+    cells_[column].kind = Cell::Kind::kLogical;
+    cells_[column].number = *logical.value ? 1 : 0;
+  }
+  if (logical.fault != Fault::kNone) counts_[column].Add(logical.fault);
 }
 
 const std::vector<Cell>& RecordCells::Cells(std::string_view record) {
@@ -92,74 +146,49 @@ const std::vector<Cell>& RecordCells::Cells(std::string_view record) {
   const bool deleted = !record.empty() && record[0] != ' ';
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     const Column& column = columns_[i];
-    Cell& cell = cells_[i];
-    cell.kind = Cell::Kind::kMissing;
+    cells_[i].kind = Cell::Kind::kMissing;
     if (column.deletedFlag) {
-      cell.kind = Cell::Kind::kNumber;
-      cell.number = deleted ? 1 : 0;
-      // With the 8 bytes after them a number's text has.
-      static constexpr char kFlags[] =
-          "1\0\0\0\0\0\0\0\0"
-          "0\0\0\0\0\0\0\0\0";
-      cell.text = std::string_view(deleted ? kFlags : kFlags + 9, 1);
+      DeletedFlag(i, deleted);
       continue;
     }
     // Fields lie side by side in the record, which is as wide as they are together.
     const std::string_view stored(record.data() + column.start, column.width);
-    ColumnCounts& counts = counts_[i];
     switch (column.kind) {
-      case ValueKind::kText: Text(i, stored, true); break;
-      case ValueKind::kMemo: {
-        std::optional<std::string> memo = MemoFile::TextIn(memo_, stored);
-        if (memo) {
-          Text(i, *memo, false);
-        } else {
-          ++counts.memoMissing;
-        }
-        break;
-      }
-      case ValueKind::kNumber: {
-        std::string_view text = stored.substr(0, TrimmedLength(stored));
-        text.remove_prefix(LeadingBlanks(text));
-        if (text.empty()) break;
-        Fault fault = Fault::kNone;
-        const PlainDecimal plain = PlainDecimalOf(text);
-        if (plain.plain && plain.digits <= kExactDigits) {
-          cell.number = numberValues_ ? ExactDecimalValue(text, plain.places) : 0;
-        } else if (!plain.plain || numberValues_) {
-          const NumberValue number = NumberOfText(text);
-          cell.number = number.value.value_or(0);
-          fault = number.fault;
-        }
-        if (fault == Fault::kNone) {
-          cell.kind = Cell::Kind::kNumber;
-          cell.text = text;
-        }
-        counts.notANumber += fault == Fault::kNotANumber;
-        counts.overflow += fault == Fault::kOverflow;
-        break;
-      }
-      case ValueKind::kDate: {
-        const DateValue date = DateOf(stored);
-        if (date.value) {
-          cell.kind = Cell::Kind::kDate;
-          cell.date = *date.value;
-        }
-        counts.notADate += date.fault == Fault::kNotADate;
-        break;
-      }
-      case ValueKind::kLogical: {
-        const LogicalValue logical = LogicalOf(stored);
-        if (logical.value) {
-          cell.kind = Cell::Kind::kLogical;
-          cell.number = *logical.value ? 1 : 0;
-        }
-        counts.notALogical += logical.fault == Fault::kNotALogical;
-        break;
-      }
+      case ValueKind::kText: Text(i, StoredText(i, stored), true); break;
+      case ValueKind::kMemo: Memo(i, stored); break;
+      case ValueKind::kNumber: Number(i, stored); break;
+      case ValueKind::kDate: Date(i, stored); break;
+      case ValueKind::kLogical: Logical(i, stored); break;
     }
   }
   return cells_;
+}
+
+void RecordCells::WidenTexts(std::string_view record, std::vector<std::size_t>& longest,
+                             std::vector<std::string>& memos) {
+  record = record_.Hold(record);
+  memos.resize(columns_.size());
+  const std::size_t limit = rules_.textLimit;
+  for (const std::size_t i : textColumns_) {
+    const Column& column = columns_[i];
+    const std::string_view stored(record.data() + column.start, column.width);
+    std::size_t length = 0;
+    if (column.kind == ValueKind::kText) {
+      const std::string_view text = StoredText(i, stored);
+      const std::string_view trimmed = text.substr(0, TrimmedLength(text));
+      const bool plain = decoder_.KeepsAscii() && PlainTextOf(trimmed).plain;
+      length = plain ? trimmed.size() : decoder_.DecodedLength(trimmed);
+    } else {
+      memos[i].clear();
+      if (std::optional<std::string> memo = MemoFile::TextIn(memo_, stored)) {
+        decoder_.Decode(TrimEnd(*memo), memos[i]);
+        if (limit > 0 && memos[i].size() > limit) memos[i].resize(CutPoint(memos[i], limit));
+      }
+      length = memos[i].size();
+    }
+    if (limit > 0) length = std::min(length, limit);
+    longest[i] = std::max(longest[i], length);
+  }
 }
 
 }  // namespace tputil

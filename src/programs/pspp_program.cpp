@@ -3,21 +3,14 @@
 // are read as text first and checked in the syntax itself: PSPP warns of
 // each number it cannot read and stops the whole command file after 100
 // warnings, and an impossible date is an error.
-#include <algorithm>
-
 #include "programs/reader_program.h"
 #include "programs/variable_names.h"
 
 namespace tputil {
 namespace {
 
-// F formats are at most 40 wide; a wider number is kept as its text.
-constexpr int kWidestNumber = 40;
-
-std::string NumberFormat(const FieldEntry& field) {
-  const int decimals = std::min(FormatDecimals(field), 16);
-  return "F" + std::to_string(field.width) + "." + std::to_string(decimals);
-}
+// A number wider than an F format is kept as its text.
+constexpr int kWidestNumber = kWidestSpssNumber;
 
 // `text` with its digits taken out.
 std::string WithoutDigits(const std::string& text) {
@@ -96,67 +89,86 @@ std::string DropNuls(const std::string& texts) {
   return text;
 }
 
+// The syntax the fields add, gathered field by field in their order.
+struct PsppParts {
+  std::string dataList;  // DATA LIST's lines
+  std::string texts;     // the text variables, read as they stand
+  std::string numberTexts, numbers;
+  std::string dateTexts, dates;
+  std::string truthTexts, truths;
+  std::string formats, labels, keep;
+};
+
+// A number, a date or a truth value is read as text into its scratch
+// variable first.
+void AddScratch(PsppParts& parts, std::size_t i, const FieldEntry& field, const std::string& name, ValueKind kind) {
+  const std::string read_as = Scratch(i);
+  parts.dataList += "   " + read_as + " " + ColumnRange(field) + " (A)\n";
+  const bool number = kind == ValueKind::kNumber;
+  const bool date = kind == ValueKind::kDate;
+  (number ? parts.numberTexts : date ? parts.dateTexts : parts.truthTexts) += " " + read_as;
+  (number ? parts.numbers : date ? parts.dates : parts.truths) += " " + name;
+  if (number) parts.formats += "  /" + name + " (" + SpssNumberFormat(field) + ")\n";
+}
+
+// Truth values, 1 and 0 labelled as the .sav labels them; any other byte
+// is missing.
+std::string ReadTruths(const std::string& texts, const std::string& truths) {
+  std::string text;
+  text += "NUMERIC " + truths + " (F1.0).\n";
+  text += "RECODE " + texts + "\n  (" + EachQuoted(kTrueBytes, '\'') + " = 1) (" + EachQuoted(kFalseBytes, '\'') +
+          " = 0) (ELSE = SYSMIS) INTO " + truths + ".\n";
+  text += "VALUE LABELS " + truths + " 1 'true' 0 'false'.\n";
+  text += "VARIABLE LEVEL " + truths + " (NOMINAL).\n";
+  return text;
+}
+
+void AddField(PsppParts& parts, std::size_t i, const FieldEntry& field, const std::string& name) {
+  const std::optional<ValueKind> kind = ReadKindOf(field, kWidestNumber);
+  if (!kind) return;
+  if (kind == ValueKind::kNumber || kind == ValueKind::kDate || kind == ValueKind::kLogical) {
+    AddScratch(parts, i, field, name, *kind);
+  } else {
+    parts.dataList += "   " + name + " " + ColumnRange(field) + " (A)\n";
+    parts.texts += " " + name;
+  }
+  if (name != field.name) parts.labels += "  /" + name + " " + SingleQuoted(PrintableText(field.name)) + "\n";
+  parts.keep += "\n  " + name;
+}
+
+// A command over the lines of its list, none when the list is empty: each
+// line comes with a lead of three characters, and the first line's lead is
+// `first` instead.
+std::string Command(const std::string& head, const std::string& lines, std::string_view first) {
+  return lines.empty() ? "" : head + std::string(first) + lines.substr(3) + ".\n";
+}
+
 }  // namespace
 
 std::string PsppProgram(const ReaderSource& source) {
   const FieldTable& fields = *source.fields;
-  const std::vector<std::string> names = VariableNames(fields, ReaderPackage::kPspp);
+  const std::vector<std::string> names = VariableNames(FieldNames(fields), Naming::kSpss);
   std::string text = HeaderComment(source, "*");
-  const bool any = std::any_of(fields.begin(), fields.end(),
-                               [](const FieldEntry& field) { return KindOf(field) != FieldKind::kNone; });
-  if (!any) return text + "* The database has no fields to read.\n";
+  if (!AnyFieldRead(fields)) return text + "* The database has no fields to read.\n";
 
-  const bool utf8 = source.codePage.name == "UTF-8";
-  if (!utf8) {
+  if (source.codePage.name != "UTF-8") {
     text += "* The data is kept in that code page, so that every character fits\n";
     text += "* the width of its field.\n";
     text += "SET LOCALE=" + SingleQuoted(source.codePage.name) + ".\n";
   }
-  std::int64_t record_size = 2;  // the CR LF after each record
-  for (const FieldEntry& field : fields) record_size += std::max(0, field.width);
   text += "FILE HANDLE SDF /NAME=" + SingleQuoted(source.sdfName) +
-          " /MODE=IMAGE /LRECL=" + std::to_string(record_size) + " /ENCODING=" + SingleQuoted(source.codePage.name) +
-          ".\n";
-  text += "DATA LIST FIXED FILE=SDF RECORDS=1 NOTABLE\n";
-  std::string lead = "  /";
-  std::string texts, number_texts, numbers, date_texts, dates;
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    const FieldEntry& field = fields[i];
-    const FieldKind kind = KindOf(field, kWidestNumber);
-    if (kind == FieldKind::kNone) continue;
-    std::string read_as = names[i];
-    if (kind == FieldKind::kNumber || kind == FieldKind::kDate) {
-      read_as = Scratch(i);
-      (kind == FieldKind::kNumber ? number_texts : date_texts) += " " + read_as;
-      (kind == FieldKind::kNumber ? numbers : dates) += " " + names[i];
-    } else {
-      texts += " " + read_as;
-    }
-    text += lead + read_as + " " + ColumnRange(field) + " (A)\n";
-    lead = "   ";
-  }
-  text += ".\n";
-  if (!texts.empty()) text += DropNuls(texts.substr(1));
-  if (!numbers.empty()) text += ReadNumbers(number_texts.substr(1), numbers.substr(1));
-  if (!dates.empty()) text += ReadDates(date_texts.substr(1), dates.substr(1));
-
-  std::string formats;
-  std::string labels;
-  std::string keep;
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    const FieldEntry& field = fields[i];
-    if (KindOf(field, kWidestNumber) == FieldKind::kNone) continue;
-    if (KindOf(field, kWidestNumber) == FieldKind::kNumber) {
-      formats += (formats.empty() ? "  " : "  /") + names[i] + " (" + NumberFormat(field) + ")\n";
-    }
-    if (names[i] != field.name) {
-      labels += (labels.empty() ? "  " : "  /") + names[i] + " " + SingleQuoted(PrintableText(field.name)) + "\n";
-    }
-    keep += "\n  " + names[i];
-  }
-  if (!formats.empty()) text += "FORMATS\n" + formats + ".\n";
-  if (!labels.empty()) text += "VARIABLE LABELS\n" + labels + ".\n";
-  text += "ADD FILES FILE=*\n /KEEP=" + keep + ".\n";
+          " /MODE=IMAGE /LRECL=" + std::to_string(SdfRecordLength(fields)) +
+          " /ENCODING=" + SingleQuoted(source.codePage.name) + ".\n";
+  PsppParts parts;
+  for (std::size_t i = 0; i < fields.size(); ++i) AddField(parts, i, fields[i], names[i]);
+  text += Command("DATA LIST FIXED FILE=SDF RECORDS=1 NOTABLE\n", parts.dataList, "  /");
+  if (!parts.texts.empty()) text += DropNuls(parts.texts.substr(1));
+  if (!parts.numbers.empty()) text += ReadNumbers(parts.numberTexts.substr(1), parts.numbers.substr(1));
+  if (!parts.dates.empty()) text += ReadDates(parts.dateTexts.substr(1), parts.dates.substr(1));
+  if (!parts.truths.empty()) text += ReadTruths(parts.truthTexts.substr(1), parts.truths.substr(1));
+  text += Command("FORMATS\n", parts.formats, "  ");
+  text += Command("VARIABLE LABELS\n", parts.labels, "  ");
+  text += "ADD FILES FILE=*\n /KEEP=" + parts.keep + ".\n";
   text += "EXECUTE.\n";
   return text;
 }

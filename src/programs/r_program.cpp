@@ -8,9 +8,17 @@
 namespace tputil {
 namespace {
 
+// An R string: `"` and `\` escaped, a control byte as its octal escape.
 std::string Quoted(std::string_view text) {
   std::string quoted = "\"";
   for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      const char octal[] = {'\\', static_cast<char>('0' + (byte >> 6)), static_cast<char>('0' + ((byte >> 3) & 7)),
+                            static_cast<char>('0' + (byte & 7)), '\0'};
+      quoted += octal;
+      continue;
+    }
     if (c == '"' || c == '\\') quoted += '\\';
     quoted += c;
   }
@@ -96,8 +104,12 @@ constexpr const char* kReadRecords = R"(  nul <- as.raw(0)
       x
     })
   count <- file.size(sdf) %/% record_size
-  block <- max(1, 2^24 %/% record_size)
-  con <- file(sdf, "rb")
+)";
+
+// The records of one block, as R writes it: 16 MiB of them, at least one.
+constexpr const char* kBlockRecords = "  block <- max(1, 2^24 %/% record_size)\n";
+
+constexpr const char* kReadBlocks = R"(  con <- file(sdf, "rb")
   on.exit(close(con))
   parts <- list()
   done <- 0
@@ -118,8 +130,8 @@ constexpr const char* kReadRecords = R"(  nul <- as.raw(0)
 
 std::string RProgram(const ReaderSource& source) {
   const FieldTable& fields = *source.fields;
-  const std::vector<std::string> all_names = VariableNames(fields, ReaderPackage::kR);
-  const std::string frame = DataSetName(source.baseName, ReaderPackage::kR);
+  const std::vector<std::string> all_names = VariableNames(FieldNames(fields), Naming::kR);
+  const std::string frame = DataSetName(source.baseName, Naming::kR);
   std::string text = HeaderComment(source, "#");
   text += "# Sourced, it leaves the data frame " + frame + "; run with Rscript, it also shows\n";
   text += "# str() of it. Numbers, dates and logicals that do not read as such are NA.\n";
@@ -128,21 +140,19 @@ std::string RProgram(const ReaderSource& source) {
   std::vector<std::string> widths;
   std::vector<std::string> kinds;
   std::vector<std::string> names;
-  std::int64_t record_size = 2;  // the CR LF after each record
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const FieldEntry& field = fields[i];
-    record_size += std::max(0, field.width);
-    const FieldKind kind = KindOf(field);
-    if (kind == FieldKind::kNone) continue;
+    const std::optional<ValueKind> kind = ReadKindOf(field);
+    if (!kind) continue;
     if (all_names[i] != field.name) {
       text += "# " + all_names[i] + " is the field " + PrintableText(field.name) + ".\n";
     }
     starts.push_back(std::to_string(field.start));
     widths.push_back(std::to_string(field.width));
     names.push_back(Quoted(all_names[i]));
-    kinds.push_back(Quoted(kind == FieldKind::kNumber    ? "number"
-                           : kind == FieldKind::kDate    ? "date"
-                           : kind == FieldKind::kLogical ? "logical"
+    kinds.push_back(Quoted(kind == ValueKind::kNumber    ? "number"
+                           : kind == ValueKind::kDate    ? "date"
+                           : kind == ValueKind::kLogical ? "logical"
                                                          : "text"));
   }
   if (names.empty()) {
@@ -155,12 +165,14 @@ std::string RProgram(const ReaderSource& source) {
   text += frame + " <- local({\n";
   text += "  sdf <- " + Quoted(source.sdfName) + "\n";
   text += "  code_page <- " + Quoted(source.codePage.name) + "\n";
-  text += "  record_size <- " + std::to_string(record_size) + "\n";
+  text += "  record_size <- " + std::to_string(SdfRecordLength(fields)) + "\n";
   text += "  starts <- " + Vector(starts) + "\n";
   text += "  widths <- " + Vector(widths) + "\n";
   text += "  kinds <- " + Vector(kinds) + "\n";
   text += "  names <- " + Vector(names) + "\n";
   text += kReadRecords;
+  text += kBlockRecords;
+  text += kReadBlocks;
   text += "})\n";
   text += "if (sys.nframe() == 0L) str(" + frame + ")\n";
   return text;

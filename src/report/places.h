@@ -10,5 +10,6 @@ inline constexpr int kMatchCriterion = 511;
 inline constexpr int kFieldList = 520;
 inline constexpr int kReportDatabaseChannel = 530;
 inline constexpr int kReportFileChannel = 531;
+inline constexpr int kDatabaseChanged = 540;
 
 }  // namespace tputil::places

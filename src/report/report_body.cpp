@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "io/file_region.h"
-#include "io/numbers.h"
 #include "dbf/record_count.h"
 #include "dbf/record_walk.h"
+#include "io/file_region.h"
+#include "io/numbers.h"
 #include "report/page_top.h"
+#include "report/places.h"
 #include "report/record_line.h"
 #include "report/report_layout.h"
 
@@ -118,14 +119,14 @@ class ReportWriter {
   // Every part in one walk of the records, each into the stretch of the
   // file that it will fill, as it would follow the part before it: the
   // printed records are counted first, which gives every part's size. The
-  // file ends as if the parts had been written in turn; on Esc or a failure
-  // it holds what part 1 had reached, which is what the counter shows.
+  // file ends as if the parts had been written in turn; on Esc, a failure or
+  // a signal it holds what part 1 had reached, which is what the counter
+  // shows.
   bool PrintPartsSideBySide() {
     AnnouncePart(1);
     announced_ = true;
-    std::int64_t printable = 0;
     try {
-      if (!CountPrintable(printable)) {
+      if (!CountPrintable()) {
         PrintPageTop();
         return false;
       }
@@ -134,49 +135,8 @@ class ReportWriter {
       // where it lies, after the lines before it.
       return PrintPartsInTurn();
     }
-
-    const std::int64_t pages = 1 + printable / settings_.recordsPerPage;
-    const std::size_t buffer = std::max(kLeastRegionBuffer, kRegionBuffers / parts_.size());
-    std::int64_t at = file_->Position();
-    regions_.reserve(parts_.size());
-    for (std::size_t k = 0; k < parts_.size(); ++k) {
-      regions_.emplace_back(*file_, at, buffer);
-      at += printable * static_cast<std::int64_t>(lines_[k].size()) +
-            tops_[k].SizeOfPages(pages, k > 0 || settings_.topOfForm);
-    }
-    const std::int64_t end = at;
-
-    bool going = true;
-    try {
-      for (std::size_t k = 0; k < parts_.size(); ++k) {
-        PutPageTop(regions_[k], tops_[k], k > 0 || settings_.topOfForm);
-      }
-      ++settings_.pageNumber;
-      firstPage_ = false;
-      recordsOnPage_ = 0;
-      going = WalkRecords();
-      if (going) {
-        for (FileRegion& region : regions_) region.Flush();
-      } else {
-        regions_[0].Flush();
-        file_->CutAt(regions_[0].end());
-      }
-    } catch (const Failure&) {
-      // What part 1 holds of whole lines stays; the rest goes.
-      try {
-        regions_[0].Flush();
-      } catch (const Failure&) {
-      }
-      try {
-        file_->CutAt(regions_[0].flushedEnd());
-      } catch (const Failure&) {
-      }
-      printed_ = regions_[0].flushedMark();
-      regions_.clear();
-      ShowCounter();
-      throw;
-    }
-    regions_.clear();
+    const std::int64_t end = LayOutRegions(TallyTotal(tally_));
+    const bool going = FillRegions();
     ShowCounter();
     if (!going) return false;
     file_->SeekTo(end);
@@ -190,6 +150,88 @@ class ReportWriter {
     return true;
   }
 
+  // Each part's stretch of the file, from where the one before it ends, for
+  // `printable` record lines; where the last one ends.
+  std::int64_t LayOutRegions(std::int64_t printable) {
+    const std::int64_t pages = 1 + printable / settings_.recordsPerPage;
+    const std::size_t buffer = std::max(kLeastRegionBuffer, kRegionBuffers / parts_.size());
+    std::int64_t at = file_->Position();
+    regions_.reserve(parts_.size());
+    for (std::size_t k = 0; k < parts_.size(); ++k) {
+      regions_.emplace_back(*file_, at, buffer);
+      at += printable * static_cast<std::int64_t>(lines_[k].size()) +
+            tops_[k].SizeOfPages(pages, k > 0 || settings_.topOfForm);
+    }
+    return at;
+  }
+
+  // The first page tops and every record line into the parts' stretches;
+  // false on Esc, after which, as after a failure or a signal, the file
+  // holds part 1's whole lines and nothing after them.
+  bool FillRegions() {
+    bool going = true;
+    try {
+      for (std::size_t k = 0; k < parts_.size(); ++k) {
+        PutPageTop(regions_[k], tops_[k], k > 0 || settings_.topOfForm);
+      }
+      ++settings_.pageNumber;
+      firstPage_ = false;
+      recordsOnPage_ = 0;
+      going = WalkRecords();
+      if (going) {
+        EndTally();
+        for (FileRegion& region : regions_) region.Flush();
+      } else {
+        regions_[0].Flush();
+        file_->CutAt(regions_[0].end());
+      }
+    } catch (...) {
+      KeepPartOneOnly();
+      throw;
+    }
+    regions_.clear();
+    return going;
+  }
+
+  // What part 1 holds of whole lines stays; the rest of the file goes.
+  void KeepPartOneOnly() {
+    try {
+      regions_[0].Flush();
+    } catch (const Failure&) {
+    }
+    try {
+      file_->CutAt(regions_[0].flushedEnd());
+    } catch (const Failure&) {
+    }
+    printed_ = regions_[0].flushedMark();
+    regions_.clear();
+    ShowCounter();
+  }
+
+  // Record `n` is about to be printed into the parts' stretches: the count
+  // gave each stretch of records its number of lines, and a database
+  // changed since (another program setting or clearing deletion flags) must
+  // not write one part over the next or leave a gap before it.
+  void TallyRecord(std::int64_t n) {
+    while (n > tally_[stretch_].last) {
+      if (takenInStretch_ != tally_[stretch_].count) RaiseDatabaseChanged();
+      ++stretch_;
+      takenInStretch_ = 0;
+    }
+    if (++takenInStretch_ > tally_[stretch_].count) RaiseDatabaseChanged();
+  }
+
+  // Every record walked: each stretch left must have printed what it counted.
+  void EndTally() {
+    for (; stretch_ < tally_.size(); ++stretch_, takenInStretch_ = 0) {
+      if (takenInStretch_ != tally_[stretch_].count) RaiseDatabaseChanged();
+    }
+  }
+
+  [[noreturn]] void RaiseDatabaseChanged() const {
+    Raise(FailureCode::kDeviceIoError, places::kDatabaseChanged, table_.name());
+  }
+
   // Opens every page of the current part: the form feed (none before the
   // report's first page unless asked for), the empty line, the title line
   // and the headings.
@@ -197,33 +239,35 @@ class ReportWriter {
     const PageTop& top = tops_[currentPart_ - 1];
     const bool formFeed = !firstPage_ || settings_.topOfForm;
     const std::int64_t page = settings_.pageNumber;
-    // A printer that was slow to answer takes the page all the same.
-    const auto onlyTimeOuts = [](const Failure& failure) {
-      if (failure.kind() != FailureCode::kDeviceTimeout) throw failure;
-    };
     if (file_) {
       const std::size_t size = top.Size(page, formFeed);
       char* to = nullptr;
-      recovery_.Guard(RecoveryPoint::kPageTop, [&] { to = file_->Reserve(size); }, onlyTimeOuts);
-      recovery_.Install(RecoveryPoint::kGeneral);
+      UnderPageTopPoint([&] { to = file_->Reserve(size); });
       if (!to) to = file_->Reserve(size);
       top.Write(to, page, formFeed);
       file_->Commit(size);
     } else {
-      recovery_.Guard(
-          RecoveryPoint::kPageTop,
-          [&] {
-            if (formFeed) out_.Put("\f");
-            out_.NewLine();
-          },
-          onlyTimeOuts);
-      recovery_.Install(RecoveryPoint::kGeneral);
+      UnderPageTopPoint([&] {
+        if (formFeed) out_.Put("\f");
+        out_.NewLine();
+      });
       out_.PutLine(top.TitleLine(page));
       out_.NewLine();
       for (const std::string& line : top.headingLines()) out_.PutLine(line);
     }
     firstPage_ = false;
     ++settings_.pageNumber;
+  }
+
+  // Runs `start`, a page's first bytes, under the page-top point, where a
+  // printer that was slow to answer takes the page all the same; the
+  // general point is in force again after it, for the rest of the page.
+  template <typename Start>
+  void UnderPageTopPoint(Start&& start) {
+    recovery_.Guard(RecoveryPoint::kPageTop, start, [](const Failure& failure) {
+      if (failure.kind() != FailureCode::kDeviceTimeout) throw failure;
+    });
+    recovery_.Install(RecoveryPoint::kGeneral);
   }
 
   // The page top of the current page number into one part's stretch.
@@ -237,6 +281,7 @@ class ReportWriter {
   void PutRecordLines(std::int64_t n, const char* body) {
     const char* number = recordNumberWidth_ > 0 ? numbers_.For(n) : nullptr;
     if (!regions_.empty()) {
+      TallyRecord(n);
       for (std::size_t k = 0; k < regions_.size(); ++k) {
         const RecordLine& line = lines_[k];
         line.Write(regions_[k].Reserve(line.size() + RecordLine::kSlack), number, body);
@@ -351,8 +396,8 @@ class ReportWriter {
     });
   }
 
-  // The number of records that get a line; false on Esc.
-  bool CountPrintable(std::int64_t& count) {
+  // The records that get a line, counted into tally_; false on Esc.
+  bool CountPrintable() {
     const auto printable = [this](std::string_view text) {
       return !text.empty() && text[0] == ' ' && Matches(text.substr(1));
     };
@@ -361,7 +406,7 @@ class ReportWriter {
       if (EscPressed()) return CountVisit::kStop;
       return Matches(text.substr(1)) ? CountVisit::kTake : CountVisit::kPass;
     };
-    return CountRecords(table_, database_.state, database_.record, visit, printable, count);
+    return CountRecords(table_, database_.state, database_.record, visit, printable, tally_);
   }
 
   const FieldEntry& Field(int number) const { return database_.fields[static_cast<std::size_t>(number - 1)]; }
@@ -379,6 +424,9 @@ class ReportWriter {
   std::vector<RecordLine> lines_;  // by part
   std::vector<PageTop> tops_;      // by part
   std::vector<FileRegion> regions_;  // by part, while they are filled side by side
+  CountTally tally_;                 // the lines each stretch of records counted
+  std::size_t stretch_ = 0;          // of tally_, the record lines go to
+  std::int64_t takenInStretch_ = 0;  // record lines of stretch_ so far
   RecordNumberColumn numbers_;
   std::string printerLine_;
 

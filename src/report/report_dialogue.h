@@ -4,8 +4,8 @@
 #pragma once
 
 #include "console/console.h"
-#include "console/recovery.h"
 #include "dbf/database.h"
+#include "io/recovery.h"
 #include "io/settings.h"
 
 namespace tputil {

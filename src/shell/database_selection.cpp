@@ -4,9 +4,10 @@
 
 #include "console/file_listing.h"
 #include "console/sound_cue.h"
+#include "dbf/file_beside.h"
+#include "dbf/table_reader.h"
 #include "io/ascii_text.h"
 #include "io/file_names.h"
-#include "dbf/table_reader.h"
 #include "shell/places.h"
 
 namespace tputil {
@@ -118,6 +119,8 @@ void OpenDatabase(Console& console, ProgramState& state) {
   if (LoadTable(file, database, state.database.fields)) {
     // Records are read by the layout alone, whether or not a screen is drawn.
     ComputeFieldLayout(database, state.database.fields);
+    // An output over the memo file is refused as one over the database is.
+    if (const auto memo = MemoFileBeside(file.name())) console.files().Guard(Channel::kDatabase, *memo);
     return;
   }
   console.files().Close(Channel::kDatabase);

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/recovery.h"
 #include "dbf/database.h"
+#include "io/recovery.h"
 
 namespace tputil {
 

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "console/recovery.h"
 #include "dbf/database.h"
 #include "image/image_routine.h"
+#include "io/recovery.h"
 #include "io/settings.h"
 
 namespace tputil {

@@ -9,12 +9,12 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "io/cp437.h"
-#include "io/write_fully.h"
-#include "terminal/curses_api.h"
 #include "console/graphics_frame.h"
 #include "console/pixel_frame.h"
-#include "console/recovery.h"
+#include "io/cp437.h"
+#include "io/recovery.h"
+#include "io/write_fully.h"
+#include "terminal/curses_api.h"
 
 namespace tputil {
 namespace {

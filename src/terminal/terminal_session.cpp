@@ -234,11 +234,11 @@ bool TerminalSession::TakeSignals() {
     // again, and the full redraw that follows sets its modes anew.
     handed_back_ = false;
     g_active = 1;
-    if (g_terminating_signal) throw SignalArrived{g_terminating_signal};
+    if (const int signal = g_terminating_signal.load()) throw SignalArrived{signal};
     return true;
   }
   if (!g_pending) return false;
-  if (g_terminating_signal) throw SignalArrived{g_terminating_signal};
+  if (const int signal = g_terminating_signal.load()) throw SignalArrived{signal};
   g_pending = 0;
   bool redraw = false;
   if (g_resized) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 
 #include "cli/sdf_batch.h"
 #include "support/command_run.h"
@@ -66,7 +67,11 @@ void RunBatch(const fs::path& folder, const std::vector<std::string>& arguments)
   const auto run = RunTputil(arguments);
   fs::current_path(previous);
   ASSERT_EQ(run.status, 0) << ::testing::PrintToString(arguments) << run.errors;
-  EXPECT_EQ(run.errors, "");
+  // What a damaged file's shape is may be said; nothing else.
+  std::istringstream lines(run.errors);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_EQ(line.rfind(arguments[1] + ": the ", 0), 0u) << line;
+  }
 }
 
 std::string Stem(const std::string& name) { return name.substr(0, name.find('.')); }
@@ -178,7 +183,9 @@ TEST(BatchExport, AFailureIsOneLineOnStandardErrorAndExit1) {
   const Case cases[] = {
       {{"--sdf", "NONE.DBF"}, "NONE.DBF: file not found"},
       {{"--structure", "NONE.DBF"}, "NONE.DBF: file not found"},
-      {{"--sdf", "JUNK.DBF"}, "JUNK.DBF: not a dBase III file"},
+      {{"--sdf", "JUNK.DBF"}, "JUNK.DBF: no dBase file (first byte 0x6E); not read"},
+      {{"--csv", "OLD.DBF"}, "OLD.DBF: a dBase II file (version byte 0x02); not read"},
+      {{"--structure", "OLD.DBF"}, "OLD.DBF: a dBase II file (version byte 0x02); not read"},
       {{"--sdf", "."}, ".: is a folder, not a database"},
       {{"--sdf", "ok.dbf"}, "ok.dbf: file not found"},
       {{"--sdf", "OK.DBF", "--output", "OK.DBF/OUT.TXT"}, "OK.DBF/OUT.TXT: path not found"},
@@ -187,7 +194,6 @@ TEST(BatchExport, AFailureIsOneLineOnStandardErrorAndExit1) {
       {{"--sdf", "OK.DBF", "--output", "/dev/full", "--layout", "none"}, "/dev/full: disk full"},
       {{"--sdf", "CUT.DBF", "--output", "CUT.DBF"}, "CUT.DBF: is the database being read; nothing written"},
       {{"--sdf", "OK.DBF", "--output", "X.TXT", "--reader", "sas", "--encoding", "utf8"}, ""},
-      {{"--sdf", "CUT.DBF", "--layout", "none"}, "CUT.DBF: input past end of file"},
       {{"--sdf", "OK.DBF", "--encoding", "list"}, ""},
   };
   for (const Case& c : cases) {
@@ -196,6 +202,9 @@ TEST(BatchExport, AFailureIsOneLineOnStandardErrorAndExit1) {
     WriteTruncated(dir);
     dir.Write("JUNK.DBF", "not a database at all, but long enough to hold a block");
     const std::string database = Contents(dir / "CUT.DBF");
+    std::string other = database;
+    other[0] = '\x02';
+    dir.Write("OLD.DBF", other);
     const auto run = RunTputil(c.arguments);
     if (c.says.empty()) {
       EXPECT_EQ(run.status, 0);
@@ -214,28 +223,39 @@ TEST(BatchExport, OutputIntoAPipeWhoseReaderQuitsEndsQuietlyAsFiltersDo) {
   TempDir dir;
   testing::DbfBuilder big;
   big.AddField("NAME", 'C', 50);
-  for (int record = 0; record < 5000; ++record) big.AddRecord({"Smith"});
+  for (int record = 0; record < 200000; ++record) big.AddRecord({"Smith"});
   big.WriteTo(dir / "BIG.DBF");
-  // Also when the program's parent leaves SIGPIPE ignored.
-  for (const char* pipe : {"", "trap '' PIPE; "}) {
-    SCOPED_TRACE(pipe);
-    const auto run = testing::RunCommand(
-        {"sh", "-c",
-         std::string(pipe) + "{ " TPUTIL_BINARY " --sdf BIG.DBF --output /dev/stdout --layout none 2>errors.txt;" +
-             " echo $? >status.txt; } | head -c 1 >/dev/null"});
-    ASSERT_EQ(run.status, 0);
-    EXPECT_EQ(dir.Read("status.txt"), "141\n");
-    EXPECT_EQ(dir.Read("errors.txt"), "");
+  // Also when the program's parent leaves SIGPIPE ignored, and for the
+  // native files, which a thread of their own writes.
+  for (const char* form : {"--sdf BIG.DBF --layout none", "--csv BIG.DBF", "--sav BIG.DBF"}) {
+    for (const char* pipe : {"", "trap '' PIPE; "}) {
+      SCOPED_TRACE(std::string(pipe) + form);
+      const auto run =
+          testing::RunCommand({"sh", "-c",
+                               std::string(pipe) + "{ " TPUTIL_BINARY " " + form +
+                                   " --output /dev/stdout 2>errors.txt; echo $? >status.txt; } | head -c 1 "
+                                   ">/dev/null"});
+      ASSERT_EQ(run.status, 0);
+      EXPECT_EQ(dir.Read("status.txt"), "141\n");
+      EXPECT_EQ(dir.Read("errors.txt"), "");
+    }
   }
 }
 
-TEST(BatchExport, ATruncatedDatabaseLeavesTheRecordsBeforeTheCut) {
+// A file cut short is read as far as it goes, and said to be: the whole
+// records are written, the one cut short is not, and no temporary is left.
+TEST(BatchExport, ATruncatedDatabaseIsWrittenAsFarAsItGoesAndSaidSo) {
   TempDir dir;
   WriteTruncated(dir);
-  const auto run = RunTputil({"--sdf", "CUT.DBF"});
-  ASSERT_EQ(run.status, 1);
+  dir.Write("CUT.TXT", "an earlier export\r\n");
+  const auto run = RunTputil({"--sdf", "CUT.DBF", "--reader", "r"});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.errors, "CUT.DBF: the last record is cut short after 5 bytes of 19; it is left out\n");
   EXPECT_EQ(dir.Read("CUT.TXT"), "Smith      1234.50\r\nJones      1234.50\r\n");
-  EXPECT_NE(run.errors.find("; kept as far as written: CUT.TXT, CUT.SAS\n"), std::string::npos) << run.errors;
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"CUT.DBF", "CUT.R", "CUT.SAS", "CUT.TXT", "OK.DBF"}));
 }
 
 // Every file under `folder`, links as their targets' names, with its bytes.
@@ -316,6 +336,64 @@ TEST(StartUp, ADatabaseNamedOnTheCommandLineOpensAsAHandedOverOne) {
   ASSERT_FALSE(missing.pauses.empty());
   EXPECT_NE(missing.pauses.back().find("No dBASE III file found named:NOPE.DBF"), std::string::npos);
   EXPECT_EQ(missing.RowOf(0, 1).substr(0, 18), "NO DATABASE IN USE");
+}
+
+}  // namespace
+}  // namespace tputil
+
+// What the command line and the files hold is shown in the one line, never
+// obeyed by the terminal.
+TEST(BatchExport, ControlBytesInAMessageAreShownNotSent) {
+  tputil::testing::TempDir dir;
+  const auto parse = tputil::testing::RunTputil({"--csv", "S.DBF", "--encoding", "x\n\x1b[2J"});
+  EXPECT_EQ(parse.status, 2);
+  EXPECT_EQ(parse.errors.substr(0, parse.errors.find('\n')),
+            "tputil: --encoding x\\x0a\\x1b[2J is no code page tputil knows (--encoding list names them)");
+  const auto missing = tputil::testing::RunTputil({"--sdf", "NO\x1b[2J.DBF"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.errors, "tputil: NO\\x1b[2J.DBF: file not found\n");
+}
+
+namespace tputil {
+namespace {
+
+// No batch output may be the memo file beside the database, nor may standard
+// output be sent into the database or its memo file.
+TEST(BatchExport, TheMemoFileAndARedirectionIntoTheDatabaseAreRefused) {
+  testing::TempDir dir;
+  testing::DbfBuilder notes;
+  notes.AddField("NAME", 'C', 10);
+  notes.AddField("NOTE", 'M', 10);
+  notes.AddRecord({"Smith", "1"});
+  notes.version = 0x83;
+  notes.WriteTo(dir / "NOTES.DBF");
+  dir.Write("notes.dbt", std::string(1024, 'm'));
+  const std::string database = dir.Read("NOTES.DBF");
+  struct Case {
+    std::string command;
+    int status;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"--sdf NOTES.DBF --output notes.dbt --layout none", 1,
+       "tputil: notes.dbt: is the memo file of the database; nothing written\n"},
+      {"--structure NOTES.DBF --output ./notes.dbt", 1,
+       "tputil: ./notes.dbt: is the memo file of the database; nothing written\n"},
+      {"--structure NOTES.DBF >> NOTES.DBF", 1,
+       "tputil: standard output: is the database being read; nothing written\n"},
+      {"--check NOTES.DBF >> notes.dbt", 4,
+       "tputil: standard output: is the memo file of the database; nothing written\n"},
+      {"--csv NOTES.DBF --output /dev/stdout >> NOTES.DBF", 1,
+       "tputil: standard output: is the database being read; nothing written\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    const auto run = testing::RunCommand({"sh", "-c", std::string(TPUTIL_BINARY " ") + c.command});
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.errors, c.says);
+    EXPECT_EQ(dir.Read("NOTES.DBF"), database);
+    EXPECT_EQ(dir.Read("notes.dbt"), std::string(1024, 'm'));
+  }
 }
 
 }  // namespace

@@ -55,10 +55,10 @@ TEST(NativeExport, CsvIsTheDatabaseByteForByteWithTheCountsOnStandardError) {
             "\"say \"\"hi\"\"\",,,,\r\n"
             "\"two\r\nlines\",,,false,\r\n");
   EXPECT_EQ(run.errors,
-            "3 records written to MIXED.csv, 1 deleted records left out\n"
-            "PAY: 1 not a number, made missing, 1 overflow stars, made missing\n"
-            "HIRED: 1 not a date, made missing\n"
-            "NOTE: 1 memo missing\n");
+            "3 records written to MIXED.csv, 1 deleted records left out; text read as CP850 (declared)\n"
+            "PAY: 1 value that is not a number, made missing; 1 value of overflow stars, made missing\n"
+            "HIRED: 1 value that is not a date, made missing\n"
+            "NOTE: 1 memo missing from the memo file\n");
 
   const auto kept = testing::RunTputil({"--csv", "MIXED.DBF", "--deleted", "--output", "all.csv"});
   ASSERT_EQ(kept.status, 0) << kept.errors;
@@ -66,6 +66,23 @@ TEST(NativeExport, CsvIsTheDatabaseByteForByteWithTheCountsOnStandardError) {
   EXPECT_EQ(all.substr(0, all.find("\r\n")), "DELETED,NAME,PAY,HIRED,OK,NOTE");
   EXPECT_NE(all.find("\r\n1,gone,1,1991-01-01,false,of the deleted one\r\n"), std::string::npos) << all;
   EXPECT_NE(all.find("\r\n0,\"say"), std::string::npos) << all;
+}
+
+// An empty line is no record to a CSV reader: a row of one empty value is
+// written as "".
+TEST(NativeExport, ARowOfOneEmptyValueIsAQuotedEmptyField) {
+  testing::TempDir dir;
+  testing::DbfBuilder one;
+  one.AddField("OK", 'L', 1);
+  one.AddRecord({" "});
+  one.AddRecord({"T"});
+  one.AddRecord({"x"});
+  one.WriteTo(dir / "ONE.DBF");
+  ASSERT_EQ(testing::RunTputil({"--csv", "ONE.DBF"}).status, 0);
+  EXPECT_EQ(dir.Read("ONE.csv"), "OK\r\n\"\"\r\ntrue\r\n\"\"\r\n");
+  const auto kept = testing::RunTputil({"--csv", "ONE.DBF", "--deleted", "--output", "two.csv"});
+  ASSERT_EQ(kept.status, 0) << kept.errors;
+  EXPECT_EQ(dir.Read("two.csv"), "DELETED,OK\r\n0,\r\n0,true\r\n0,\r\n");
 }
 
 TEST(NativeExport, EachFormatTakesItsDefaultNameAndAnEncodingOverridesTheHeader) {
@@ -134,20 +151,122 @@ TEST(NativeExport, AnOutputNamedLikeTheDatabaseInOtherLettersIsWrittenAsTheSdfIs
 
 TEST(NativeExport, AFailureHalfWayRemovesTheUnfinishedFileAndSaysSo) {
   testing::TempDir dir;
-  testing::DbfBuilder cut;
-  cut.AddField("N", 'N', 4);
-  for (int i = 0; i < 100; ++i) cut.AddRecord({std::to_string(i)});
-  cut.truncateTo = cut.RecordOffset(60);
-  cut.WriteTo(dir / "CUT.DBF");
-  // The formats that count the rows first find the cut before they write;
-  // CSV finds it with part of the file written.
+  testing::DbfBuilder big;
+  big.AddField("N", 'N', 4);
+  for (int i = 0; i < 20000; ++i) big.AddRecord({std::to_string(i % 10000)});
+  big.WriteTo(dir / "CUT.DBF");
+  // A disk that fills half-way through the file. Neither format leaves a
+  // file, nor a temporary beside it.
   for (const char* format : {"sav", "csv"}) {
-    const auto run = testing::RunTputil({std::string("--") + format, "CUT.DBF"});
+    const auto run = testing::RunCommand(
+        {"sh", "-c", std::string("trap '' XFSZ; ulimit -f 40; exec " TPUTIL_BINARY " --") + format + " CUT.DBF"});
     EXPECT_EQ(run.status, 1) << format;
     const std::string name = std::string("CUT.") + format;
-    EXPECT_EQ(run.errors.rfind("tputil: CUT.DBF: input past end", 0), 0u) << run.errors;
-    EXPECT_EQ(run.errors.find(name + " removed\n") != std::string::npos, name == "CUT.csv") << run.errors;
+    EXPECT_EQ(run.errors, "tputil: " + name + ": disk full; nothing written\n") << run.errors;
     EXPECT_FALSE(dir.Exists(name)) << format;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << format;
+  }
+}
+
+// Dates are dates from the Gregorian calendar's first day on in every
+// format; before it only where the format holds them, and counted where not.
+TEST(NativeExport, EarlyDatesAreDatesWhereTheFormatHoldsThemAndCountedWhereNot) {
+  testing::TempDir dir;
+  testing::DbfBuilder early;
+  early.AddField("DAY", 'D', 8);
+  for (const char* day : {"15821231", "15821015", "15821014", "10660101", "00500101"}) early.AddRecord({day});
+  early.WriteTo(dir / "EARLY.DBF");
+  const auto csv = testing::RunTputil({"--csv", "EARLY.DBF"});
+  ASSERT_EQ(csv.status, 0) << csv.errors;
+  EXPECT_EQ(dir.Read("EARLY.csv"), "DAY\r\n1582-12-31\r\n1582-10-15\r\n1582-10-14\r\n1066-01-01\r\n0050-01-01\r\n");
+  EXPECT_EQ(csv.errors, "5 records written to EARLY.csv, 0 deleted records left out; text read as CP437 (assumed)\n");
+  const std::pair<const char*, const char*> counted[] = {
+      {"sav", "DAY: 3 dates before 1582-10-15, made missing\n"},
+      {"xpt", "DAY: 3 dates before 1582-10-15, made missing\n"},
+      {"dta", "DAY: 1 date before 0100-01-01, made missing\n"},
+  };
+  for (const auto& [format, summary] : counted) {
+    const auto run = testing::RunTputil({std::string("--") + format, "EARLY.DBF"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors.substr(run.errors.find('\n') + 1), summary) << format;
+  }
+}
+
+// A double holds 15 significant digits: a number of more is rounded in the
+// packages' files, and said so there and by the check; CSV keeps its digits,
+// and so does every format for a field kept as text.
+TEST(NativeExport, LongNumbersAreCountedAndAFieldKeptAsTextKeepsThem) {
+  testing::TempDir dir;
+  testing::DbfBuilder ids;
+  ids.AddField("ID", 'N', 20);
+  ids.AddField("SHARE", 'N', 20, 18);
+  ids.AddRecord({"12345678901234567890", "0.123456789012345000"});
+  ids.AddRecord({"9007199254740993", "0.1234567890123456"});
+  ids.AddRecord({"10000000000000000000", "1.5E+03"});
+  ids.WriteTo(dir / "IDS.DBF");
+  for (const char* format : {"sav", "dta", "xpt"}) {
+    const auto run = testing::RunTputil({std::string("--") + format, "IDS.DBF"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors.substr(run.errors.find('\n') + 1),
+              "ID: 2 numbers of more than 15 significant digits, rounded\n"
+              "SHARE: 1 number of more than 15 significant digits, rounded\n")
+        << format;
+    const auto kept = testing::RunTputil({std::string("--") + format, "IDS.DBF", "--as-text", "id,Share"});
+    ASSERT_EQ(kept.status, 0) << kept.errors;
+    EXPECT_EQ(kept.errors.find("digits"), std::string::npos) << kept.errors;
+  }
+  const auto check = testing::RunTputil({"--check", "IDS.DBF"});
+  EXPECT_EQ(check.status, 1);
+  EXPECT_NE(check.output.find("\nID: 2 numbers of more than 15 significant digits\n"
+                              "SHARE: 1 number of more than 15 significant digits\n"),
+            std::string::npos)
+      << check.output;
+  const auto csv = testing::RunTputil({"--csv", "IDS.DBF", "--as-text", "ID"});
+  ASSERT_EQ(csv.status, 0) << csv.errors;
+  EXPECT_EQ(csv.errors, "3 records written to IDS.csv, 0 deleted records left out; text read as CP437 (assumed)\n");
+  EXPECT_EQ(dir.Read("IDS.csv"),
+            "ID,SHARE\r\n12345678901234567890,0.123456789012345000\r\n9007199254740993,0.1234567890123456\r\n"
+            "10000000000000000000,1.5E+03\r\n");
+  const auto unknown = testing::RunTputil({"--sav", "IDS.DBF", "--as-text", "ID,NONE", "--output", "none.sav"});
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_EQ(unknown.errors, "tputil: IDS.DBF: has no field NONE to keep as text\n");
+  EXPECT_FALSE(dir.Exists("none.sav"));
+  EXPECT_EQ(testing::RunTputil({"--sdf", "IDS.DBF", "--as-text", "ID"}).status, 2);
+  EXPECT_EQ(testing::RunTputil({"--csv", "IDS.DBF", "--as-text", "ID,"}).status, 2);
+}
+
+// Stata keeps memos longer than a fixed string as strLs, which the file
+// holds after the rows: they wait on disk, not in memory, so 60 MB of them
+// go through a run held to 48 MB; where memory runs out there is one line,
+// and no file.
+TEST(NativeExport, LongStataMemosKeepMemoryFlatAndRunningOutOfItIsOneLine) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' own memory is past any limit";
+#endif
+  testing::TempDir dir;
+  testing::DbfBuilder notes;
+  notes.AddField("NOTE", 'M', 10);
+  std::vector<std::pair<int, std::string>> memos;
+  const std::string text(3000, 'm');
+  for (int i = 0; i < 20000; ++i) {
+    notes.AddRecord({std::to_string(1 + 7 * i)});
+    memos.push_back({1 + 7 * i, text + std::to_string(i)});
+  }
+  notes.WriteTo(dir / "NOTES.DBF");
+  dir.Write("NOTES.DBT", MemoFileBytes(memos));
+  auto limited = [](int megabytes, const char* output) {
+    return testing::RunCommand({"prlimit", "--as=" + std::to_string(megabytes << 20), TPUTIL_BINARY, "--dta",
+                                "NOTES.DBF", "--output", output});
+  };
+  const auto flat = limited(48, "flat.dta");
+  EXPECT_EQ(flat.status, 0) << flat.errors;
+  EXPECT_TRUE(dir.Exists("flat.dta"));
+  for (const int megabytes : {8, 20}) {
+    const auto starved = limited(megabytes, "starved.dta");
+    EXPECT_EQ(starved.status, 1) << megabytes << starved.errors;
+    EXPECT_EQ(starved.errors.rfind("tputil: ", 0), 0u) << starved.errors;
+    EXPECT_EQ(std::count(starved.errors.begin(), starved.errors.end(), '\n'), 1) << starved.errors;
+    EXPECT_FALSE(dir.Exists("starved.dta")) << megabytes;
   }
 }
 
@@ -160,7 +279,7 @@ TEST(NativeExport, TransportTextIsCutAt200BytesAndCounted) {
   wide.WriteTo(dir / "WIDE.DBF");
   const auto run = testing::RunTputil({"--xpt", "WIDE.DBF"});
   ASSERT_EQ(run.status, 0) << run.errors;
-  EXPECT_NE(run.errors.find("LONG: 1 cut to 200 bytes\n"), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("LONG: 1 text cut to 200 bytes\n"), std::string::npos) << run.errors;
 }
 
 }  // namespace native_export_test

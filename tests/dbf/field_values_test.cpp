@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "dbf/code_page.h"
 #include "io/text_decoder.h"
 
 namespace tputil {
@@ -66,7 +67,29 @@ TEST(FieldValues, ShortDecimalsReadAsFromCharsReadsThem) {
   }
 }
 
-TEST(FieldValues, DatesAreRealDaysAndCountFrom1960) {
+// Significant digits run from the first that is not 0 to the last: zeros
+// before or after them, the sign, the point and an exponent do not count.
+TEST(FieldValues, LongNumbersHaveMoreSignificantDigitsThanADoubleHolds) {
+  const std::pair<const char*, bool> cases[] = {
+      {"123456789012345", false},
+      {"1234567890123456", true},
+      {"-9007199254740993", true},
+      {"000000000000000000012", false},
+      {"1.23456789012345000000", false},
+      {"0.0000000000000000001", false},
+      {"10000000000000000000", false},
+      {"1234567890.123456", true},
+      {"1.234567890123456E+03", true},
+      {"1.5E+300", false},
+      {"0", false},
+      {"-.000", false},
+  };
+  for (const auto& [text, long_number] : cases) {
+    EXPECT_EQ(IsLongNumber(text), long_number) << text;
+  }
+}
+
+TEST(FieldValues, DatesAreRealDaysFromYear1AndCountFrom1960) {
   struct Case {
     std::string stored;
     std::optional<int> days;  // since 1 January 1960
@@ -78,12 +101,16 @@ TEST(FieldValues, DatesAreRealDaysAndCountFrom1960) {
       {"20000229", 14669, Fault::kNone},
       {"19900225", 11013, Fault::kNone},
       {"15830101", -137696, Fault::kNone},
+      {"15821231", -137697, Fault::kNone},
+      {"15821015", -137774, Fault::kNone},
+      {"15821014", -137775, Fault::kNone},
+      {"00010101", -715509, Fault::kNone},
+      {"00000101", std::nullopt, Fault::kNotADate},
       {"        ", std::nullopt, Fault::kNone},
       {"00000000", std::nullopt, Fault::kNotADate},
       {"19901301", std::nullopt, Fault::kNotADate},
       {"19900230", std::nullopt, Fault::kNotADate},
       {"19000229", std::nullopt, Fault::kNotADate},
-      {"15821231", std::nullopt, Fault::kNotADate},
       {"1990022", std::nullopt, Fault::kNotADate},
       {"1990-2-5", std::nullopt, Fault::kNotADate},
   };

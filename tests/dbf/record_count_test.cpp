@@ -31,6 +31,7 @@ DbfBuilder ManyRecords() {
 
 struct Counted {
   bool finished = false;
+  CountTally tally;
   std::int64_t count = 0;
   std::optional<Failure> failure;
 };
@@ -52,7 +53,8 @@ Counted Count(const DbfBuilder& builder, std::int64_t stopAt = 0) {
   };
   Counted counted;
   try {
-    counted.finished = CountRecords(file, db.state, db.record, visit, takes, counted.count);
+    counted.finished = CountRecords(file, db.state, db.record, visit, takes, counted.tally);
+    counted.count = TallyTotal(counted.tally);
   } catch (const Failure& failure) {
     counted.failure = failure;
   }
@@ -67,6 +69,18 @@ TEST(CountRecords, CountsEveryStretchOfTheFile) {
   EXPECT_TRUE(counted.finished);
   EXPECT_EQ(counted.count, 20'000 - 20'000 / 7);
   EXPECT_FALSE(counted.failure);
+  // Each stretch's count is that of its own records, the stretches one
+  // after the other up to the last record.
+  ASSERT_FALSE(counted.tally.empty());
+  std::int64_t after = 0;
+  for (const StretchCount& stretch : counted.tally) {
+    SCOPED_TRACE(stretch.last);
+    EXPECT_GT(stretch.last, after);
+    const auto taken = [](std::int64_t n) { return n / 10 - n / 70; };
+    EXPECT_EQ(stretch.count, taken(stretch.last) - taken(after));
+    after = stretch.last;
+  }
+  EXPECT_EQ(after, 200'000);
 
   const Counted stopped = Count(builder, 1000);
   EXPECT_FALSE(stopped.finished);

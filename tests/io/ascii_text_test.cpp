@@ -37,3 +37,8 @@ TEST(AsciiText, TrimsBlanksOnly) {
 
 }  // namespace
 }  // namespace tputil
+
+TEST(AsciiText, VisibleTextShowsControlBytesAndKeepsTheRest) {
+  EXPECT_EQ(tputil::VisibleText("A\x01\x1b[2J\nB\x7f"), "A\\x01\\x1b[2J\\x0aB\\x7f");
+  EXPECT_EQ(tputil::VisibleText("DATA\\M\xfcller.DBF"), "DATA\\M\xfcller.DBF");
+}

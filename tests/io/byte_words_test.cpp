@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
 #include "dbf/field_values.h"
-#include "io/text_decoder.h"
 
 namespace tputil {
 namespace {
@@ -33,7 +33,8 @@ TEST(ByteWords, AgreeWithALoopOverTheBytes) {
     const std::size_t first = bytes.find_first_not_of(' ');
     ASSERT_EQ(LeadingBlanks(bytes), first == std::string_view::npos ? bytes.size() : first) << i;
     const PlainText plain = PlainTextOf(bytes);
-    ASSERT_EQ(plain.plain, IsPlainAscii(bytes)) << i;
+    const bool printable = std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+    ASSERT_EQ(plain.plain, printable) << i;
     const bool signed_ = !bytes.empty() && (bytes[0] == '+' || bytes[0] == '-');
     const bool decimal = NumberOfText(bytes).value &&
                          bytes.find_first_not_of("+-0123456789.") == std::string_view::npos &&

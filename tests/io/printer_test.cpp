@@ -3,16 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <csignal>
-
 #include "io/failure.h"
-#include "console/recovery.h"
+#include "io/recovery.h"
 #include "support/manual_clock.h"
 #include "support/temp_dir.h"
 

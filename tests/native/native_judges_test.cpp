@@ -125,14 +125,21 @@ std::optional<double> NumberOf(const std::string& stored) {
   return value;
 }
 
-std::optional<double> DateOf(const std::string& stored) {
+// A day the format holds as a date: SPSS and SAS from the Gregorian
+// calendar's first day, Stata from 1 January 100, CSV from year 1.
+std::optional<double> DateOf(const std::string& stored, Format format) {
   if (stored.size() != 8 || stored.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
   const int year = std::stoi(stored.substr(0, 4));
   const int month = std::stoi(stored.substr(4, 2));
   const int day = std::stoi(stored.substr(6, 2));
   const std::chrono::year_month_day date{std::chrono::year(year) / month / day};
-  if (year < 1583 || !date.ok()) return std::nullopt;
-  return DaysSince1960(year, month, day);
+  if (year < 1 || !date.ok()) return std::nullopt;
+  const double first = format == Format::kSav || format == Format::kXpt ? DaysSince1960(1582, 10, 15)
+                       : format == Format::kDta                         ? DaysSince1960(100, 1, 1)
+                                                                        : DaysSince1960(1, 1, 1);
+  const double days = DaysSince1960(year, month, day);
+  if (days < first) return std::nullopt;
+  return days;
 }
 
 std::optional<double> LogicalOf(const std::string& stored) {
@@ -166,6 +173,7 @@ struct Judged {
   fs::path path;
   std::string encoding;
   bool keepDeleted = false;
+  std::vector<std::string> asText;  // fields kept as text
 };
 
 struct Column {
@@ -188,13 +196,15 @@ Expected ExpectedOf(const Judged& judged, Format format) {
   const std::string code_page =
       judged.encoding.empty() ? CodePageOfDriver(db.state.languageDriver).name : CodePageNamed(judged.encoding).name;
   Expected expected;
-  expected.name = judged.path.stem().string() + (judged.keepDeleted ? "-all" : "");
+  expected.name =
+      judged.path.stem().string() + (judged.keepDeleted ? "-all" : "") + (judged.asText.empty() ? "" : "-text");
   if (judged.keepDeleted) expected.columns.push_back({Kind::kDeleted, "DELETED"});
   std::vector<const FieldEntry*> fields;
   for (const FieldEntry& field : db.fields) {
     if (field.width <= 0) continue;
     fields.push_back(&field);
-    expected.columns.push_back({KindOf(field), ToUtf8(TrimEnd(field.name), code_page)});
+    const bool text = std::find(judged.asText.begin(), judged.asText.end(), field.name) != judged.asText.end();
+    expected.columns.push_back({text ? Kind::kText : KindOf(field), ToUtf8(TrimEnd(field.name), code_page)});
   }
   expected.values.resize(expected.columns.size());
   for (std::int64_t n = 1; n <= db.state.recordCount; ++n) {
@@ -208,13 +218,14 @@ Expected ExpectedOf(const Judged& judged, Format format) {
       Value value;
       switch (expected.columns[c].kind) {
         case Kind::kNumber: value.number = NumberOf(stored); break;
-        case Kind::kDate: value.number = DateOf(Trim(stored)); break;
+        case Kind::kDate: value.number = DateOf(Trim(stored), format); break;
         case Kind::kLogical: value.number = LogicalOf(stored); break;
         case Kind::kText:
         case Kind::kMemo: {
           const auto bytes = expected.columns[c].kind == Kind::kMemo ? MemoOf(judged.path, stored) : stored;
           // A missing memo is an empty string: string variables have no missing value.
-          std::string text = TrimEnd(ToUtf8(bytes.value_or(""), code_page));
+          const bool number = field->type == 'N' || field->type == 'F';  // kept as text, without its leading blanks
+          std::string text = number ? Trim(bytes.value_or("")) : TrimEnd(ToUtf8(bytes.value_or(""), code_page));
           if (format == Format::kXpt && text.size() > 200) {
             std::size_t cut = 200;
             while ((static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
@@ -232,8 +243,8 @@ Expected ExpectedOf(const Judged& judged, Format format) {
 }
 
 // Values that trip readers up: numbers, dates and truth values that do not
-// read, blanks, quotes, commas, line ends, leading blanks, a PC character,
-// NUL bytes, a deleted record, and a field named as the flag is.
+// read, days before the Gregorian calendar and before year 100, blanks, quotes, commas, line ends, leading blanks, a PC
+// character, NUL bytes, a deleted record, and a field named as the flag is.
 void WriteOddities(const fs::path& path) {
   testing::DbfBuilder odd;
   odd.AddField("TEXT", 'C', 12);
@@ -250,6 +261,8 @@ void WriteOddities(const fs::path& path) {
   odd.AddRecord({"", ".5", "abcdefgh", "y", "NA", "", ""});
   odd.AddRecord({"two\r\nlines", "*********", "00000000", "x", "a\x00", "", "+7"});
   odd.AddRecord({std::string("nul\0\0", 5), "1.", "15821015", "n", "", "", "1e400"});
+  odd.AddRecord({"early", "", "15821014", "", "", "", ""});
+  odd.AddRecord({"older", "", "00500101", "", "", "", ""});
   odd.WriteTo(path.string());
 }
 
@@ -291,20 +304,32 @@ std::vector<Judged> JudgedDatabases(const fs::path& folder) {
   testing::WriteDemoDatabases(folder);
   WriteOddities(folder / "ODD.DBF");
   WriteMemos(folder);
-  std::vector<Judged> databases{{folder / "ODD.DBF", "", false},
-                                {folder / "ODD.DBF", "", true},
-                                {folder / "MEMOS.DBF", "", false},
-                                {folder / "MEMOS.DBF", "", true}};
+  std::vector<Judged> databases{{folder / "ODD.DBF", "", false, {}},
+                                {folder / "ODD.DBF", "", true, {}},
+                                {folder / "MEMOS.DBF", "", false, {}},
+                                {folder / "MEMOS.DBF", "", true, {}}};
   // SALES, of 300,000 records, would take the packages most of a minute.
   for (const std::string& name : testing::DemoDatabaseNames()) {
-    if (name != "SALES.DBF") databases.push_back({folder / name, "", false});
+    if (name != "SALES.DBF") databases.push_back({folder / name, "", false, {}});
   }
   for (const fs::path& real : testing::RealDatabases(testing::RealSelection())) {
     // A table of no fields is refused; the refusal has its own test.
     if (real.filename() == "r-cran-sf-storms_xyz.dbf") continue;
     fs::copy_file(real, folder / real.filename());
-    databases.push_back({folder / real.filename(), "", false});
+    databases.push_back({folder / real.filename(), "", false, {}});
   }
+  // Numbers of more digits than a double holds, as numbers and kept as text
+  // with a date beside them.
+  testing::DbfBuilder ids;
+  ids.AddField("ID", 'N', 20);
+  ids.AddField("PAY", 'N', 8, 2);
+  ids.AddField("DAY", 'D', 8);
+  ids.AddRecord({"12345678901234567890", " 1234.50", "19900225"});
+  ids.AddRecord({"    9007199254740993", "", "15000101"});
+  ids.AddRecord({"", "   -0.01", ""});
+  ids.WriteTo((folder / "IDS.DBF").string());
+  databases.push_back({folder / "IDS.DBF", "", false, {}});
+  databases.push_back({folder / "IDS.DBF", "", false, {"ID", "DAY"}});
   // CP1252 with the bytes it leaves unmapped, and UTF-8 named on the command line.
   testing::DbfBuilder latin;
   latin.AddField("WORD", 'C', 10);
@@ -312,13 +337,13 @@ std::vector<Judged> JudgedDatabases(const fs::path& folder) {
   latin.AddRecord({"\x80 \x81 \x9D"});
   latin.languageDriver = 0x57;
   latin.WriteTo((folder / "LATIN.DBF").string());
-  databases.push_back({folder / "LATIN.DBF", "", false});
+  databases.push_back({folder / "LATIN.DBF", "", false, {}});
   testing::DbfBuilder utf8;
   utf8.AddField("CITY", 'C', 12);
   utf8.AddField("POP", 'N', 8);
   utf8.AddRecord({"Z\xC3\xBCrich", "415367"});
   utf8.AddRecord({"\xE6\x9D\xB1\xE4\xBA\xAC", "13960000"});
-  databases.push_back({folder / "UTF8.DBF", "UTF-8", false});
+  databases.push_back({folder / "UTF8.DBF", "UTF-8", false, {}});
   utf8.WriteTo((folder / "UTF8.DBF").string());
   return databases;
 }
@@ -332,6 +357,7 @@ std::vector<Expected> ExportAll(const std::vector<Judged>& databases, Format for
                                           expected.name + "." + Extension(format)};
     if (!judged.encoding.empty()) arguments.insert(arguments.end(), {"--encoding", judged.encoding});
     if (judged.keepDeleted) arguments.push_back("--deleted");
+    for (const std::string& field : judged.asText) arguments.insert(arguments.end(), {"--as-text", field});
     const auto run = testing::RunTputil(arguments);
     EXPECT_EQ(run.status, 0) << expected.name << ": " << run.errors;
     all.push_back(std::move(expected));

@@ -54,14 +54,14 @@ std::string TextOf(const std::string& stored, const CodePage& code_page) {
 // A value as the package should have it: the text, the number, or the date
 // as YYYYMMDD; nothing for a missing value.
 struct Expected {
-  FieldKind kind;
+  std::optional<ValueKind> kind;
   std::optional<std::string> text;
   std::optional<double> number;
 };
 
 std::optional<std::string> DateOfText(const std::string& stored) {
   const std::optional<CivilDate> date = DateOf(stored).value;
-  if (!date) return std::nullopt;
+  if (!date || date->year < 1583) return std::nullopt;  // the reader programs hold dates from 1583 on
   char text[16];
   std::snprintf(text, sizeof text, "%04d%02d%02d", date->year, date->month, date->day);
   return text;
@@ -124,15 +124,17 @@ std::string AsPsppShowsIt(std::string text) {
   return text;
 }
 
-// Logical fields are R's truth values; in PSPP, their text.
+// Logical fields are R's truth values; in PSPP, 1 and 0.
 Expected ExpectedValue(const Table& table, std::size_t field, const std::string& stored, Judge judge) {
-  const FieldKind kind = KindOf(table.fields[field]);
-  switch (kind) {
-    case FieldKind::kNumber: return {kind, {}, NumberOf(stored).value};
-    case FieldKind::kDate: return {kind, DateOfText(stored), {}};
-    case FieldKind::kLogical:
+  const std::optional<ValueKind> kind = ReadKindOf(table.fields[field]);
+  switch (kind.value_or(ValueKind::kText)) {
+    case ValueKind::kNumber: return {kind, {}, NumberOf(stored).value};
+    case ValueKind::kDate: return {kind, DateOfText(stored), {}};
+    case ValueKind::kLogical: {
       if (judge == Judge::kR) return {kind, TruthOf(stored), {}};
-      [[fallthrough]];
+      const std::optional<bool> truth = LogicalOf(stored).value;
+      return {ValueKind::kNumber, {}, truth ? std::optional<double>(*truth ? 1 : 0) : std::nullopt};
+    }
     default: {
       const std::string text = TextOf(stored, table.codePage);
       return {kind, judge == Judge::kPspp ? AsPsppShowsIt(text) : text, {}};
@@ -150,7 +152,7 @@ void ExpectValue(const Table& table, std::size_t record, std::size_t field, cons
   const Expected expected = ExpectedValue(table, field, stored, judge);
   const std::string where = table.name + " record " + std::to_string(record + 1) + " field " +
                             table.fields[field].name + " stored \"" + stored + "\"";
-  if (expected.kind == FieldKind::kNumber) {
+  if (expected.kind == ValueKind::kNumber) {
     if (!expected.number) {
       EXPECT_FALSE(got) << where << " got " << *got;
       return;
@@ -281,7 +283,7 @@ TEST(PackageJudges, PsppReadsEveryValueOfTheDatabase) {
 
     std::ifstream csv(dir / "values.csv", std::ios::binary);
     const std::vector<std::string> header = testing::CsvCells(csv);
-    const std::vector<std::string> names = VariableNames(table.fields, ReaderPackage::kPspp);
+    const std::vector<std::string> names = VariableNames(FieldNames(table.fields), Naming::kSpss);
     ASSERT_EQ(header, names);
     std::int64_t record = 0;
     for (std::vector<std::string> cells = testing::CsvCells(csv); !cells.empty();
@@ -290,11 +292,11 @@ TEST(PackageJudges, PsppReadsEveryValueOfTheDatabase) {
       ASSERT_EQ(cells.size(), table.fields.size()) << "record " << record + 1;
       for (std::size_t f = 0; f < cells.size(); ++f) {
         std::optional<std::string> got = TrimRight(cells[f]);
-        const FieldKind kind = KindOf(table.fields[f]);
-        if (kind == FieldKind::kNumber || kind == FieldKind::kDate) {
+        const std::optional<ValueKind> kind = ReadKindOf(table.fields[f]);
+        if (kind == ValueKind::kNumber || kind == ValueKind::kDate || kind == ValueKind::kLogical) {
           if (Trim(*got).empty()) got.reset();
         }
-        if (kind == FieldKind::kDate && got) {
+        if (kind == ValueKind::kDate && got) {
           // mm/dd/yyyy as written out, into YYYYMMDD.
           ASSERT_EQ(got->size(), 10u) << *got;
           got = got->substr(6, 4) + got->substr(0, 2) + got->substr(3, 2);
@@ -314,7 +316,7 @@ TEST(PackageJudges, RReadsEveryValueOfTheDatabase) {
     const Table table = ReadTable(database);
     Export(database, "r");
     const std::string stem = database.path.stem().string();
-    const std::string frame = DataSetName(stem, ReaderPackage::kR);
+    const std::string frame = DataSetName(stem, Naming::kR);
     // Each value as its length in bytes, ":" and its bytes, -1 for NA;
     // dates as YYYYMMDD.
     dir.Write(

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -318,8 +321,8 @@ std::vector<long> KeptUpTo(long last) {
 
 // Stopped in the middle, a report leaves whole lines of part 1 up to the
 // record the counter shows, in one part or in several filled side by side:
-// Esc, a database cut under the report, a file that may grow no further in
-// the middle or at the last write.
+// Esc, a signal, a database cut under the report, a file that may grow no
+// further in the middle or at the last write.
 TEST(ReportBody, StoppedInTheMiddlePartOneHoldsWhatTheCounterShows) {
   // More than one read of the database; at width 40 more than one buffer's
   // worth of part 1 and of part 2.
@@ -328,13 +331,16 @@ TEST(ReportBody, StoppedInTheMiddlePartOneHoldsWhatTheCounterShows) {
     const char* what;
     std::function<void(Report&)> midway;  // in the walk that writes the lines
     long sizeLimit;  // bytes the file may grow to, 0 for any; below 0, short of the whole report by that many
-    std::optional<FailureCode> failure;  // none for Esc
+    std::optional<FailureCode> failure;  // none for Esc and a signal
+    int signal = 0;
   };
   const DbfBuilder stock = Stock(kRecords);
   const std::size_t cut = stock.RecordOffset(80000) + 7;
   const auto none = [](Report&) {};
   const Case cases[] = {
       {"Esc", [](Report& r) { r.run.backend.Press(CharacterKey(keys::kEscape)); }, 0, std::nullopt},
+      // As the terminal raises it when it looks at the keyboard.
+      {"SIGTERM", [](Report&) { throw SignalArrived{SIGTERM}; }, 0, std::nullopt, SIGTERM},
       {"a database cut inside record 80,000",
        [cut](Report& r) { std::filesystem::resize_file(r.dir / "SALES.DBF", cut); }, 0, FailureCode::kInputPastEnd},
       {"a file that may not grow past 300,000 bytes", none, 300000, FailureCode::kDiskFull},
@@ -370,6 +376,7 @@ TEST(ReportBody, StoppedInTheMiddlePartOneHoldsWhatTheCounterShows) {
       });
       ReportSettings settings = settingsFor(report.database);
       std::optional<FailureCode> failure;
+      int signal = 0;
       {
         std::optional<testing::FileSizeLimit> limit;
         if (c.sizeLimit != 0) limit.emplace(c.sizeLimit > 0 ? c.sizeLimit : wholeSize + c.sizeLimit);
@@ -377,11 +384,14 @@ TEST(ReportBody, StoppedInTheMiddlePartOneHoldsWhatTheCounterShows) {
           report.PrintBody(settings);
         } catch (const Failure& raised) {
           failure = raised.kind();
+        } catch (const SignalArrived& arrived) {
+          signal = arrived.signal;
         }
       }
       report.run.console.files().Close(Channel::kOutput);
 
       EXPECT_EQ(failure, c.failure);
+      EXPECT_EQ(signal, c.signal);
       const std::vector<long> numbers = PartOneRecords(report.dir.Read("OUT.TXT"), lineSize);
       ASSERT_FALSE(numbers.empty());
       const long last = numbers.back();
@@ -394,6 +404,53 @@ TEST(ReportBody, StoppedInTheMiddlePartOneHoldsWhatTheCounterShows) {
       }
       EXPECT_EQ(report.run.Row(25), "Printing record # " + std::to_string(last) + "  of  100000  records.");
     }
+  }
+}
+
+// Another program changes deletion flags while a report of several parts
+// prints: the parts no longer hold what was counted for their stretches of
+// the file. The report stops as for a failed read, and the file holds part
+// 1's whole lines and nothing after them.
+TEST(ReportBody, ADatabaseChangedUnderAReportOfSeveralPartsStopsIt) {
+  constexpr int kRecords = 100000;
+  const DbfBuilder stock = Stock(kRecords);
+  for (const bool deleting : {true, false}) {
+    SCOPED_TRACE(deleting ? "records deleted: fewer lines than counted" : "records kept: more lines than counted");
+    Report report(stock);
+    report.run.clock.set_step(std::chrono::milliseconds(1));
+    // Well after the count, well before record 90,000 is reached.
+    report.run.backend.OnPoll([&](int poll) {
+      if (poll != 1000) return;
+      std::fstream file(report.dir / "SALES.DBF", std::ios::in | std::ios::out | std::ios::binary);
+      for (int n = 90000; n <= kRecords; ++n) {
+        if (deleting || n % 13 == 0) {
+          file.seekp(static_cast<std::streamoff>(stock.RecordOffset(n)));
+          file.put(deleting ? '*' : ' ');
+        }
+      }
+    });
+    ReportSettings settings = StockReport(report.database);
+    settings.recordsPerPage = 9999;
+    std::optional<Failure> failure;
+    try {
+      report.PrintBody(settings);
+    } catch (const Failure& raised) {
+      failure = raised;
+    }
+    report.run.console.files().Close(Channel::kOutput);
+
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind(), FailureCode::kDeviceIoError) << failure->what();
+    const std::vector<long> numbers = PartOneRecords(report.dir.Read("OUT.TXT"), 36);
+    ASSERT_FALSE(numbers.empty());
+    ASSERT_NE(numbers.front(), -1);
+    EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()));
+    const long last = numbers.back();
+    if (deleting) {
+      EXPECT_EQ(numbers, KeptUpTo(89998));
+    }
+    EXPECT_LT(last, kRecords);
+    EXPECT_EQ(report.run.Row(25), "Printing record # " + std::to_string(last) + "  of  100000  records.");
   }
 }
 

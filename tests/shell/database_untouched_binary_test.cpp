@@ -97,5 +97,57 @@ TEST(DatabaseUntouched, APrinterThatIsTheDatabaseCannotBeOpened) {
   }
 }
 
+// Every screen and pause of a run, the typed name `typed` shown as `as`.
+std::string ScreensOf(const BinaryRunResult& run, const std::string& typed, const std::string& as) {
+  std::string all;
+  for (const auto* list : {&run.screens, &run.pauses}) {
+    for (std::string screen : *list) {
+      for (auto at = screen.find(typed); at != std::string::npos; at = screen.find(typed)) {
+        screen.replace(at, typed.size(), as);
+      }
+      all += screen;
+    }
+  }
+  return all;
+}
+
+// The memo file beside the database is refused as an output, and as the
+// printer, just as the database itself is: the same screens, and its bytes
+// stay as they were.
+TEST(DatabaseUntouched, TheMemoFileIsRefusedAsTheDatabaseIs) {
+  const std::string outputs[] = {
+      "2\n%s\n\n",                          // the export
+      "2\nOUT.TXT\nf\n%s\n",                // the export's description
+      "4\n3\n%s\n",                         // the structure into a file
+      "3\n2\n%s\n1\nALL\n40\nnn\n\nn\n\n",  // the report into a file
+  };
+  for (const std::string& output : outputs) {
+    std::string screens[2];
+    for (int memo = 0; memo < 2; ++memo) {
+      TempDir dir;
+      HandOverDatabase(dir);
+      dir.Write("staff.dbt", std::string(1024, 'm'));
+      const std::string name = memo ? "STAFF.DBT" : "STAFF.DBF";
+      const auto at = output.find("%s");
+      const std::string keys = output.substr(0, at) + name + output.substr(at + 2);
+      SCOPED_TRACE(keys);
+      const FileState before = StateOf(dir, "staff.dbt");
+      const BinaryRunResult run = RunBinary(keys + "\n\n\n99\n");
+      screens[memo] = ScreensOf(run, "STAFF.DBT", "STAFF.DBF");
+      ExpectSameState(before, StateOf(dir, "staff.dbt"));
+    }
+    EXPECT_EQ(screens[1], screens[0]) << output;
+  }
+  for (const char* feature : {kReportOnPrinter, kListingOnPrinter}) {
+    TempDir dir;
+    HandOverDatabase(dir);
+    dir.Write("staff.dbt", std::string(1024, 'm'));
+    const FileState before = StateOf(dir, "staff.dbt");
+    const BinaryRunResult run = RunBinary(std::string(feature) + "\n\n\ne\n99\n", {{"TPUTIL_PRINTER", "STAFF.DBT"}});
+    EXPECT_EQ(GeneralReportCode(run), "68");
+    ExpectSameState(before, StateOf(dir, "staff.dbt"));
+  }
+}
+
 }  // namespace
 }  // namespace tputil

@@ -13,8 +13,8 @@ void PutUnsigned(std::string& bytes, std::size_t at, std::uint32_t value, int si
 
 }  // namespace
 
-void DbfBuilder::AddField(std::string name, char type, int width, int decimals) {
-  fields_.push_back({std::move(name), type, width, decimals});
+void DbfBuilder::AddField(std::string name, char type, int width, int decimals, unsigned flags) {
+  fields_.push_back({std::move(name), type, width, decimals, flags});
 }
 
 void DbfBuilder::AddRecord(const std::vector<std::string>& values, bool deleted) {
@@ -43,7 +43,9 @@ std::size_t DbfBuilder::RecordWidth() const {
 
 std::size_t DbfBuilder::HeaderLength() const {
   if (headerLength) return *headerLength;
-  return 32 * (fields_.size() + 1) + (terminator == Terminator::kNone ? 0 : 1);
+  const std::size_t terminated = terminator == Terminator::kNone ? 0 : 1;
+  if (form == Form::kLevel7) return 68 + 48 * fields_.size() + terminated;
+  return 32 * (fields_.size() + 1) + terminated + (form == Form::kVisual ? 263 : 0);
 }
 
 std::size_t DbfBuilder::RecordOffset(std::int64_t number) const {
@@ -62,13 +64,14 @@ std::string DbfBuilder::Build() const {
   PutUnsigned(bytes, 10, recordLength.value_or(static_cast<std::uint16_t>(RecordWidth())), 2);
   bytes[29] = static_cast<char>(languageDriver);
 
+  if (form == Form::kLevel7) {
+    bytes += driverName.substr(0, 32);
+    bytes.resize(68, '\0');
+  }
+  std::size_t offset = 1;
   for (const Field& field : fields_) {
-    std::string descriptor(32, '\0');
-    descriptor.replace(0, std::min<std::size_t>(field.name.size(), 11), field.name.substr(0, 11));
-    descriptor[11] = field.type;
-    descriptor[16] = static_cast<char>(field.width);
-    descriptor[17] = static_cast<char>(field.decimals);
-    bytes += descriptor;
+    bytes += Descriptor(field, offset);
+    offset += static_cast<std::size_t>(field.width);
   }
   if (terminator == Terminator::kCarriageReturn) bytes += '\r';
   if (terminator == Terminator::kLineFeed) bytes += '\n';
@@ -78,6 +81,25 @@ std::string DbfBuilder::Build() const {
   if (endOfFileMarker) bytes += '\x1A';
   if (truncateTo && *truncateTo < bytes.size()) bytes.resize(*truncateTo);
   return bytes;
+}
+
+std::string DbfBuilder::Descriptor(const Field& field, std::size_t offset) const {
+  if (form == Form::kLevel7) {
+    std::string descriptor(48, '\0');
+    descriptor.replace(0, std::min<std::size_t>(field.name.size(), 32), field.name.substr(0, 32));
+    descriptor[32] = field.type;
+    descriptor[33] = static_cast<char>(field.width);
+    descriptor[34] = static_cast<char>(field.decimals);
+    return descriptor;
+  }
+  std::string descriptor(32, '\0');
+  descriptor.replace(0, std::min<std::size_t>(field.name.size(), 11), field.name.substr(0, 11));
+  descriptor[11] = field.type;
+  if (form == Form::kVisual) PutUnsigned(descriptor, 12, static_cast<std::uint32_t>(offset), 4);
+  descriptor[16] = static_cast<char>(field.width);
+  descriptor[17] = static_cast<char>(field.decimals);
+  descriptor[18] = static_cast<char>(field.flags);
+  return descriptor;
 }
 
 void DbfBuilder::WriteTo(const std::string& path) const {

@@ -1,5 +1,7 @@
-// The bytes of a dBase III file, built from a list of fields and records,
-// with knobs for the oddities real files and broken files show.
+// The bytes of a dBase file, built from a list of fields and records, with
+// knobs for the oddities real files and broken files show: dBase III by
+// default, or the level-7 form (48-byte descriptors) or the Visual FoxPro
+// form (field offsets and flags, a 263-byte backlink).
 //
 //   DbfBuilder b;
 //   b.AddField("NAME", 'C', 10);
@@ -19,10 +21,12 @@ namespace tputil::testing {
 class DbfBuilder {
  public:
   enum class Terminator { kCarriageReturn, kLineFeed, kNone };
+  enum class Form { kPlain, kLevel7, kVisual };
 
   // `name` fills descriptor bytes 0-10, padded with NUL bytes; an 11th
   // character lands in the name terminator byte, as some writers leave it.
-  void AddField(std::string name, char type, int width, int decimals = 0);
+  // In the level-7 form the name has 32 bytes. `flags` are Visual FoxPro's.
+  void AddField(std::string name, char type, int width, int decimals = 0, unsigned flags = 0);
 
   // One value per field, cut or padded to the field's width: right-aligned
   // for N and F fields, left-aligned for the others. The flag is "*" for a
@@ -35,6 +39,9 @@ class DbfBuilder {
 
   // Header byte 0.
   unsigned char version = 3;
+  Form form = Form::kPlain;
+  // The level-7 form's language-driver name, header bytes 32-63.
+  std::string driverName;
   // Header bytes 4-7; the number of records added when unset.
   std::optional<std::uint32_t> recordCount;
   // Header bytes 8-9, also where the records are put: the header is padded
@@ -67,7 +74,10 @@ class DbfBuilder {
     char type;
     int width;
     int decimals;
+    unsigned flags;
   };
+
+  std::string Descriptor(const Field& field, std::size_t offset) const;
 
   std::size_t HeaderLength() const;
 

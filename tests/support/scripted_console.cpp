@@ -1,6 +1,6 @@
 #include "support/scripted_console.h"
 
-#include "console/recovery.h"
+#include "io/recovery.h"
 
 namespace tputil::testing {
 

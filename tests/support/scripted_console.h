@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/recovery.h"
+#include "io/recovery.h"
 #include "io/settings.h"
 #include "support/manual_clock.h"
 

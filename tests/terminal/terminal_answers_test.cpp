@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include "support/temp_dir.h"
 
@@ -62,11 +63,14 @@ class AnsweringTerminal {
 
   void Type(const std::string& keys) { ::write(master_, keys.data(), keys.size()); }
 
-  // The program's exit status once it has ended; -1 while it runs on.
+  // The program's exit status once it has ended, waiting up to ten seconds;
+  // -1 while it runs on. Once the terminal has hung up a read returns at
+  // once, so the wait is by the clock, not by a count of reads: a program
+  // built with the sanitizers takes a while to end.
   int Status() {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!ended_ && std::chrono::steady_clock::now() < end) {
-      if (!ReadSome()) ::usleep(20000);
+      if (!ReadSome()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
       int status = 0;
       if (::waitpid(child_, &status, WNOHANG) == child_) {
         ended_ = true;

@@ -2,7 +2,9 @@
 // restored when a phase ends. A phase wraps its risky work in `Guard`, which
 // installs the phase's point: a failure caught there is handled only while
 // that point is still current, and otherwise travels on to the top of the
-// program, where the general handler or the program's end takes it.
+// program, where the general handler or the program's end takes it. It sits
+// beside the failures it catches, below the console and the features that
+// install points and the program state that holds the current one.
 #pragma once
 
 #include "io/control_flow.h"
