@@ -54,8 +54,21 @@ std::string CodePageOf(const Source& source, const Database& db) {
   return source.encoding.empty() ? CodePageOfDriver(db.state.languageDriver).name : CodePageNamed(source.encoding).name;
 }
 
-// The database written as a batch run writes it.
+// The database written by tputil --parquet; with row groups smaller than
+// the command line's, by the writer as the batch run drives it.
 void WriteParquet(const Source& source) {
+  if (source.rowGroupBytes == ParquetOptions{}.rowGroupBytes) {
+    const char* compression = source.compression == ParquetCompression::kZstd     ? "zstd"
+                              : source.compression == ParquetCompression::kSnappy ? "snappy"
+                                                                                  : "none";
+    std::vector<std::string> arguments{"--parquet", source.path.string(), "--output",
+                                       source.out,  "--compression",      compression};
+    if (!source.encoding.empty()) arguments.insert(arguments.end(), {"--encoding", source.encoding});
+    if (source.keepDeleted) arguments.push_back("--deleted");
+    const auto run = testing::RunTputil(arguments);
+    if (run.status != 0) throw std::runtime_error(run.errors);
+    return;
+  }
   OpenedDatabase opened = OpenForBatch(source.path.string());
   const std::string codePage = CodePageOf(source, opened.database);
   TextDecoder decoder(codePage);
@@ -364,8 +377,9 @@ void Judge(const char* reader, bool stats, bool exactStats) {
   for (const Source& source : Sources(dir.path())) {
     try {
       WriteParquet(source);
-    } catch (const std::exception&) {
+    } catch (const std::exception& refused) {
       // A table of no fields is refused before anything is written.
+      EXPECT_NE(std::string(refused.what()).find("has no fields"), std::string::npos) << refused.what();
       continue;
     }
     all.push_back(ExpectedOf(source));

@@ -267,8 +267,15 @@ TEST(SqliteJudges, EveryValueArrivesInTheCommandAndInPython) {
   }
   std::vector<ExpectedTable> expected;
   for (const Table& table : tables) {
-    if (ExpectedOf(table).columns.empty()) continue;  // a table of no fields is refused before it is written
-    WriteTable("all.sqlite", table);
+    std::vector<std::string> arguments{"--sqlite", "all.sqlite", table.database.string(), "--table", table.name};
+    if (!table.encoding.empty()) arguments.insert(arguments.end(), {"--encoding", table.encoding});
+    if (table.keepDeleted) arguments.push_back("--deleted");
+    const auto run = testing::RunTputil(arguments);
+    if (ExpectedOf(table).columns.empty()) {  // a table of no fields is refused before it is written
+      EXPECT_EQ(run.status, 1);
+      continue;
+    }
+    ASSERT_EQ(run.status, 0) << run.errors;
     expected.push_back(ExpectedOf(table));
   }
   if (python) {
