@@ -97,6 +97,11 @@ std::string KeepDeleted(Parse& parse, const std::string&) {
   return "";
 }
 
+std::string ReadAllRecords(Parse& parse, const std::string&) {
+  parse.line.allRecords = true;
+  return "";
+}
+
 std::string KeepAsText(Parse& parse, const std::string& value) {
   for (std::size_t start = 0; start <= value.size();) {
     const std::size_t comma = std::min(value.find(',', start), value.size());
@@ -162,6 +167,7 @@ constexpr Option kOptions[] = {
     {"--replace", false, SetReplace, Mode::kMenu, Bit(Mode::kSqlite)},
     {"--jobs", true, SetJobs, Mode::kMenu, kManyDatabases},
     {"--recursive", false, SetRecursive, Mode::kMenu, kManyDatabases},
+    {"--all-records", false, ReadAllRecords, Mode::kMenu, kNative | Bit(Mode::kSdf) | Bit(Mode::kCheck)},
 };
 
 const Option* OptionNamed(const std::string& name) {
@@ -253,7 +259,7 @@ const char* UsageText() {
          "                                 [--compression zstd|snappy|none]\n"
          "       tputil --sqlite FILE DATABASE [--table NAME] [--replace] [--deleted]\n"
          "                                 [--encoding NAME]\n"
-         "       tputil --check DATABASE\n"
+         "       tputil --check DATABASE [--all-records]\n"
          "       tputil --csv|--sav|--dta|--xpt|--check DATABASE|FOLDER... [--output FOLDER]\n"
          "                                        [--recursive] [--jobs N] ...\n"
          "       tputil --help | --version\n"
@@ -277,14 +283,17 @@ const char* UsageText() {
          "--deleted    keeps deleted records, marked in a first variable DELETED.\n"
          "--as-text    keeps the fields named as text, as they are stored.\n"
          "--check      reads the whole database and lists what is wrong in it.\n"
-         "Several databases, or a FOLDER (every .dbf in it; --recursive: and in its\n"
-         "             subfolders), are converted or checked side by side on N at\n"
+         "DATABASE|FOLDER...\n"
+         "             several databases, or every .dbf of a FOLDER (--recursive: of\n"
+         "             its subfolders too), converted or checked side by side, N at\n"
          "             once (--jobs; one a processor unless given), into the FOLDER\n"
          "             --output names (the current one unless given), each output\n"
          "             named after its database.\n"
+         "--all-records reads the records a file holds past its header's count.\n"
          "--encoding   the code page of the database's text, in place of the one\n"
-         "             its header names (CP437 when it names none); --encoding list\n"
-         "             names the code pages there are.\n";
+         "             its header or a .cpg file beside it names (else UTF-8 where\n"
+         "             the text is UTF-8, else CP437); --encoding list names the\n"
+         "             code pages there are.\n";
 }
 
 bool TakesManyDatabases(Mode mode) { return (Bit(mode) & kManyDatabases) != 0; }

@@ -55,7 +55,7 @@ bool UpperBytesAreUtf8(std::string_view text, bool& seen) {
 
 std::optional<CodePage> CodePageBeside(const std::string& database) {
   const std::optional<std::string> cpg = FileBeside(database, ".cpg");
-  if (!cpg) return std::nullopt;
+  if (!cpg || !IsRegularFile(*cpg)) return std::nullopt;
   std::ifstream in(*cpg, std::ios::binary);
   std::string text(kLongestCpg, '\0');
   in.read(text.data(), static_cast<std::streamsize>(text.size()));

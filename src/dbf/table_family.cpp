@@ -19,7 +19,6 @@ constexpr KnownVersion kVersions[] = {
     {0x02, {"dBase II", false, kPlain, kNone}},
     {0x03, {"dBase III", true, kPlain, kDbtLevel3}},
     {0x04, {"dBase 7", true, kLevel7, kDbtLevel4}},
-    {0x05, {"dBase V", false, kPlain, kNone}},
     {0x30, {"Visual FoxPro", true, kVisual, kFpt}},
     {0x31, {"Visual FoxPro (autoincrement)", true, kVisual, kFpt}},
     {0x32, {"Visual FoxPro (varchar)", true, kVisual, kFpt}},
@@ -42,6 +41,14 @@ VersionFacts FactsOfVersion(unsigned char version) {
     if (known.byte == version) return known.facts;
   }
   return {};
+}
+
+std::string VersionName(unsigned char version) {
+  char byte[8];
+  std::snprintf(byte, sizeof byte, "0x%02X", version);
+  const VersionFacts facts = FactsOfVersion(version);
+  if (!facts.family) return std::string("unknown (first byte ") + byte + ")";
+  return std::string(facts.family) + " (version byte " + byte + ")";
 }
 
 std::string VersionDescription(unsigned char version) {

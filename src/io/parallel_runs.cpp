@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sched.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -121,8 +122,16 @@ std::optional<Running> Start(std::size_t index, const std::vector<std::string>& 
   std::vector<char*> argv;
   for (const std::string& argument : command) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
+  // A signal that came between the start and the listing would miss the child.
+  sigset_t ending;
+  sigset_t before;
+  sigemptyset(&ending);
+  for (const int signal : kEndingSignals) sigaddset(&ending, signal);
+  ::pthread_sigmask(SIG_BLOCK, &ending, &before);
   Running running{index, 0, FreeSlot(), out[0], err[0], {}};
   const int error = ::posix_spawn(&running.pid, argv[0], &actions, &attributes, argv.data(), environ);
+  if (error == 0 && running.slot >= 0) g_children[running.slot].store(running.pid);
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   ::close(out[1]);
@@ -133,7 +142,6 @@ std::optional<Running> Start(std::size_t index, const std::vector<std::string>& 
     why = FailureCodeName(static_cast<int>(FailureCodeFromErrno(error, command[0])));
     return std::nullopt;
   }
-  if (running.slot >= 0) g_children[running.slot].store(running.pid);
   return running;
 }
 

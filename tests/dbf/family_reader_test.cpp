@@ -64,7 +64,7 @@ TEST(FamilyReader, TakesEveryFormOfTheFamilyAndNamesTheOnesItRefuses) {
       {0xF5, ""},
       {0xFB, ""},
       {0x02, "a dBase II file (version byte 0x02); not read"},
-      {0x05, "a dBase V file (version byte 0x05); not read"},
+      {0x05, "no dBase file (first byte 0x05); not read"},
       {0x50, "no dBase file (first byte 0x50); not read"},
       {0x00, "no dBase file (first byte 0x00); not read"},
   };
