@@ -144,7 +144,7 @@ TEST(DatabaseCheck, BytesAfterTheEndMarkAreTrailingBytes) {
   dir.Write("T.DBF", unmarked);
   const std::string output = testing::RunTputil({"--check", "T.DBF"}).output;
   EXPECT_EQ(output.substr(output.find('\n') + 1),
-            "FILE: 1 trailing byte after the last record\nFILE: 1 end-of-file mark missing\n");
+            "FILE: the end-of-file mark is missing\nFILE: 1 trailing byte after the last record\n");
 }
 
 // A field name is bytes of the file: printed raw, a control byte among them

@@ -48,10 +48,10 @@ TEST(ManyDatabases, AFolderIsConvertedFileByFileAndABrokenOneIsNamed) {
   const auto flat = testing::RunTputil({"--csv", "in", "--output", "out", "--jobs", "2"});
   EXPECT_EQ(flat.status, 1);
   EXPECT_EQ(flat.errors,
-            "2 records written to out/A.csv, 0 deleted records left out\n"
+            "2 records written to out/A.csv, 0 deleted records left out; text read as CP437 (assumed)\n"
             "PAY: 1 value of overflow stars, made missing\n"
-            "tputil: in/BROKEN.DBF: not a dBase III file\n"
-            "2 records written to out/b.csv, 0 deleted records left out\n"
+            "tputil: in/BROKEN.DBF: no dBase file (first byte 0x6E); not read\n"
+            "2 records written to out/b.csv, 0 deleted records left out; text read as CP437 (assumed)\n"
             "PAY: 1 value of overflow stars, made missing\n"
             "tputil: 3 databases: 2 written, 1 failed: in/BROKEN.DBF\n");
   EXPECT_EQ(FilesUnder(dir.path() / "out"), (std::vector<std::string>{"A.csv", "b.csv"}));

@@ -186,7 +186,7 @@ TEST(FamilyReader, DamagedFilesAreReadAsFarAsTheyGo) {
        },
        false,
        2,
-       {"5 bytes follow the end-of-file mark"}},
+       {"5 trailing bytes after the end-of-file mark"}},
       {"last record cut short",
        [](DbfBuilder& b) {
          b.endOfFileMarker = false;

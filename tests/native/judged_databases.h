@@ -101,7 +101,8 @@ inline std::optional<std::string> DateText(const std::string& stored) {
   return text.substr(0, 4) + "-" + text.substr(4, 2) + "-" + text.substr(6, 2);
 }
 
-inline std::optional<std::string> MemoText(const fs::path& database, const std::string& stored, const std::string& code_page) {
+inline std::optional<std::string> MemoText(const fs::path& database, const std::string& stored,
+                                           const std::string& code_page) {
   if (Trim(stored).empty()) return "";
   for (const auto& entry : fs::directory_iterator(database.parent_path())) {
     const std::string name = entry.path().filename().string();
@@ -170,6 +171,5 @@ inline void WriteMemos(const fs::path& folder) {
   memo.resize((memo.size() + 511) / 512 * 512, '\0');
   std::ofstream((folder / "memos.dbt").string(), std::ios::binary) << memo;
 }
-
 
 }  // namespace tputil::judged

@@ -25,10 +25,10 @@
 #include "dbf/record_walk.h"
 #include "dbf/table_reader.h"
 #include "io/text_decoder.h"
+#include "native/judged_databases.h"
 #include "native/parquet_writer.h"
 #include "native/record_cells.h"
 #include "support/command_run.h"
-#include "native/judged_databases.h"
 #include "support/dbf_builder.h"
 #include "support/real_selection.h"
 #include "support/temp_dir.h"
@@ -83,7 +83,8 @@ void WriteParquet(const Source& source) {
   RecordCells cells(columns, decoder, memo.get(), CellRules{});
   TextOutputFile out(source.out, 0, NameLookup::kExact);
   out.WriteBehind();
-  ParquetWriter writer(out, columns, {source.compression, source.path.filename().string(), codePage, source.rowGroupBytes});
+  ParquetWriter writer(out, columns,
+                       {source.compression, source.path.filename().string(), codePage, source.rowGroupBytes});
   ForEachRecord(*opened.file, opened.database.state, [&](std::string_view record) {
     if (record[0] == ' ' || source.keepDeleted) writer.WriteRow(cells.Cells(record));
   });
@@ -154,7 +155,12 @@ Expected ExpectedOf(const Source& source) {
   Database db;
   EXPECT_TRUE(LoadTable(file, db.state, db.fields));
   ComputeFieldLayout(db.state, db.fields);
-  Expected expected{source.out, source.path.filename().string(), source.rowGroupBytes == ParquetOptions{}.rowGroupBytes, CodePageOf(source, db), {}, {}};
+  Expected expected{source.out,
+                    source.path.filename().string(),
+                    source.rowGroupBytes == ParquetOptions{}.rowGroupBytes,
+                    CodePageOf(source, db),
+                    {},
+                    {}};
   if (source.keepDeleted) expected.columns.push_back({"DELETED", "BOOLEAN", 'X', 0, {}});
   std::vector<const FieldEntry*> fields;
   for (const FieldEntry& field : db.fields) {

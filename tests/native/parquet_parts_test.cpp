@@ -20,7 +20,8 @@ std::string Text(Int128 value) {
   if (value == 0) return "0";
   const bool negative = value < 0;
   std::string digits;
-  for (; value != 0; value /= 10) digits.insert(digits.begin(), static_cast<char>('0' + (negative ? -(value % 10) : value % 10)));
+  for (; value != 0; value /= 10)
+    digits.insert(digits.begin(), static_cast<char>('0' + (negative ? -(value % 10) : value % 10)));
   return (negative ? "-" : "") + digits;
 }
 
@@ -93,8 +94,7 @@ TEST(ParquetEncoding, HybridLaysOutRunsAndPackedGroups) {
   const Case cases[] = {
       {"one run", std::vector<std::uint32_t>(300, 1), 1, "\xD8\x04\x01"},
       {"short: one packed group, padded", {1, 0, 1}, 1, "\x03\x05"},
-      {"packed then a run", {1, 2, 3, 0, 1, 2, 3, 0, 5, 5, 5, 5, 5, 5, 5, 5, 5}, 3,
-       "\x03\xD1\x10\x0D\x12\x05"},
+      {"packed then a run", {1, 2, 3, 0, 1, 2, 3, 0, 5, 5, 5, 5, 5, 5, 5, 5, 5}, 3, "\x03\xD1\x10\x0D\x12\x05"},
       {"run values of two bytes", std::vector<std::uint32_t>(8, 0x1234), 13, "\x10\x34\x12"},
   };
   for (const Case& c : cases) {

@@ -33,7 +33,10 @@ using namespace judged;
 
 struct Table {
   Table(fs::path database_, std::string name_, bool keepDeleted_ = false, std::string encoding_ = {})
-      : database(std::move(database_)), name(std::move(name_)), keepDeleted(keepDeleted_), encoding(std::move(encoding_)) {}
+      : database(std::move(database_)),
+        name(std::move(name_)),
+        keepDeleted(keepDeleted_),
+        encoding(std::move(encoding_)) {}
   fs::path database;
   std::string name;
   bool keepDeleted = false;
@@ -129,10 +132,9 @@ ExpectedTable ExpectedOf(const Table& table) {
   for (const FieldEntry& field : db.fields) {
     if (field.width <= 0) continue;
     const bool real = field.type == 'F' || (field.type == 'N' && field.decimals > 0);
-    const bool integer = (field.type == 'N' && field.decimals == 0 && field.width <= 18) ||
-                         (field.type == 'L' && field.width == 1);
-    expected.columns.emplace_back(ToUtf8(TrimEnd(field.name), codePage),
-                                  real ? "REAL" : integer ? "INTEGER" : "TEXT");
+    const bool integer =
+        (field.type == 'N' && field.decimals == 0 && field.width <= 18) || (field.type == 'L' && field.width == 1);
+    expected.columns.emplace_back(ToUtf8(TrimEnd(field.name), codePage), real ? "REAL" : integer ? "INTEGER" : "TEXT");
   }
   // A name met before, in any case of its letters, takes "_2", "_3", ...
   std::set<std::string> taken;
@@ -196,8 +198,8 @@ ExpectedTable ReadWithCommand(const std::string& file, const ExpectedTable& tabl
   std::string literal = "'";
   for (const char c : table.name) literal += c == '\'' ? std::string("''") : std::string(1, c);
   literal += "'";
-  const auto columns =
-      testing::RunCommand({"sqlite3", "-batch", file, "SELECT name || '|' || type FROM pragma_table_info(" + literal + ")"});
+  const auto columns = testing::RunCommand(
+      {"sqlite3", "-batch", file, "SELECT name || '|' || type FROM pragma_table_info(" + literal + ")"});
   EXPECT_EQ(columns.status, 0) << columns.errors;
   std::string cells;
   std::size_t count = 0;
@@ -207,7 +209,8 @@ ExpectedTable ReadWithCommand(const std::string& file, const ExpectedTable& tabl
     cells += std::string(count++ ? ", " : "") + "typeof(" + c + ") || ':' || CASE typeof(" + c +
              ") WHEN 'real' THEN printf('%!.17g', " + c + ") ELSE hex(" + c + ") END";
   }
-  const auto rows = testing::RunCommand({"sqlite3", "-batch", file, "SELECT " + cells + " FROM " + Quote(table.name) + " ORDER BY rowid"});
+  const auto rows = testing::RunCommand(
+      {"sqlite3", "-batch", file, "SELECT " + cells + " FROM " + Quote(table.name) + " ORDER BY rowid"});
   EXPECT_EQ(rows.status, 0) << rows.errors;
   std::size_t lines = 0;
   for (const char c : rows.output) lines += c == '\n';
@@ -284,7 +287,8 @@ TEST(SqliteJudges, EveryValueArrivesInTheCommandAndInPython) {
     for (const ExpectedTable& table : expected) arguments.push_back(table.name);
     const auto run = testing::RunCommand(arguments);
     ASSERT_EQ(run.status, 0) << run.errors;
-    for (const ExpectedTable& table : expected) Compare(table, ReadOutput(dir.Read(table.name + ".judged"), table.name));
+    for (const ExpectedTable& table : expected)
+      Compare(table, ReadOutput(dir.Read(table.name + ".judged"), table.name));
   }
   if (command) {
     for (const ExpectedTable& table : expected) Compare(table, ReadWithCommand("all.sqlite", table));
