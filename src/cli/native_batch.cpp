@@ -119,7 +119,8 @@ class NativeExport {
   Outcome Run() {
     CellRules rules;
     rules.textLimit = TextLimit(format_);
-    rules.numberValues = format_ != NativeFormat::kCsv;
+    // A Parquet file builds its numbers from their stored text.
+    rules.numberValues = format_ != NativeFormat::kCsv && format_ != NativeFormat::kParquet;
     rules.earliestDate = EarliestDate(format_);
     RecordCells cells(columns_, decoder_, memo_.get(), rules);
     if (format_ == NativeFormat::kSqlite) return WriteTable(cells);

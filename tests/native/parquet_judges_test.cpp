@@ -80,7 +80,9 @@ void WriteParquet(const Source& source) {
     throw std::runtime_error("no fields");
   }
   std::unique_ptr<MemoFile> memo = MemoFile::Beside(source.path.string());
-  RecordCells cells(columns, decoder, memo.get(), CellRules{});
+  CellRules rules;
+  rules.numberValues = false;
+  RecordCells cells(columns, decoder, memo.get(), rules);
   TextOutputFile out(source.out, 0, NameLookup::kExact);
   out.WriteBehind();
   ParquetWriter writer(out, columns,
