@@ -54,9 +54,10 @@ std::string CodePageOf(const Source& source, const Database& db) {
   return source.encoding.empty() ? CodePageOfDriver(db.state.languageDriver).name : CodePageNamed(source.encoding).name;
 }
 
-// The database written by tputil --parquet; with row groups smaller than
-// the command line's, by the writer as the batch run drives it.
-void WriteParquet(const Source& source) {
+// The database written by tputil --parquet, and what it said on standard
+// error; with row groups smaller than the command line's, by the writer as
+// the batch run drives it.
+std::string WriteParquet(const Source& source) {
   if (source.rowGroupBytes == ParquetOptions{}.rowGroupBytes) {
     const char* compression = source.compression == ParquetCompression::kZstd     ? "zstd"
                               : source.compression == ParquetCompression::kSnappy ? "snappy"
@@ -67,7 +68,7 @@ void WriteParquet(const Source& source) {
     if (source.keepDeleted) arguments.push_back("--deleted");
     const auto run = testing::RunTputil(arguments);
     if (run.status != 0) throw std::runtime_error(run.errors);
-    return;
+    return run.errors;
   }
   OpenedDatabase opened = OpenForBatch(source.path.string());
   const std::string codePage = CodePageOf(source, opened.database);
@@ -92,6 +93,7 @@ void WriteParquet(const Source& source) {
   });
   writer.Finish();
   out.Close();
+  return "";
 }
 
 // A column as the judges should report it: its type and every value as text.
@@ -384,7 +386,13 @@ void Judge(const char* reader, bool stats, bool exactStats) {
   std::vector<std::string> command = {"node", (kJudges / "read.mjs").string(), reader};
   for (const Source& source : Sources(dir.path())) {
     try {
-      WriteParquet(source);
+      const std::string summary = WriteParquet(source);
+      if (source.out == "odd.parquet") {
+        // More places than the field's decimals are rounded; more digits than it holds, missing.
+        EXPECT_NE(summary.find("\nAMOUNT: 1 rounded to the field's 2 decimals\n"), std::string::npos) << summary;
+        EXPECT_NE(summary.find("\nBIG: 1 with more digits than the field holds, made missing\n"), std::string::npos)
+            << summary;
+      }
     } catch (const std::exception& refused) {
       // A table of no fields is refused before anything is written.
       EXPECT_NE(std::string(refused.what()).find("has no fields"), std::string::npos) << refused.what();

@@ -112,7 +112,9 @@ std::string Expect(const FieldEntry& field, const std::string& stored, const Tab
       }
       if (field.type == 'F' || field.decimals > 0) return Real(value);
       if (field.width > 18) return "text:" + Hex(trimmed);
-      if (value == std::floor(value)) return "integer:" + Hex(*DecimalText(trimmed, 0, 18));
+      // A whole number of up to 18 digits is an INTEGER; another a REAL.
+      const std::optional<std::string> whole = DecimalText(trimmed, 0, 18);
+      if (value == std::floor(value) && whole) return "integer:" + Hex(*whole);
       return Real(value);
     }
     default: break;
