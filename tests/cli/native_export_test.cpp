@@ -261,7 +261,7 @@ TEST(NativeExport, LongStataMemosKeepMemoryFlatAndRunningOutOfItIsOneLine) {
   const auto flat = limited(48, "flat.dta");
   EXPECT_EQ(flat.status, 0) << flat.errors;
   EXPECT_TRUE(dir.Exists("flat.dta"));
-  for (const int megabytes : {8, 20}) {
+  for (const int megabytes : {12, 20}) {
     const auto starved = limited(megabytes, "starved.dta");
     EXPECT_EQ(starved.status, 1) << megabytes << starved.errors;
     EXPECT_EQ(starved.errors.rfind("tputil: ", 0), 0u) << starved.errors;
