@@ -41,7 +41,7 @@ class DatabaseCheck {
         decoder_(codePage_.name) {
     std::vector<std::string> names;
     for (const FieldEntry& field : fields_) names.push_back(field.name);
-    columns_ = NativeColumns(fields_, names, NativeFormat::kCsv, false);
+    columns_ = NativeColumns(fields_, names, NativeFormat::kCsv, false, opened.opening.facts.form);
     for (const Column& column : columns_) {
       if (column.kind == ValueKind::kMemo) {
         memo_ = BatchMemoFile(opened);
@@ -63,6 +63,9 @@ class DatabaseCheck {
 
     CellRules rules;
     rules.countControls = true;
+    rules.form = opened_.opening.facts.form;
+    const NullFlags nulls(fields_);
+    if (nulls.any()) rules.nullFlags = &nulls;
     RecordCells cells(columns_, decoder_, memo_.get(), rules);
     ForEachRecord(*opened_.file, state_, [&](std::string_view record) { cells.Cells(record); });
 

@@ -82,7 +82,7 @@ class NativeExport {
       names.emplace_back();
       decoder_.Decode(field.name, names.back());
     }
-    columns_ = NativeColumns(fields, names, format_, line.deleted);
+    columns_ = NativeColumns(fields, names, format_, line.deleted, opened_.opening.facts.form, &leftOut_);
     KeepAsText(line.asText);
     // The packages open no file of no variables, and the flag alone says nothing.
     const bool noFields = std::none_of(columns_.begin(), columns_.end(), [](const Column& c) { return c.field; });
@@ -105,6 +105,8 @@ class NativeExport {
     rules.textLimit = TextLimit(format_);
     rules.numberValues = format_ != NativeFormat::kCsv;
     rules.earliestDate = EarliestDate(format_);
+    rules.form = opened_.opening.facts.form;
+    if (nulls_.any()) rules.nullFlags = &nulls_;
     RecordCells cells(columns_, decoder_, memo_.get(), rules);
     // Written under a temporary name and put in place once whole: a file
     // cut short is of no use to a package, and would pass for whole.
@@ -132,6 +134,13 @@ class NativeExport {
                  static_cast<long long>(outcome.written), outputName_.c_str(), static_cast<long long>(outcome.leftOut),
                  VisibleText(codePage_.name).c_str(), SourceWords(codePage_.source));
     if (memoLooked_ && !memo_) std::fprintf(stderr, "%s\n", NoMemoFile(opened_).c_str());
+    if (memo_ && memo_->cut() > 0) {
+      std::fprintf(stderr, "%lld memos cut at %zu bytes, where no end was found\n",
+                   static_cast<long long>(memo_->cut()), MemoFile::kLongestMemo);
+    }
+    std::string leftOut;
+    for (const std::string& name : leftOut_) leftOut += (leftOut.empty() ? "" : ", ") + VisibleText(name);
+    if (!leftOut.empty()) std::fprintf(stderr, "left out, holding bytes that are no text: %s\n", leftOut.c_str());
     const FaultContext context{codePage_.name, TextLimit(format_), DateText(EarliestDate(format_))};
     for (std::size_t i = 0; i < columns_.size(); ++i) {
       const std::string text = NativeFaultSummary(counts_[i], context);
@@ -215,7 +224,9 @@ class NativeExport {
   OpenedDatabase opened_;
   CodePage codePage_;
   TextDecoder decoder_;
+  NullFlags nulls_{opened_.database.fields};
   std::vector<Column> columns_;
+  std::vector<std::string> leftOut_;  // fields of bytes that are no text
   std::unique_ptr<MemoFile> memo_;
   bool memoLooked_ = false;
   std::string outputName_;

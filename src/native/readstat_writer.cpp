@@ -27,6 +27,8 @@ struct FormatEntry {
   std::string (*numberFormat)(const FieldEntry& field);
   const char* dateFormat;
   double (*dateValue)(double daysSince1960);
+  const char* dateTimeFormat;
+  double (*dateTimeValue)(double secondsSince1960);
   readstat_type_t truthType;  // the type a truth value (and the DELETED flag) is stored as
   bool truthLabels;           // whether truth values are labelled "true" and "false"
   const char* flagFormat;     // the format of a truth value and of DELETED; none when empty
@@ -35,6 +37,9 @@ struct FormatEntry {
 
 double DaysAsThey(double days) { return days; }
 double SpssSeconds(double days) { return (days + kSpssDaysBefore1960) * kSecondsPerDay; }
+double SecondsAsThey(double seconds) { return seconds; }
+double SpssDateTime(double seconds) { return seconds + kSpssDaysBefore1960 * kSecondsPerDay; }
+double StataMilliseconds(double seconds) { return seconds * 1000; }
 
 std::string SasNumberFormat(const FieldEntry& field) {
   return std::to_string(field.width) + "." + std::to_string(std::min(field.decimals, kMostDecimals));
@@ -47,6 +52,8 @@ const FormatEntry& EntryOf(NativeFormat format) {
                                SpssNumberFormat,
                                "DATE11",
                                SpssSeconds,
+                               "DATETIME23.3",
+                               SpssDateTime,
                                READSTAT_TYPE_DOUBLE,
                                true,
                                "F1.0",
@@ -58,6 +65,8 @@ const FormatEntry& EntryOf(NativeFormat format) {
                                StataNumberFormat,
                                "%td",
                                DaysAsThey,
+                               "%tc",
+                               StataMilliseconds,
                                READSTAT_TYPE_INT8,
                                true,
                                "",
@@ -72,6 +81,8 @@ const FormatEntry& EntryOf(NativeFormat format) {
                                SasNumberFormat,
                                "DATE9",
                                DaysAsThey,
+                               "DATETIME23.3",
+                               SecondsAsThey,
                                READSTAT_TYPE_DOUBLE,
                                false,
                                "",
@@ -87,6 +98,19 @@ const FormatEntry& EntryOf(NativeFormat format) {
 
 bool IsText(const Column& column) {
   return !column.deletedFlag && (column.kind == ValueKind::kText || column.kind == ValueKind::kMemo);
+}
+
+// The field as a number format shows it: the family's binary numbers by
+// the digits they can hold, currency with its four places.
+FieldEntry ShownAs(const Column& column) {
+  FieldEntry shown = *column.field;
+  switch (column.family) {
+    case FamilyKind::kInteger: shown.width = 11, shown.decimals = 0; break;
+    case FamilyKind::kCurrency: shown.width = 20, shown.decimals = 4; break;
+    case FamilyKind::kDouble: shown.width = 20, shown.decimals = std::min(shown.decimals, 15); break;
+    default: break;
+  }
+  return shown;
 }
 
 bool IsTruthValue(const Column& column) { return !column.deletedFlag && column.kind == ValueKind::kLogical; }
@@ -154,9 +178,11 @@ struct ReadStatWriter::Session {
     if (column.deletedFlag || IsTruthValue(column)) {
       if (*entry.flagFormat != '\0') readstat_variable_set_format(variable, entry.flagFormat);
     } else if (column.kind == ValueKind::kNumber) {
-      readstat_variable_set_format(variable, entry.numberFormat(*column.field).c_str());
+      readstat_variable_set_format(variable, entry.numberFormat(ShownAs(column)).c_str());
     } else if (column.kind == ValueKind::kDate) {
       readstat_variable_set_format(variable, entry.dateFormat);
+    } else if (column.kind == ValueKind::kDateTime) {
+      readstat_variable_set_format(variable, entry.dateTimeFormat);
     }
   }
 
@@ -211,6 +237,11 @@ struct ReadStatWriter::Session {
       case Cell::Kind::kDate:
         Check(readstat_insert_double_value(writer, variable, entry.dateValue(DaysSince1960(cell.date))));
         break;
+      case Cell::Kind::kDateTime: {
+        const double seconds = SecondsSince1960(DateTime{cell.date, cell.millisecond});
+        Check(readstat_insert_double_value(writer, variable, entry.dateTimeValue(seconds)));
+        break;
+      }
     }
   }
 };

@@ -54,6 +54,7 @@ std::string StataDictionary(const ReaderSource& source) {
         afterwards += "*   generate " + name + "_d = date(" + name + ", \"YMD\")\n";
         afterwards += "*   format " + name + "_d %td\n";
         break;
+      case ValueKind::kDateTime:  // never in an SDF file, which holds text as stored
       case ValueKind::kText:
       case ValueKind::kMemo:
       case ValueKind::kLogical: text += "  str " + name + " " + StringColumns(field) + "\n"; break;
