@@ -10,6 +10,7 @@
 #include "cli/places.h"
 #include "dbf/code_page.h"
 #include "dbf/field_values.h"
+#include "dbf/header_layout.h"
 #include "dbf/memo_file.h"
 #include "dbf/record_walk.h"
 #include "dbf/table_family.h"
@@ -25,7 +26,7 @@ namespace {
 std::int64_t HeaderLengthFor(HeaderForm form, std::int64_t fields) {
   switch (form) {
     case HeaderForm::kLevel7: return 68 + 48 * fields + 1;
-    case HeaderForm::kVisual: return 32 * (fields + 1) + 1 + 263;
+    case HeaderForm::kVisual: return 32 * (fields + 1) + 1 + static_cast<std::int64_t>(dbf_layout::kBacklinkLength);
     case HeaderForm::kPlain: break;
   }
   return 32 * (fields + 1) + 1;
@@ -84,7 +85,11 @@ class DatabaseCheck {
     }
     const std::int64_t expected_header =
         HeaderLengthFor(opened_.opening.facts.form, static_cast<std::int64_t>(fields_.size()));
-    if (state_.headerLength != expected_header) {
+    // FoxPro's writers may leave the backlink's room in a table of theirs too.
+    const bool fox_room =
+        opened_.opening.facts.memo == MemoLayout::kFpt &&
+        state_.headerLength == expected_header + static_cast<std::int64_t>(dbf_layout::kBacklinkLength);
+    if (state_.headerLength != expected_header && !fox_room) {
       found = true;
       std::printf("FILE: header length %lld disagrees with %lld fields, which take %lld bytes\n",
                   static_cast<long long>(state_.headerLength), static_cast<long long>(fields_.size()),
