@@ -1,5 +1,6 @@
 #include "dbf/code_page_choice.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "dbf/file_beside.h"
@@ -17,25 +18,38 @@ bool HoldsText(const FieldEntry& field, bool memo) {
   return field.type == (memo ? 'M' : 'C') && (field.flags & dbf_layout::field_flag::kBinary) == 0 && field.width > 0;
 }
 
+// Whether the text and memo fields of `record` look like UTF-8, setting
+// `seen` at a byte above 0x7F.
+bool RecordLooksUtf8(std::string_view record, const FieldTable& fields, MemoFile* memo, bool& seen) {
+  for (const FieldEntry& field : fields) {
+    const bool in_memo = memo && HoldsText(field, true);
+    if (!in_memo && !HoldsText(field, false)) continue;
+    if (static_cast<std::size_t>(field.start + field.width) > record.size()) continue;
+    const std::string_view stored =
+        record.substr(static_cast<std::size_t>(field.start), static_cast<std::size_t>(field.width));
+    if (!in_memo) {
+      if (!UpperBytesAreUtf8(stored, seen)) return false;
+    } else if (const std::optional<std::string> text = MemoFile::TextIn(memo, stored)) {
+      if (!UpperBytesAreUtf8(*text, seen)) return false;
+    }
+  }
+  return true;
+}
+
 // Whether the text and memo fields of every record look like UTF-8, with at
-// least one byte above 0x7F among them.
+// least one byte above 0x7F among them. The walk stops at the first record
+// that does not.
 bool TextLooksUtf8(BlockFile& file, const DatabaseState& state, const FieldTable& fields, MemoFile* memo) {
   bool seen = false;
-  bool valid = true;
-  ForEachRecord(file, state, [&](std::string_view record) {
-    for (const FieldEntry& field : fields) {
-      const bool in_memo = memo && HoldsText(field, true);
-      if (!valid || (!in_memo && !HoldsText(field, false))) continue;
-      if (static_cast<std::size_t>(field.start + field.width) > record.size()) continue;
-      const std::string_view stored =
-          record.substr(static_cast<std::size_t>(field.start), static_cast<std::size_t>(field.width));
-      if (in_memo) {
-        const std::optional<std::string> text = MemoFile::TextIn(memo, stored);
-        valid = !text || UpperBytesAreUtf8(*text, seen);
-      } else {
-        valid = UpperBytesAreUtf8(stored, seen);
-      }
+  CurrentRecord scratch;
+  const auto width = static_cast<std::size_t>(state.recordWidth);
+  const bool valid = ForEachRecordRun(file, state, scratch, 1, [&](std::int64_t, std::string_view records) {
+    std::int64_t taken = 0;
+    for (std::size_t at = 0; at + width <= records.size(); at += width) {
+      ++taken;
+      if (!RecordLooksUtf8(records.substr(at, width), fields, memo, seen)) return RecordsTaken{taken, false};
     }
+    return RecordsTaken{std::max<std::int64_t>(taken, 1), true};
   });
   return valid && seen;
 }

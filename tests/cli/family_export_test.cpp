@@ -3,6 +3,7 @@
 // field and a memo file of its own.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "dbf/header_layout.h"
@@ -76,6 +77,19 @@ TEST(FamilyExport, AVisualFoxProTableArrivesWithItsTypesNullsAndMemos) {
   EXPECT_EQ(sdf.errors,
             "tputil: FOX.DBF: has fields an SDF file cannot hold: COUNT (I), PAY (Y), SEEN (T), SCORE (B), CODE (V), "
             "PHOTO (G), NOTE (M), _NullFlags (0); --csv, --sav, --dta and --xpt read them\n");
+}
+
+TEST(FamilyExport, AMemoFileThatIsNoRegularFileIsSaidToBeNone) {
+  testing::TempDir dir;
+  testing::DbfBuilder notes;
+  notes.version = 0x83;
+  notes.AddField("NOTE", 'M', 10);
+  notes.AddRecord({"1"});
+  notes.WriteTo(dir / "NOTES.DBF");
+  std::filesystem::create_directory(dir / "notes.dbt");
+  const auto run = testing::RunTputil({"--csv", "NOTES.DBF"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_NE(run.errors.find("\nnotes.dbt is not a memo file\n"), std::string::npos) << run.errors;
 }
 
 }  // namespace family_export_test
