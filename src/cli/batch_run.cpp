@@ -6,6 +6,7 @@
 
 #include "cli/batch_error.h"
 #include "cli/database_check.h"
+#include "cli/many_databases.h"
 #include "cli/native_batch.h"
 #include "cli/output_names.h"
 #include "cli/places.h"
@@ -69,7 +70,7 @@ int RunStructureListing(const CommandLine& line) {
     if (line.output) {
       RefuseOutputs({{*line.output, "the output"}}, inputs);
       StagedOutput listing(*line.output, places::kBatchStructureFile);
-      WriteStructureListing(nullptr, &listing.file(), opened.database);
+      WriteStructureListing(nullptr, &listing.file(), opened.database, ListedNames::kVisible);
       listing.Close();
       listing.PutInPlace();
       return 0;
@@ -78,7 +79,7 @@ int RunStructureListing(const CommandLine& line) {
     const int copy = ::dup(STDOUT_FILENO);
     if (copy < 0) throw BatchError{"standard output", "cannot be written"};
     TextOutputFile listing(copy, "standard output");
-    WriteStructureListing(nullptr, &listing, opened.database);
+    WriteStructureListing(nullptr, &listing, opened.database, ListedNames::kVisible);
     listing.Close();
     return 0;
   });
@@ -126,6 +127,7 @@ int RunBatchMode(const CommandLine& line, Clock& clock) {
   RemoveTemporariesOnSignals();
   const BatchMode* batch = BatchModeOf(line.mode);
   if (batch == nullptr) return 2;
+  if (IsManyDatabases(line)) return RunManyDatabases(line);
   // Standard output sent into the database (`>> X.DBF`) would change it.
   if (!line.database.empty()) {
     const int refused = ReportingFailures(line.mode == Mode::kCheck ? kCheckNotWritten : 1, [&] {

@@ -31,8 +31,25 @@ struct Option {
 };
 
 std::string SetDatabase(Parse& parse, const std::string& value) {
-  if (!parse.line.database.empty()) return "more than one database: " + value;
-  parse.line.database = value;
+  if (parse.line.database.empty()) parse.line.database = value;
+  parse.line.databases.push_back(value);
+  return "";
+}
+
+std::string SetJobs(Parse& parse, const std::string& value) {
+  constexpr unsigned kMostJobs = 1024;
+  unsigned jobs = 0;
+  for (const char c : value) {
+    if (c < '0' || c > '9' || jobs > kMostJobs) return "--jobs is a number from 1 to 1024, not " + value;
+    jobs = jobs * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (jobs < 1 || jobs > kMostJobs) return "--jobs is a number from 1 to 1024, not " + value;
+  parse.line.jobs = jobs;
+  return "";
+}
+
+std::string SetRecursive(Parse& parse, const std::string&) {
+  parse.line.recursive = true;
   return "";
 }
 
@@ -96,6 +113,8 @@ std::string KeepAsText(Parse& parse, const std::string& value) {
 }
 
 constexpr unsigned kNative = Bit(Mode::kCsv) | Bit(Mode::kSav) | Bit(Mode::kDta) | Bit(Mode::kXpt);
+// The modes that take several databases, and folders of them.
+constexpr unsigned kManyDatabases = kNative | Bit(Mode::kCheck);
 
 constexpr Option kOptions[] = {
     {"--sdf", true, SetDatabase, Mode::kSdf, 0},
@@ -114,6 +133,8 @@ constexpr Option kOptions[] = {
     {"--encoding", true, SetEncoding, Mode::kMenu, Bit(Mode::kSdf) | kNative},
     {"--deleted", false, KeepDeleted, Mode::kMenu, kNative},
     {"--as-text", true, KeepAsText, Mode::kMenu, kNative},
+    {"--jobs", true, SetJobs, Mode::kMenu, kManyDatabases},
+    {"--recursive", false, SetRecursive, Mode::kMenu, kManyDatabases},
     {"--all-records", false, ReadAllRecords, Mode::kMenu, kNative | Bit(Mode::kSdf) | Bit(Mode::kCheck)},
 };
 
@@ -184,6 +205,12 @@ std::string TakeOption(const std::vector<std::string>& arguments, std::size_t& i
     parse.modeGiven = true;
   }
   given.push_back(option);
+  if (option->selects != Mode::kMenu) {
+    parse.line.modeOption = name;
+  } else if (option->set != SetOutput && option->set != SetJobs && option->set != SetRecursive) {
+    parse.line.perDatabaseOptions.push_back(name);
+    if (option->takesValue) parse.line.perDatabaseOptions.push_back(value);
+  }
   if (databaseAfterEnd) return "";
   return option->set ? option->set(parse, value) : "";
 }
@@ -197,6 +224,8 @@ const char* UsageText() {
          "       tputil --csv|--sav|--dta|--xpt DATABASE [--output FILE] [--deleted]\n"
          "                                        [--encoding NAME] [--as-text FIELD,...]\n"
          "       tputil --check DATABASE [--all-records]\n"
+         "       tputil --csv|--sav|--dta|--xpt|--check DATABASE|FOLDER... [--output FOLDER]\n"
+         "                                        [--recursive] [--jobs N] ...\n"
          "       tputil --help | --version\n"
          "\n"
          "Without options, the menu; with DATABASE, the menu on that database.\n"
@@ -212,12 +241,20 @@ const char* UsageText() {
          "--deleted    keeps deleted records, marked in a first variable DELETED.\n"
          "--as-text    keeps the fields named as text, as they are stored.\n"
          "--check      reads the whole database and lists what is wrong in it.\n"
+         "DATABASE|FOLDER...\n"
+         "             several databases, or every .dbf of a FOLDER (--recursive: of\n"
+         "             its subfolders too), converted or checked side by side, N at\n"
+         "             once (--jobs; one a processor unless given), into the FOLDER\n"
+         "             --output names (the current one unless given), each output\n"
+         "             named after its database.\n"
          "--all-records reads the records a file holds past its header's count.\n"
          "--encoding   the code page of the database's text, in place of the one\n"
          "             its header or a .cpg file beside it names (else UTF-8 where\n"
          "             the text is UTF-8, else CP437); --encoding list names the\n"
          "             code pages there are.\n";
 }
+
+bool TakesManyDatabases(Mode mode) { return (Bit(mode) & kManyDatabases) != 0; }
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   Parse parse;
@@ -245,6 +282,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   const Mode mode = parse.line.mode;
   if ((mode == Mode::kHelp || mode == Mode::kVersion) && !parse.line.database.empty()) {
     return fail("--help and --version take no database");
+  }
+  if (parse.line.databases.size() > 1 && !(Bit(mode) & kManyDatabases)) {
+    return fail("more than one database: " + parse.line.databases[1]);
   }
   return {std::move(parse.line), ""};
 }

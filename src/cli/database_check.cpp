@@ -10,7 +10,6 @@
 #include "cli/places.h"
 #include "dbf/code_page.h"
 #include "dbf/field_values.h"
-#include "dbf/header_layout.h"
 #include "dbf/memo_file.h"
 #include "dbf/record_walk.h"
 #include "dbf/table_family.h"
@@ -21,16 +20,6 @@
 
 namespace tputil {
 namespace {
-
-// The header length a field list of `fields` descriptors takes in `form`.
-std::int64_t HeaderLengthFor(HeaderForm form, std::int64_t fields) {
-  switch (form) {
-    case HeaderForm::kLevel7: return 68 + 48 * fields + 1;
-    case HeaderForm::kVisual: return 32 * (fields + 1) + 1 + static_cast<std::int64_t>(dbf_layout::kBacklinkLength);
-    case HeaderForm::kPlain: break;
-  }
-  return 32 * (fields + 1) + 1;
-}
 
 class DatabaseCheck {
  public:
@@ -83,13 +72,8 @@ class DatabaseCheck {
       std::printf("FILE: %s\n", finding.c_str());
       found = true;
     }
-    const std::int64_t expected_header =
-        HeaderLengthFor(opened_.opening.facts.form, static_cast<std::int64_t>(fields_.size()));
-    // FoxPro's writers may leave the backlink's room in a table of theirs too.
-    const bool fox_room =
-        opened_.opening.facts.memo == MemoLayout::kFpt &&
-        state_.headerLength == expected_header + static_cast<std::int64_t>(dbf_layout::kBacklinkLength);
-    if (state_.headerLength != expected_header && !fox_room) {
+    const std::int64_t expected_header = HeaderLengthFor(opened_.opening.facts, fields_.size());
+    if (!HeaderLengthFits(opened_.opening.facts, fields_.size(), state_.headerLength)) {
       found = true;
       std::printf("FILE: header length %lld disagrees with %lld fields, which take %lld bytes\n",
                   static_cast<long long>(state_.headerLength), static_cast<long long>(fields_.size()),

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "cli/batch_error.h"
@@ -27,6 +29,7 @@
 #include "native/native_columns.h"
 #include "native/readstat_writer.h"
 #include "native/record_cells.h"
+#include "native/stata_long_texts.h"
 #include "programs/variable_names.h"
 
 namespace tputil {
@@ -59,11 +62,19 @@ std::string TableName(const std::string& database) {
   return DataSetName(BaseName(FilePart(database)), Naming::kTransport);
 }
 
+// The folder of the file `name`, where its temporaries go.
+std::string FolderOf(const std::string& name) {
+  const auto slash = name.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : name.substr(0, slash);
+}
+
 bool IsDeleted(std::string_view record) { return !record.empty() && record[0] != ' '; }
 
 struct Outcome {
   std::int64_t written = 0;
   std::int64_t leftOut = 0;
+  std::int64_t unseen = 0;  // the last rows, blank, that readers take for padding
 };
 
 class NativeExport {
@@ -75,7 +86,7 @@ class NativeExport {
         opened_(OpenForBatch(line.database, {line.allRecords})),
         codePage_(BatchCodePage(line, opened_)),
         decoder_(codePage_.name) {
-    if (!decoder_.valid()) throw BatchError{*line.encoding, "not a code page this system converts"};
+    if (!decoder_.valid()) throw BatchError{codePage_.name, "not a code page this system converts"};
     const FieldTable& fields = opened_.database.fields;
     std::vector<std::string> names;
     for (const FieldEntry& field : fields) {
@@ -123,6 +134,10 @@ class NativeExport {
       throw NothingWritten(out, ErrorOf(failure));
     } catch (const BatchError& error) {
       throw NothingWritten(out, error);
+    } catch (const std::bad_alloc&) {
+      throw NothingWritten(out, BatchError{outputName_, "out of memory"});
+    } catch (const std::system_error& error) {  // a thread the writing needs could not start
+      throw NothingWritten(out, BatchError{outputName_, std::string("out of resources: ") + error.what()});
     }
     counts_ = cells.counts();
     return outcome;
@@ -141,6 +156,12 @@ class NativeExport {
     std::string leftOut;
     for (const std::string& name : leftOut_) leftOut += (leftOut.empty() ? "" : ", ") + VisibleText(name);
     if (!leftOut.empty()) std::fprintf(stderr, "left out, holding bytes that are no text: %s\n", leftOut.c_str());
+    if (outcome.unseen > 0) {
+      const std::string last =
+          outcome.unseen == 1 ? "the last record is" : "the last " + std::to_string(outcome.unseen) + " records are";
+      std::fprintf(stderr, "%s blank, which readers of transport files take for padding: they read %lld records\n",
+                   last.c_str(), static_cast<long long>(outcome.written - outcome.unseen));
+    }
     const FaultContext context{codePage_.name, TextLimit(format_), DateText(EarliestDate(format_))};
     for (std::size_t i = 0; i < columns_.size(); ++i) {
       const std::string text = NativeFaultSummary(counts_[i], context);
@@ -162,7 +183,7 @@ class NativeExport {
 
   std::unique_ptr<NativeWriter> MakeWriter(TextOutputFile& out, std::int64_t rows) const {
     if (format_ == NativeFormat::kCsv) return std::make_unique<CsvWriter>(out, columns_);
-    return std::make_unique<ReadStatWriter>(out, columns_, format_, rows, TableName(line_.database), longTexts_);
+    return std::make_unique<ReadStatWriter>(out, columns_, format_, rows, TableName(line_.database), longTexts_.get());
   }
 
   Outcome WriteRows(TextOutputFile& out, RecordCells& cells, std::int64_t rows) {
@@ -179,6 +200,7 @@ class NativeExport {
     });
     progress.Erase();
     writer->Finish();
+    outcome.unseen = writer->UnseenLastRows();
     return outcome;
   }
 
@@ -199,7 +221,7 @@ class NativeExport {
   // gathers the memos, in case they are too long for a fixed string.
   std::int64_t MeasureAndGatherTexts(RecordCells& cells) {
     std::int64_t rows = 0;
-    if (format_ == NativeFormat::kDta) longTexts_.resize(columns_.size());
+    if (format_ == NativeFormat::kDta) longTexts_ = std::make_unique<LongTexts>(FolderOf(outputName_));
     std::vector<std::size_t> longest(columns_.size());
     for (std::size_t i = 0; i < columns_.size(); ++i) longest[i] = columns_[i].textWidth;
     std::vector<std::string> memos;
@@ -207,14 +229,11 @@ class NativeExport {
       if (IsDeleted(record) && !line_.deleted) return;
       ++rows;
       cells.WidenTexts(record, longest, memos);
-      for (std::size_t i = 0; i < longTexts_.size(); ++i) {
-        if (columns_[i].kind == ValueKind::kMemo) longTexts_[i].push_back(memos[i]);
+      for (std::size_t i = 0; longTexts_ && i < columns_.size(); ++i) {
+        if (columns_[i].kind == ValueKind::kMemo) longTexts_->Add(i, memos[i]);
       }
     });
     for (std::size_t i = 0; i < columns_.size(); ++i) columns_[i].textWidth = longest[i];
-    for (std::size_t i = 0; i < longTexts_.size(); ++i) {
-      if (columns_[i].textWidth <= kLongestStataString) longTexts_[i] = {};
-    }
     return rows;
   }
 
@@ -231,17 +250,27 @@ class NativeExport {
   bool memoLooked_ = false;
   std::string outputName_;
   std::vector<FaultCounts> counts_;
-  LongTexts longTexts_;
+  std::unique_ptr<LongTexts> longTexts_;  // a Stata file's memos
 };
 
 }  // namespace
 
+std::string DefaultNativeOutput(CommandLine::Mode mode, const std::string& database) {
+  return DefaultOutput(database, FormatOf(mode));
+}
+
 int RunNativeExport(const CommandLine& line, Clock& clock) {
   return ReportingFailures(1, [&] {
-    NativeExport run(line, clock);
-    const Outcome outcome = run.Run();
-    run.Report(outcome);
-    return 0;
+    try {
+      NativeExport run(line, clock);
+      const Outcome outcome = run.Run();
+      run.Report(outcome);
+      return 0;
+    } catch (const std::bad_alloc&) {
+      throw BatchError{line.database, "out of memory; nothing written"};
+    } catch (const std::system_error& error) {
+      throw BatchError{line.database, std::string("out of resources: ") + error.what() + "; nothing written"};
+    }
   });
 }
 

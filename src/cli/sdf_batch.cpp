@@ -65,12 +65,6 @@ class RunOutputs {
   std::vector<std::unique_ptr<StagedOutput>> outputs_;
 };
 
-// The file's own name, after its last "/" or "\".
-std::string FilePart(const std::string& name) {
-  const auto slash = name.find_last_of("/\\");
-  return slash == std::string::npos ? name : name.substr(slash + 1);
-}
-
 LayoutType LayoutTypeOf(LayoutChoice choice) {
   return choice == LayoutChoice::kSas ? LayoutType::kSas : LayoutType::kDbase;
 }
@@ -99,7 +93,7 @@ SdfOutputs PlanOutputs(const CommandLine& line, const Database& database) {
 ReaderSource SourceOf(const CodePage& codePage, const Database& database, const std::string& sdf_name, Clock& clock) {
   ReaderSource source;
   source.databaseName = database.state.fileName;
-  source.sdfName = FilePart(sdf_name);
+  source.sdfName = NameInItsFolder(sdf_name);
   source.baseName = BaseName(source.sdfName);
   source.recordCount = database.state.recordCount;
   source.date = FormatIsoDate(clock.Today());
@@ -136,6 +130,12 @@ void ExportSdf(const CommandLine& line, Clock& clock) {
   const SdfOutputs plan = PlanOutputs(line, database);
   RefuseOutputs(plan.files, ReadFiles(database.state.fileName));
   const std::string& sdf_name = plan.files[0].name;
+  for (ReaderPackage package : line.readers) {
+    if (const auto why = UnquotableName(package, NameInItsFolder(sdf_name))) {
+      throw BatchError{sdf_name,
+                       "cannot be named in " + ReaderRole(package) + ": its name holds " + *why + "; nothing written"};
+    }
+  }
 
   // The SDF file is put in place first, its layout and programs after it.
   RunOutputs outputs;

@@ -39,7 +39,7 @@ bool Console::PrinterWaitNotice::StillWaiting(std::chrono::milliseconds waited) 
     console_.backend_.Show(console_.display_, false);
   }
   // Esc gives the wait up; other keys do nothing here, as while a report prints.
-  const std::optional<PcKey> key = console_.backend_.PollKey();
+  const std::optional<PcKey> key = console_.backend_.PollKeyInWait();
   return !(key && *key == CharacterKey(keys::kEscape));
 }
 

@@ -15,6 +15,9 @@ class ConsoleBackend {
 
   // A key if one is waiting; returns at once.
   virtual std::optional<PcKey> PollKey() = 0;
+  // The same while the program waits for a device (a spooler slow to take
+  // a job), where Esc gives the wait up.
+  virtual std::optional<PcKey> PollKeyInWait() { return PollKey(); }
   // Blocks until a key arrives. The headless backend raises InputEnded when
   // its input runs out.
   virtual PcKey WaitKey() = 0;

@@ -99,6 +99,25 @@ std::string Refusal(unsigned char version, const std::string& why) {
 
 }  // namespace
 
+std::int64_t HeaderLengthFor(const VersionFacts& facts, std::size_t fields) {
+  const auto count = static_cast<std::int64_t>(fields);
+  const auto backlink = static_cast<std::int64_t>(layout::kBacklinkLength);
+  switch (facts.form) {
+    case HeaderForm::kLevel7:
+      return static_cast<std::int64_t>(layout::header::kLevel7Length + layout::descriptor7::kLength * fields) + 1;
+    case HeaderForm::kVisual: return BlockFile::kBlockSize * (count + 1) + 1 + backlink;
+    case HeaderForm::kPlain: break;
+  }
+  return BlockFile::kBlockSize * (count + 1) + 1;
+}
+
+bool HeaderLengthFits(const VersionFacts& facts, std::size_t fields, std::int64_t headerLength) {
+  const std::int64_t expected = HeaderLengthFor(facts, fields);
+  const bool fox_room =
+      facts.memo == MemoLayout::kFpt && headerLength == expected + static_cast<std::int64_t>(layout::kBacklinkLength);
+  return headerLength == expected || fox_room;
+}
+
 TableOpening OpenFamilyTable(BlockFile& file, DatabaseState& state, FieldTable& fields, const FamilyOptions& options) {
   TableOpening opening;
   if (file.size() < BlockFile::kBlockSize) {

@@ -22,4 +22,9 @@ bool IsRegularFile(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+std::optional<std::string> MemoFileBeside(const std::string& database) {
+  if (auto memo = FileBeside(database, ".DBT")) return memo;
+  return FileBeside(database, ".FPT");
+}
+
 }  // namespace tputil

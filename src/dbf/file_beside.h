@@ -15,4 +15,8 @@ std::optional<std::string> FileBeside(const std::string& database, std::string_v
 
 bool IsRegularFile(const std::string& path);
 
+// The memo file beside `database` whichever layout it has: NAME.DBT, else
+// NAME.FPT; none when there is neither. No output may be made over it.
+std::optional<std::string> MemoFileBeside(const std::string& database);
+
 }  // namespace tputil

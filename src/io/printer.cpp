@@ -64,6 +64,35 @@ std::vector<std::string> SplitWords(std::string_view text) {
   return words;
 }
 
+// Starts the spooler `argv` reading `input`; -1 when it cannot start.
+pid_t SpawnSpooler(char* const* argv, int input) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+  // The spooler's own chatter ("request id is ...") must not reach the screen.
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  // The program may ignore SIGPIPE; the spooler starts with it back at its
+  // default, as it would from a shell.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  // In a process group of its own the spooler gets none of the terminal's
+  // signals: Ctrl+Z stops the program, which can then be continued, and
+  // never a spooler it is waiting for. Every way the job ends, the group
+  // is ended with it.
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+  pid_t pid = -1;
+  const int error = ::posix_spawnp(&pid, argv[0], &actions, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  return error == 0 ? pid : -1;
+}
+
 }  // namespace
 
 Printer::Printer(std::string target, Clock& clock) : target_(std::move(target)), clock_(clock) {}
@@ -90,23 +119,29 @@ void Printer::Abandon() {
   fd_ = -1;
   buffer_.clear();
   if (child_ <= 0) return;
-  // The spooler leads a process group of its own; a spooler deaf to the
-  // request to end is stopped for good after a moment.
+  // A spooler deaf to the request to end is stopped for good after a moment.
   constexpr int kGraceSlices = 10;
   ::kill(-child_, SIGTERM);
-  for (int slice = 0; slice < kGraceSlices; ++slice) {
-    // Looked at, not reaped: while the spooler is unreaped its group's
-    // number cannot pass to another process.
-    siginfo_t ended{};
-    const int looked = ::waitid(P_PID, static_cast<id_t>(child_), &ended, WEXITED | WNOHANG | WNOWAIT);
-    if (looked != 0 || ended.si_pid != 0) break;
-    ::poll(nullptr, 0, kWaitSliceMs);
-  }
-  // What the spooler started may outlive it in its group.
+  for (int slice = 0; slice < kGraceSlices && !SpoolerEnded(); ++slice) ::poll(nullptr, 0, kWaitSliceMs);
+  EndGroup();
+}
+
+bool Printer::SpoolerEnded() const {
+  // Looked at, not reaped: while the spooler is unreaped its group's number
+  // cannot pass to another process.
+  siginfo_t ended{};
+  const int looked = ::waitid(P_PID, static_cast<id_t>(child_), &ended, WEXITED | WNOHANG | WNOWAIT);
+  return (looked != 0 && errno != EINTR) || (looked == 0 && ended.si_pid != 0);
+}
+
+int Printer::EndGroup() {
+  // What the spooler started may outlive it in its group, which it leads.
   ::kill(-child_, SIGKILL);
-  while (::waitpid(child_, nullptr, 0) < 0 && errno == EINTR) {
+  int status = 0;
+  while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
   }
   child_ = -1;
+  return status;
 }
 
 Printer::~Printer() { Discard(); }
@@ -116,28 +151,33 @@ void Printer::WriteText(std::string_view text) { Send(text); }
 void Printer::WriteLineEnd() { Send("\r\n"); }
 
 void Printer::Start() {
-  const bool command = target_.empty() || target_[0] == '|';
-  if (!command) {
-    const std::string path = ResolveSystemPath(target_);
-    struct stat info;
-    if (::stat(path.c_str(), &info) == 0 && HeldOpen(info)) {
-      Raise(FailureCode::kDeviceUnavailable, places::kPrinterStart);
-    }
-    // A FIFO nobody reads refuses a non-blocking open with ENXIO, where a
-    // blocking one would wait for a reader that never comes.
-    fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-    if (fd_ < 0) Raise(FailureCode::kDeviceUnavailable, places::kPrinterStart);
-    // The name may have been changed to lead to a held file in the meantime.
-    if (::fstat(fd_, &info) != 0 || HeldOpen(info)) {
-      ::close(fd_);
-      fd_ = -1;
-      Raise(FailureCode::kDeviceUnavailable, places::kPrinterStart);
-    }
-    // Writes to a FIFO wait in slices, as for a spooler; a device keeps the
-    // blocking writes its driver's time-outs are made for.
-    if (!S_ISFIFO(info.st_mode)) ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
-    return;
+  if (target_.empty() || target_[0] == '|') {
+    StartSpooler();
+  } else {
+    OpenPrinterFile();
   }
+}
+
+void Printer::OpenPrinterFile() {
+  const std::string path = ResolveSystemPath(target_);
+  struct stat info;
+  if (::stat(path.c_str(), &info) == 0 && HeldOpen(info)) Raise(FailureCode::kDeviceUnavailable, places::kPrinterStart);
+  // A FIFO nobody reads refuses a non-blocking open with ENXIO, where a
+  // blocking one would wait for a reader that never comes.
+  fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  if (fd_ < 0) Raise(FailureCode::kDeviceUnavailable, places::kPrinterStart);
+  // The name may have been changed to lead to a held file in the meantime.
+  if (::fstat(fd_, &info) != 0 || HeldOpen(info)) {
+    ::close(fd_);
+    fd_ = -1;
+    Raise(FailureCode::kDeviceUnavailable, places::kPrinterStart);
+  }
+  // Writes to a FIFO wait in slices, as for a spooler; a device keeps the
+  // blocking writes its driver's time-outs are made for.
+  if (!S_ISFIFO(info.st_mode)) ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+}
+
+void Printer::StartSpooler() {
   std::vector<std::string> words = target_.empty() ? std::vector<std::string>{"lp"} : SplitWords(target_.substr(1));
   if (words.empty()) Raise(FailureCode::kDeviceUnavailable, places::kPrinterStart);
   std::vector<char*> argv;
@@ -146,31 +186,9 @@ void Printer::Start() {
 
   int pipe_fds[2];
   if (::pipe2(pipe_fds, O_CLOEXEC) != 0) RaiseErrno(errno, places::kPrinterStart);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipe_fds[0], STDIN_FILENO);
-  // The spooler's own chatter ("request id is ...") must not reach the screen.
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  // The program may ignore SIGPIPE; the spooler starts with it back at its
-  // default, as it would from a shell.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  // In a process group of its own the spooler gets none of the terminal's
-  // signals: Ctrl+Z stops the program, which can then be continued, and
-  // never a spooler it is waiting for.
-  posix_spawnattr_setpgroup(&attributes, 0);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-  pid_t pid = -1;
-  const int error = ::posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t pid = SpawnSpooler(argv.data(), pipe_fds[0]);
   ::close(pipe_fds[0]);
-  if (error != 0) {
+  if (pid < 0) {
     ::close(pipe_fds[1]);
     Raise(FailureCode::kDeviceUnavailable, places::kPrinterStart);
   }
@@ -235,17 +253,14 @@ void Printer::EndJob() {
   if (fd_ >= 0 && ::close(fd_) != 0 && !failure) failure = Failure(FailureCode::kDeviceFault, places::kPrinterEnd);
   fd_ = -1;
   if (child_ > 0) {
-    int status = 0;
-    bool ended = false;
     WaitUntil(
         [&] {
-          const pid_t got = ::waitpid(child_, &status, WNOHANG);
-          ended = got == child_ || (got < 0 && errno != EINTR);
+          const bool ended = SpoolerEnded();
           if (!ended) ::poll(nullptr, 0, kWaitSliceMs);
           return ended;
         },
         places::kPrinterEnd);
-    child_ = -1;
+    const int status = EndGroup();
     if (!failure && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
       failure = Failure(FailureCode::kDeviceFault, places::kPrinterEnd);
     }

@@ -62,6 +62,8 @@ class Printer : public TextChannel {
 
  private:
   void Start();
+  void OpenPrinterFile();
+  void StartSpooler();
   bool HeldOpen(const struct stat& file) const;
   void Send(std::string_view bytes);
   void Flush();
@@ -72,6 +74,11 @@ class Printer : public TextChannel {
   // Gives the job up: the spooler and whatever it started are ended, so
   // that none is left running once the program has gone.
   void Abandon();
+  // Whether the spooler has ended, looked at without reaping it.
+  bool SpoolerEnded() const;
+  // Ends what is left of the spooler's group, then reaps the spooler;
+  // its wait status.
+  int EndGroup();
 
   std::string target_;
   Clock& clock_;

@@ -55,7 +55,7 @@ class RecordCells {
   void Date(std::size_t column, std::string_view stored);
   void Logical(std::size_t column, std::string_view stored);
   void DeletedFlag(std::size_t column, bool deleted);
-  static std::string_view StoredText(const Column& column, std::string_view stored);
+  std::string_view StoredText(std::size_t column, std::string_view stored) const;
   void CountControls(std::size_t column, std::string_view text);
 
   const std::vector<Column>& columns_;
@@ -67,6 +67,7 @@ class RecordCells {
   std::vector<Cell> cells_;
   std::vector<std::string> texts_;  // what each column's text cell views
   std::vector<FaultCounts> counts_;
+  std::vector<char> numberText_;  // whether a text column is a number field kept as text
 };
 
 }  // namespace tputil

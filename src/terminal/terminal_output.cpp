@@ -1,5 +1,6 @@
 #include "terminal/terminal_output.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -92,26 +93,27 @@ int Nearest256(Rgb rgb) {
   return best;
 }
 
-std::string HalfBlockBytes(const std::vector<CellRun>& runs, const Frame& frame, DirectColour depth) {
+FrameOffset CentredOffset(int frame_rows, int frame_columns, int lines, int columns) {
+  return {std::max(lines - frame_rows, 0) / 2, std::max(columns - frame_columns, 0) / 2};
+}
+
+std::string HalfBlockBytes(const std::vector<CellRun>& runs, const Frame& frame, DirectColour depth,
+                           FrameOffset offset) {
   std::string out;
   int foreground = -1;
   int background = -1;
   for (const CellRun& run : runs) {
     out += "\x1b[";
-    AppendNumber(out, run.row);
+    AppendNumber(out, run.row + offset.rows);
     out += ';';
-    AppendNumber(out, run.column);
+    AppendNumber(out, run.column + offset.columns);
     out += 'H';
     for (int i = 0; i < run.length; ++i) {
       FrameCell cell = frame.at(run.row, run.column + i);
-      // A half block looks the same drawn the other way round (lower half):
-      // whichever keeps more of the colours already set is shorter to send.
-      // Every cell gets the background it shows, so that where a font's
-      // block leaves a hairline of the cell free, the same colour is there.
-      const auto changes = [&](int fg, int bg) { return (fg != foreground) + (bg != background); };
-      if (cell.glyph == kUpperHalf && changes(cell.background, cell.foreground) < changes(cell.foreground, cell.background)) {
-        cell = {kLowerHalf, cell.background, cell.foreground};
-      }
+      // A half block goes out as the lower half on the upper half's colour.
+      // Block glyphs of many fonts leave a hairline at the top of the cell,
+      // where the background shows: this way it is the colour next to it.
+      if (cell.glyph == kUpperHalf) cell = {kLowerHalf, cell.background, cell.foreground};
       // A blank's foreground does not show.
       const bool new_foreground = cell.glyph != U' ' && cell.foreground != foreground;
       const bool new_background = cell.background != background;
@@ -131,12 +133,12 @@ std::string HalfBlockBytes(const std::vector<CellRun>& runs, const Frame& frame,
   return out;
 }
 
-std::string CursorBytes(const Frame& frame, bool shown_before) {
+std::string CursorBytes(const Frame& frame, bool shown_before, FrameOffset offset) {
   if (!frame.cursorVisible) return "\x1b[?25l";
   std::string out = "\x1b[";
-  AppendNumber(out, frame.cursorRow);
+  AppendNumber(out, frame.cursorRow + offset.rows);
   out += ';';
-  AppendNumber(out, frame.cursorColumn);
+  AppendNumber(out, frame.cursorColumn + offset.columns);
   out += 'H';
   if (!shown_before) out += "\x1b[?25h";
   return out;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 
 #include "cli/sdf_batch.h"
 #include "support/command_run.h"
@@ -66,10 +67,11 @@ void RunBatch(const fs::path& folder, const std::vector<std::string>& arguments)
   const auto run = RunTputil(arguments);
   fs::current_path(previous);
   ASSERT_EQ(run.status, 0) << ::testing::PrintToString(arguments) << run.errors;
-  // Nothing but what the file's shape departs from a sound one by, such as
-  // the end-of-file mark other programs leave out.
+  // What a damaged file's shape is may be said; nothing else.
   std::istringstream lines(run.errors);
-  for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.rfind(arguments[1] + ": the ", 0), 0u) << line;
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_EQ(line.rfind(arguments[1] + ": the ", 0), 0u) << line;
+  }
 }
 
 std::string Stem(const std::string& name) { return name.substr(0, name.find('.')); }

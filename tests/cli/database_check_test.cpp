@@ -122,6 +122,47 @@ TEST(DatabaseCheck, BytesInvalidInTheCodePageAndMissingMemosAreFindings) {
   EXPECT_NE(memo.find("\nM: 1 memo missing from the memo file\n"), std::string::npos) << memo;
 }
 
+// Bytes after the end-of-file mark, a line end most often, are no records
+// the header fails to count.
+TEST(DatabaseCheck, BytesAfterTheEndMarkAreTrailingBytes) {
+  testing::TempDir dir;
+  testing::DbfBuilder dbf = Fields();
+  dbf.AddRecord({"a", "1", "", ""});
+  const std::string bytes = dbf.Build();
+  const std::pair<std::string, std::string> cases[] = {
+      {"\n", "FILE: 1 trailing byte after the end-of-file mark\n"},
+      {std::string(30, '\n'), "FILE: 30 trailing bytes after the end-of-file mark\n"},
+  };
+  for (const auto& [after, finding] : cases) {
+    dir.Write("T.DBF", bytes + after);
+    const auto run = testing::RunTputil({"--check", "T.DBF"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output.substr(run.output.find('\n') + 1), finding);
+  }
+  std::string unmarked = bytes;
+  unmarked.back() = '\n';  // the mark's place holds a line end
+  dir.Write("T.DBF", unmarked);
+  const std::string output = testing::RunTputil({"--check", "T.DBF"}).output;
+  EXPECT_EQ(output.substr(output.find('\n') + 1),
+            "FILE: the end-of-file mark is missing\nFILE: 1 trailing byte after the last record\n");
+}
+
+// A field name is bytes of the file: printed raw, a control byte among them
+// would move the user's terminal or split a line of the listing.
+TEST(DatabaseCheck, FieldNamesShowTheirControlBytesHereAndInTheStructureListing) {
+  testing::TempDir dir;
+  testing::DbfBuilder dbf;
+  dbf.AddField("A\x1b[2J\nB", 'N', 4);
+  dbf.AddRecord({"x"});
+  dbf.WriteTo(dir / "ODD.DBF");
+  const auto check = testing::RunTputil({"--check", "ODD.DBF"});
+  EXPECT_NE(check.output.find("\nA\\x1b[2J\\x0aB: 1 value that is not a number\n"), std::string::npos) << check.output;
+  const auto listing = testing::RunTputil({"--structure", "ODD.DBF"});
+  ASSERT_EQ(listing.status, 0) << listing.errors;
+  EXPECT_NE(listing.output.find("\n    1  A\\x1b[2J\\x0aB N      4     0 \r\n"), std::string::npos) << listing.output;
+  EXPECT_EQ(listing.output.find('\x1b'), std::string::npos);
+}
+
 TEST(DatabaseCheck, ANonDatabaseExits2) {
   testing::TempDir dir;
   dir.Write("NOT.DBF", "plain text, long enough to fill a header block");

@@ -235,6 +235,41 @@ TEST(NativeExport, LongNumbersAreCountedAndAFieldKeptAsTextKeepsThem) {
   EXPECT_EQ(testing::RunTputil({"--csv", "IDS.DBF", "--as-text", "ID,"}).status, 2);
 }
 
+// Stata keeps memos longer than a fixed string as strLs, which the file
+// holds after the rows: they wait on disk, not in memory, so 60 MB of them
+// go through a run held to 48 MB; where memory runs out there is one line,
+// and no file.
+TEST(NativeExport, LongStataMemosKeepMemoryFlatAndRunningOutOfItIsOneLine) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' own memory is past any limit";
+#endif
+  testing::TempDir dir;
+  testing::DbfBuilder notes;
+  notes.AddField("NOTE", 'M', 10);
+  std::vector<std::pair<int, std::string>> memos;
+  const std::string text(3000, 'm');
+  for (int i = 0; i < 20000; ++i) {
+    notes.AddRecord({std::to_string(1 + 7 * i)});
+    memos.push_back({1 + 7 * i, text + std::to_string(i)});
+  }
+  notes.WriteTo(dir / "NOTES.DBF");
+  dir.Write("NOTES.DBT", MemoFileBytes(memos));
+  auto limited = [](int megabytes, const char* output) {
+    return testing::RunCommand({"prlimit", "--as=" + std::to_string(megabytes << 20), TPUTIL_BINARY, "--dta",
+                                "NOTES.DBF", "--output", output});
+  };
+  const auto flat = limited(48, "flat.dta");
+  EXPECT_EQ(flat.status, 0) << flat.errors;
+  EXPECT_TRUE(dir.Exists("flat.dta"));
+  for (const int megabytes : {8, 20}) {
+    const auto starved = limited(megabytes, "starved.dta");
+    EXPECT_EQ(starved.status, 1) << megabytes << starved.errors;
+    EXPECT_EQ(starved.errors.rfind("tputil: ", 0), 0u) << starved.errors;
+    EXPECT_EQ(std::count(starved.errors.begin(), starved.errors.end(), '\n'), 1) << starved.errors;
+    EXPECT_FALSE(dir.Exists("starved.dta")) << megabytes;
+  }
+}
+
 TEST(NativeExport, TransportTextIsCutAt200BytesAndCounted) {
   testing::TempDir dir;
   testing::DbfBuilder wide;

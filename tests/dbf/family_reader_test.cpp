@@ -186,7 +186,7 @@ TEST(FamilyReader, DamagedFilesAreReadAsFarAsTheyGo) {
        },
        false,
        2,
-       {"5 bytes follow the end-of-file mark"}},
+       {"5 trailing bytes after the end-of-file mark"}},
       {"last record cut short",
        [](DbfBuilder& b) {
          b.endOfFileMarker = false;
@@ -235,6 +235,15 @@ TEST(FamilyReader, DamagedFilesAreReadAsFarAsTheyGo) {
       EXPECT_EQ(f.Field(2, 1), " 42") << c.what;
     }
   }
+}
+
+TEST(FamilyReader, TheHeaderLengthEachFormTakes) {
+  EXPECT_EQ(HeaderLengthFor(FactsOfVersion(0x03), 4), 161);
+  EXPECT_EQ(HeaderLengthFor(FactsOfVersion(0x8C), 2), 68 + 96 + 1);
+  EXPECT_EQ(HeaderLengthFor(FactsOfVersion(0x30), 2), 97 + 263);
+  EXPECT_TRUE(HeaderLengthFits(FactsOfVersion(0xF5), 2, 97 + 263));  // a FoxPro 2 writer's room for the backlink
+  EXPECT_FALSE(HeaderLengthFits(FactsOfVersion(0x03), 2, 97 + 263));
+  EXPECT_FALSE(HeaderLengthFits(FactsOfVersion(0x30), 2, 97));
 }
 
 TEST(FamilyReader, AHeaderCountOfZeroOnALargeFileIsCountedAWindowAtATime) {

@@ -165,5 +165,21 @@ TEST(ShippedHelp, PagesThroughEverySectionToTheEnd) {
   }
 }
 
+// Two ways the header is read that a user of large or odd files needs to
+// know, told where the number of records is.
+TEST(ShippedHelp, TellsHowTheHeadersCountAndFieldListAreRead) {
+  const HelpFile file = Parse(ShippedFile());
+  bool told = false;
+  for (const Section& section : file.sections) {
+    std::string text;
+    for (const std::string& line : section.lines) text += line + " ";
+    if (text.find("number of records is read from the header as 32 bits") == std::string::npos) continue;
+    told = true;
+    EXPECT_NE(text.find("a database of any size is read whole"), std::string::npos);
+    EXPECT_NE(text.find("begins with a carriage return, or with a line feed"), std::string::npos);
+  }
+  EXPECT_TRUE(told);
+}
+
 }  // namespace
 }  // namespace tputil

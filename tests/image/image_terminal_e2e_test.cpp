@@ -257,6 +257,29 @@ TEST(ImageMakerTerminal, AnEightColourTerminalGetsOnlyItsEightColours) {
   ASSERT_TRUE(testing::EndImageMakerAndProgram(pane));
 }
 
+// A window larger than the layout its size gets has the layout in its
+// middle: the menu line and the legend stand as far from the edges on
+// either side.
+TEST(ImageMakerTerminal, AWindowLargerThanItsLayoutHasItInTheMiddle) {
+  if (!TmuxPane::Available()) GTEST_SKIP() << "tmux is not installed";
+  struct Case {
+    int columns, rows, menuRow, top, left;
+  };
+  for (const Case& c : {Case{100, 30, 24, 2, 10}, Case{171, 55, 47, 2, 5}}) {
+    SCOPED_TRACE(c.columns);
+    TempDir dir;
+    TmuxPane pane(dir.path().string(), c.columns, c.rows);
+    StartProgram(pane);
+    ASSERT_TRUE(ReachMenuWithoutDatabase(pane));
+    ASSERT_TRUE(OpenNewImage(pane, "4", "3"));
+    std::istringstream lines(pane.Capture());
+    std::string line;
+    for (int row = 0; row < c.top + c.menuRow; ++row) std::getline(lines, line);
+    EXPECT_EQ(line.substr(0, c.left + 39), std::string(c.left, ' ') + testing::kImageEditorMenu) << pane.Capture();
+    ASSERT_TRUE(testing::EndImageMakerAndProgram(pane));
+  }
+}
+
 TEST(ImageMakerTerminal, At80By25) { DrawSaveListLoadAndEnd(80, 25); }
 
 TEST(ImageMakerTerminal, At160By50) { DrawSaveListLoadAndEnd(160, 50); }

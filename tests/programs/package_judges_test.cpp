@@ -130,15 +130,17 @@ std::string AsPsppShowsIt(std::string text) {
   return text;
 }
 
-// Logical fields are R's truth values; in PSPP, their text.
+// Logical fields are R's truth values; in PSPP, 1 and 0.
 Expected ExpectedValue(const Table& table, std::size_t field, const std::string& stored, Judge judge) {
   const std::optional<ValueKind> kind = ReadKindOf(table.fields[field]);
   switch (kind.value_or(ValueKind::kText)) {
     case ValueKind::kNumber: return {kind, {}, NumberOf(stored).value};
     case ValueKind::kDate: return {kind, DateOfText(stored), {}};
-    case ValueKind::kLogical:
+    case ValueKind::kLogical: {
       if (judge == Judge::kR) return {kind, TruthOf(stored), {}};
-      [[fallthrough]];
+      const std::optional<bool> truth = LogicalOf(stored).value;
+      return {ValueKind::kNumber, {}, truth ? std::optional<double>(*truth ? 1 : 0) : std::nullopt};
+    }
     default: {
       const std::string text = TextOf(stored, table.codePage);
       return {kind, judge == Judge::kPspp ? AsPsppShowsIt(text) : text, {}};
@@ -297,7 +299,7 @@ TEST(PackageJudges, PsppReadsEveryValueOfTheDatabase) {
       for (std::size_t f = 0; f < cells.size(); ++f) {
         std::optional<std::string> got = TrimRight(cells[f]);
         const std::optional<ValueKind> kind = ReadKindOf(table.fields[f]);
-        if (kind == ValueKind::kNumber || kind == ValueKind::kDate) {
+        if (kind == ValueKind::kNumber || kind == ValueKind::kDate || kind == ValueKind::kLogical) {
           if (Trim(*got).empty()) got.reset();
         }
         if (kind == ValueKind::kDate && got) {

@@ -2,10 +2,16 @@
 // come from the system itself: a full disk, missing folders, printers that
 // cannot be reached or that refuse the job.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <chrono>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 
 #include "support/binary_run.h"
+#include "support/binary_session.h"
 #include "support/dbf_builder.h"
 #include "support/hand_over.h"
 #include "support/temp_dir.h"
@@ -15,6 +21,7 @@ namespace tputil {
 namespace {
 
 using testing::BinaryRunResult;
+using testing::BinarySession;
 using testing::DbfBuilder;
 using testing::FindScreen;
 using testing::HandOverDatabase;
@@ -89,6 +96,71 @@ TEST(ReportBinary, APrinterThatFailsIsTheGeneralReport) {
     TempDir dir;
     HandOverStaff(dir);
     ExpectGeneralReport(RunBinary(ReportKeys("1\n") + "\n\ne\n", {{"TPUTIL_PRINTER", c.target}}), c.report);
+  }
+}
+
+// Whether process `id` has ended: gone, or ended and not yet reaped.
+bool ProcessEnded(pid_t id) {
+  std::ifstream stat("/proc/" + std::to_string(id) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  return line.substr(line.rfind(')') + 2, 1) == "Z";
+}
+
+// Waits a while for process `id` to end; true when it did.
+bool EndsSoon(pid_t id) {
+  for (int tries = 0; tries < 3000 && !ProcessEnded(id); ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return ProcessEnded(id);
+}
+
+// A headless report to a spooler that never reads: Esc in the script gives
+// the job up, as at a terminal, with a device time-out; a signal ends the
+// program; a spooler that takes the job and ends is waited for. Each way,
+// nothing the spooler started outlives the program.
+TEST(ReportBinary, EveryWayOutOfAPrinterJobEndsTheSpoolersProcesses) {
+  struct Case {
+    const char* what;
+    const char* spooler;  // after a process started beside it and the pids written
+    const char* keys;     // after the report's
+    int signal;           // sent once the spooler runs; 0 for none
+    const char* report;   // the general report's code; "" for none
+    int status;
+  };
+  const Case cases[] = {
+      {"Esc in the script", "wait", "\x1b\n\ne\n", 0, "24", 0},
+      {"SIGTERM", "wait", "99\n", SIGTERM, "", 128 + SIGTERM},
+      {"the job taken", "cat >/dev/null", "99\n", 0, "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    HandOverStaff(dir);
+    dir.Write("spool.sh", std::string("sleep 60 &\necho $PPID $$ $! >pids.tmp; mv pids.tmp pids\n") + c.spooler + "\n");
+    BinarySession session({{"TPUTIL_PRINTER", "|sh " + (dir / "spool.sh")}});
+    session.Type(ReportKeys("1\n") + c.keys);
+    for (int tries = 0; tries < 3000 && !dir.Exists("pids"); ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(dir.Exists("pids"));
+    std::istringstream pids(dir.Read("pids"));
+    pid_t program = 0;
+    pid_t spooler = 0;
+    pid_t beside = 0;
+    pids >> program >> spooler >> beside;
+    if (c.signal != 0) ::kill(program, c.signal);
+    const bool ended = EndsSoon(program);
+    if (!ended) ::kill(program, SIGKILL);
+    const BinaryRunResult run = session.Finish();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(run.status, c.status) << run.errors;
+    EXPECT_EQ(testing::GeneralReportCode(run), c.report);
+    EXPECT_TRUE(EndsSoon(spooler));
+    EXPECT_TRUE(EndsSoon(beside));
+    for (const pid_t left : {spooler, beside}) {
+      if (!ProcessEnded(left)) ::kill(left, SIGKILL);
+    }
   }
 }
 

@@ -7,11 +7,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <utility>
-#include <vector>
 
-#include "support/binary_session.h"
-#include "support/dbf_builder.h"
+#include "support/fault_runs.h"
 #include "support/hand_over.h"
 #include "support/temp_dir.h"
 
@@ -19,27 +16,16 @@ namespace tputil {
 namespace {
 
 using testing::BinaryRunResult;
-using testing::BinarySession;
-using testing::DbfBuilder;
 using testing::GeneralReportCode;
+using testing::kLongStaffRecords;
+using testing::kLongStaffRecordWidth;
 using testing::LastNumberAfter;
+using testing::LongStaff;
 using testing::TempDir;
-
-// More records than one read of the file brings in.
-constexpr int kRecords = 80000;
-constexpr std::size_t kRecordWidth = 19;
 // Into R.TXT: all records, both fields, width 40, no record numbers or
 // headings, no title, no top of form, 55 a page; then back at the menu.
 constexpr const char* kReportKeys = "3\n2\nR.TXT\n1\nALL\n40\nnn\n\nn\n\n";
 constexpr const char* kRecordLine = "Smith       1234.50 \r\n";
-
-DbfBuilder LongStaff() {
-  DbfBuilder staff;
-  staff.AddField("NAME", 'C', 10);
-  staff.AddField("SALARY", 'N', 8, 2);
-  for (int i = 0; i < kRecords; ++i) staff.AddRecord({"Smith", "1234.50"});
-  return staff;
-}
 
 // The number of record lines in `text`; -1 when it ends inside a line. A
 // report's last page may end with a form feed.
@@ -61,7 +47,9 @@ TEST(ReportFaultsBinary, EndHonestlyWithWholeLines) {
   };
   const Case cases[] = {
       {"a database cut inside a record",
-       [&](const TempDir& dir) { std::filesystem::resize_file(dir / "STAFF.DBF", header + kRecordWidth * 60000 + 7); },
+       [&](const TempDir& dir) {
+         std::filesystem::resize_file(dir / "STAFF.DBF", header + kLongStaffRecordWidth * 60000 + 7);
+       },
        "62", 60000},
       {"a database emptied", [](const TempDir& dir) { std::filesystem::resize_file(dir / "STAFF.DBF", 0); }, "62", 0},
       {"a database removed and replaced",
@@ -69,18 +57,14 @@ TEST(ReportFaultsBinary, EndHonestlyWithWholeLines) {
          std::filesystem::remove(dir / "STAFF.DBF");
          dir.Write("STAFF.DBF", "not a database");
        },
-       "", kRecords},
+       "", kLongStaffRecords},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     testing::HandOverDatabase(dir, LongStaff());
-    const std::vector<std::pair<std::string, std::string>> environment = {{"TPUTIL_PRINTER", "printer.txt"}};
-    BinarySession session(environment);
-    ASSERT_TRUE(session.WaitForScreen("Enter choice :"));
-    c.afterOpening(dir);
-    session.Type(std::string(kReportKeys) + (*c.report ? "\ne\n99\n" : "99\n"));
-    const BinaryRunResult run = session.Finish();
+    const BinaryRunResult run =
+        testing::RunAfterOpening(dir, c.afterOpening, std::string(kReportKeys) + (*c.report ? "\ne\n99\n" : "99\n"));
 
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(GeneralReportCode(run), c.report);

@@ -14,7 +14,7 @@ using testing::ScriptedConsole;
 
 int Scattered(int column, int row) { return (column * 7 + row * 5 + column * row) % 4; }
 
-TEST(CrossMoveBytes, EveryMoveChangesTheFrameInUnderAHundredBytes) {
+TEST(CrossMoveBytes, EveryMoveChangesTheFrameInUnder110Bytes) {
   for (auto [width, height] : {std::pair{40, 30}, {2, 2}, {3, 5}, {17, 11}, {40, 2}, {2, 30}}) {
     ScriptedConsole run;
     ImageEditor editor;
@@ -50,7 +50,9 @@ TEST(CrossMoveBytes, EveryMoveChangesTheFrameInUnderAHundredBytes) {
           const std::size_t bytes = HalfBlockBytes(runs, after, depth).size() + CursorBytes(after, before.cursorVisible).size();
           worst = std::max(worst, static_cast<int>(bytes));
         }
-        EXPECT_LT(worst, 100) << width << "x" << height << " scale " << scale << " depth " << static_cast<int>(depth);
+        // Two cells of 24-bit colour each way at most, with the background
+        // of every cell sent.
+        EXPECT_LT(worst, 110) << width << "x" << height << " scale " << scale << " depth " << static_cast<int>(depth);
       }
     }
   }
