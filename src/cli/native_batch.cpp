@@ -127,6 +127,8 @@ class NativeExport {
     try {
       std::int64_t rows = 0;
       if (format_ != NativeFormat::kCsv) rows = MeasureAndGatherTexts(cells);
+      // The formats that measure first read each memo twice: the count is the write's.
+      memoCutBefore_ = memo_ ? memo_->cut() : 0;
       outcome = WriteRows(out.file(), cells, rows);
       out.Close();
       out.PutInPlace();
@@ -149,9 +151,9 @@ class NativeExport {
                  static_cast<long long>(outcome.written), outputName_.c_str(), static_cast<long long>(outcome.leftOut),
                  VisibleText(codePage_.name).c_str(), SourceWords(codePage_.source));
     if (memoLooked_ && !memo_) std::fprintf(stderr, "%s\n", NoMemoFile(opened_).c_str());
-    if (memo_ && memo_->cut() > 0) {
+    if (memo_ && memo_->cut() > memoCutBefore_) {
       std::fprintf(stderr, "%lld memos cut at %zu bytes, where no end was found\n",
-                   static_cast<long long>(memo_->cut()), MemoFile::kLongestMemo);
+                   static_cast<long long>(memo_->cut() - memoCutBefore_), MemoFile::kLongestMemo);
     }
     std::string leftOut;
     for (const std::string& name : leftOut_) leftOut += (leftOut.empty() ? "" : ", ") + VisibleText(name);
@@ -247,6 +249,7 @@ class NativeExport {
   std::vector<Column> columns_;
   std::vector<std::string> leftOut_;  // fields of bytes that are no text
   std::unique_ptr<MemoFile> memo_;
+  std::int64_t memoCutBefore_ = 0;  // memos cut before the pass that writes
   bool memoLooked_ = false;
   std::string outputName_;
   std::vector<FaultCounts> counts_;

@@ -92,5 +92,21 @@ TEST(FamilyExport, AMemoFileThatIsNoRegularFileIsSaidToBeNone) {
   EXPECT_NE(run.errors.find("\nnotes.dbt is not a memo file\n"), std::string::npos) << run.errors;
 }
 
+TEST(FamilyExport, AMemoWithNoEndIsCutAndCountedOnceInEveryFormat) {
+  testing::TempDir dir;
+  testing::DbfBuilder notes;
+  notes.version = 0x83;
+  notes.AddField("NOTE", 'M', 10);
+  for (int i = 0; i < 3; ++i) notes.AddRecord({"1"});
+  notes.WriteTo(dir / "LONG.DBF");
+  dir.Write("LONG.DBT", std::string(512, '\0') + std::string(70000, 'x'));
+  for (const char* format : {"--csv", "--dta", "--sav"}) {
+    const auto run = testing::RunTputil({format, "LONG.DBF"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_NE(run.errors.find("\n3 memos cut at 65536 bytes, where no end was found\n"), std::string::npos)
+        << format << ": " << run.errors;
+  }
+}
+
 }  // namespace family_export_test
 }  // namespace tputil
