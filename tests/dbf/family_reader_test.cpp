@@ -63,6 +63,8 @@ TEST(FamilyReader, TakesEveryFormOfTheFamilyAndNamesTheOnesItRefuses) {
       {0xE5, ""},
       {0xF5, ""},
       {0xFB, ""},
+      {0x84, ""},
+      {0x04, ""},  // level 4 with dBase IV's descriptors, as the header length shows
       {0x02, "a dBase II file (version byte 0x02); not read"},
       {0x05, "no dBase file (first byte 0x05); not read"},
       {0x50, "no dBase file (first byte 0x50); not read"},

@@ -168,7 +168,8 @@ std::optional<std::string> OurValue(const FieldEntry& field, HeaderForm form, st
 
 // The dump's value in our form: numbers through the same printing, an
 // empty memo as none.
-std::string TheirValue(const FieldEntry& field, HeaderForm form, const std::string& dumped) {
+std::string TheirValue(const FieldEntry& field, const VersionFacts& facts, const std::string& dumped) {
+  const HeaderForm form = facts.form;
   const FamilyKind kind = FamilyKindOf(field, form);
   if (dumped == "\\N") return dumped;
   if (kind == FamilyKind::kNumber || kind == FamilyKind::kDouble || kind == FamilyKind::kInteger) {
@@ -176,6 +177,10 @@ std::string TheirValue(const FieldEntry& field, HeaderForm form, const std::stri
   }
   if (kind == FamilyKind::kCurrency) return Plain(dumped);
   if (kind == FamilyKind::kMemo && dumped.empty()) return "\\N";
+  // The other reader takes a dBase IV memo's length as not counting the
+  // memo's 8-byte head, and so reads 8 bytes past its end: NULs, where the
+  // block is not full.
+  if (kind == FamilyKind::kMemo && facts.memo == MemoLayout::kDbtLevel4) return std::string(TrimEnd(dumped));
   return dumped;
 }
 
@@ -213,7 +218,7 @@ TEST(RealFiles, EveryFormReadsAsAnIndependentReaderReadsIt) {
                                                                          static_cast<std::size_t>(field.width));
         const std::optional<std::string> ours = OurValue(field, form, stored, memo.get());
         if (!ours) continue;
-        EXPECT_EQ(*ours, TheirValue(field, form, theirs[r][f])) << "record " << r << ", field " << field.name;
+        EXPECT_EQ(*ours, TheirValue(field, opening.facts, theirs[r][f])) << "record " << r << ", field " << field.name;
       }
     }
   }
