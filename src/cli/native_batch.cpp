@@ -97,7 +97,7 @@ class NativeExport {
       names.emplace_back();
       decoder_.Decode(field.name, names.back());
     }
-    columns_ = NativeColumns(fields, names, format_, line.deleted);
+    columns_ = NativeColumns(fields, names, format_, line.deleted, opened_.opening.facts.form, &leftOut_);
     KeepAsText(line.asText);
     // The packages open no file of no variables, and the flag alone says nothing.
     const bool noFields = std::none_of(columns_.begin(), columns_.end(), [](const Column& c) { return c.field; });
@@ -122,6 +122,8 @@ class NativeExport {
     // A Parquet file builds its numbers from their stored text.
     rules.numberValues = format_ != NativeFormat::kCsv && format_ != NativeFormat::kParquet;
     rules.earliestDate = EarliestDate(format_);
+    rules.form = opened_.opening.facts.form;
+    if (nulls_.any()) rules.nullFlags = &nulls_;
     RecordCells cells(columns_, decoder_, memo_.get(), rules);
     if (format_ == NativeFormat::kSqlite) return WriteTable(cells);
     // Written under a temporary name and put in place once whole: a file
@@ -134,6 +136,8 @@ class NativeExport {
       if (format_ == NativeFormat::kSav || format_ == NativeFormat::kDta || format_ == NativeFormat::kXpt) {
         rows = MeasureAndGatherTexts(cells);
       }
+      // The formats that measure first read each memo twice: the count is the write's.
+      memoCutBefore_ = memo_ ? memo_->cut() : 0;
       const std::unique_ptr<NativeWriter> writer = MakeWriter(out.file(), rows);
       outcome = WriteRows(*writer, cells);
       if (const auto* parquet = dynamic_cast<const ParquetWriter*>(writer.get())) {
@@ -161,6 +165,13 @@ class NativeExport {
                  static_cast<long long>(outcome.written), outputName_.c_str(), static_cast<long long>(outcome.leftOut),
                  VisibleText(codePage_.name).c_str(), SourceWords(codePage_.source));
     if (memoLooked_ && !memo_) std::fprintf(stderr, "%s\n", NoMemoFile(opened_).c_str());
+    if (memo_ && memo_->cut() > memoCutBefore_) {
+      std::fprintf(stderr, "%lld memos cut at %zu bytes, where no end was found\n",
+                   static_cast<long long>(memo_->cut() - memoCutBefore_), MemoFile::kLongestMemo);
+    }
+    std::string leftOut;
+    for (const std::string& name : leftOut_) leftOut += (leftOut.empty() ? "" : ", ") + VisibleText(name);
+    if (!leftOut.empty()) std::fprintf(stderr, "left out, holding bytes that are no text: %s\n", leftOut.c_str());
     if (outcome.unseen > 0) {
       const std::string last =
           outcome.unseen == 1 ? "the last record is" : "the last " + std::to_string(outcome.unseen) + " records are";
@@ -283,8 +294,11 @@ class NativeExport {
   OpenedDatabase opened_;
   CodePage codePage_;
   TextDecoder decoder_;
+  NullFlags nulls_{opened_.database.fields};
   std::vector<Column> columns_;
+  std::vector<std::string> leftOut_;  // fields of bytes that are no text
   std::unique_ptr<MemoFile> memo_;
+  std::int64_t memoCutBefore_ = 0;  // memos cut before the pass that writes
   bool memoLooked_ = false;
   std::string outputName_;
   std::vector<FaultCounts> counts_;

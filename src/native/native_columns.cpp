@@ -20,6 +20,18 @@ Naming NamingOf(NativeFormat format) {
   return Naming::kCsvHeader;
 }
 
+// The family's binary numbers are numbers, its date-times date-times; the
+// rest as the value rules take them.
+ValueKind NativeKindOf(FamilyKind family, ValueKind kind) {
+  switch (family) {
+    case FamilyKind::kInteger:
+    case FamilyKind::kDouble:
+    case FamilyKind::kCurrency: return ValueKind::kNumber;
+    case FamilyKind::kDateTime: return ValueKind::kDateTime;
+    default: return kind;
+  }
+}
+
 }  // namespace
 
 const char* NativeExtension(NativeFormat format) {
@@ -47,7 +59,8 @@ std::size_t TextLimit(NativeFormat format) {
 }
 
 std::vector<Column> NativeColumns(const FieldTable& fields, const std::vector<std::string>& fieldNames,
-                                  NativeFormat format, bool keepDeleted) {
+                                  NativeFormat format, bool keepDeleted, HeaderForm form,
+                                  std::vector<std::string>* leftOut) {
   std::vector<Column> columns;
   std::vector<std::string> givenNames;  // the flag's, and each field's own
   if (keepDeleted) {
@@ -57,11 +70,18 @@ std::vector<Column> NativeColumns(const FieldTable& fields, const std::vector<st
     givenNames.push_back(kDeletedName);
   }
   for (std::size_t i = 0; i < fields.size(); ++i) {
+    const FamilyKind family = FamilyKindOf(fields[i], form);
+    if (family == FamilyKind::kBinary || family == FamilyKind::kBinaryMemo) {
+      if (leftOut) leftOut->push_back(fieldNames[i]);
+      continue;
+    }
     const auto kind = ValueKindOf(fields[i]);
-    if (!kind) continue;
+    if (!kind || family == FamilyKind::kNullFlags) continue;
     Column column;
-    column.kind = *kind;
+    column.kind = NativeKindOf(family, *kind);
+    column.family = family;
     column.field = &fields[i];
+    column.fieldIndex = i;
     column.start = static_cast<std::size_t>(fields[i].start);
     column.width = static_cast<std::size_t>(fields[i].width);
     columns.push_back(column);

@@ -24,7 +24,8 @@ ColumnChunk::ColumnChunk(const ParquetType& type, PageCompressor& compressor, st
 void ColumnChunk::Add(const Cell& cell) {
   switch (cell.kind) {
     case Cell::Kind::kMissing: Null(); break;
-    case Cell::Kind::kText: AddText(cell.text); break;
+    case Cell::Kind::kText:
+    case Cell::Kind::kDateTime: AddText(cell.text); break;
     case Cell::Kind::kNumber: AddNumber(cell); break;
     case Cell::Kind::kDate: {
       const std::int32_t days = DaysSince1970(cell.date);

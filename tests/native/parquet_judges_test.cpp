@@ -28,8 +28,10 @@
 #include "native/judged_databases.h"
 #include "native/parquet_writer.h"
 #include "native/record_cells.h"
+#include "support/batch_code_page.h"
 #include "support/command_run.h"
 #include "support/dbf_builder.h"
+#include "support/demo_databases.h"
 #include "support/real_selection.h"
 #include "support/temp_dir.h"
 
@@ -51,7 +53,8 @@ struct Source {
 };
 
 std::string CodePageOf(const Source& source, const Database& db) {
-  return source.encoding.empty() ? CodePageOfDriver(db.state.languageDriver).name : CodePageNamed(source.encoding).name;
+  static_cast<void>(db);
+  return testing::BatchCodePageName(source.path, source.encoding);
 }
 
 // The database written by tputil --parquet, and what it said on standard
@@ -365,11 +368,10 @@ std::vector<Source> Sources(const fs::path& folder) {
   sources.push_back({folder / "UTF8.DBF", "UTF-8", false, ParquetCompression::kZstd, "utf8.parquet"});
   const char* real = std::getenv("TPUTIL_REAL_DBF_DIR");
   if (real && fs::is_directory(real)) {
-    for (const auto& entry : fs::directory_iterator(real)) {
-      if (entry.path().extension() != ".dbf") continue;
-      fs::copy_file(entry.path(), folder / entry.path().filename());
-      sources.push_back({folder / entry.path().filename(), "", false, ParquetCompression::kZstd,
-                         entry.path().stem().string() + ".parquet"});
+    for (const fs::path& path : testing::AllRealDatabases()) {
+      fs::copy_file(path, folder / path.filename());
+      sources.push_back(
+          {folder / path.filename(), "", false, ParquetCompression::kZstd, path.stem().string() + ".parquet"});
     }
   }
   return sources;
