@@ -46,8 +46,8 @@ struct CommandLine {
   std::vector<ReaderPackage> readers;  // in the order asked for, each once
   std::optional<std::string> encoding;
   bool deleted = false;  // deleted records kept in a native file
-  bool allRecords = false;          // records past a header count too small are read
-  std::vector<std::string> asText;  // fields a native file keeps as text, named as given
+  bool allRecords = false;           // records past a header count too small are read
+  std::vector<std::string> asText;   // fields a native file keeps as text, named as given
   std::string compression = "zstd";  // of a Parquet file's pages: zstd, snappy or none
   std::string sqliteFile;            // --sqlite: the file the table goes into
   std::optional<std::string> table;  // its name; the database's own name unless given
