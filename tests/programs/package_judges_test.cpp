@@ -14,7 +14,9 @@
 #include <sstream>
 
 #include "dbf/code_page.h"
+#include "dbf/code_page_choice.h"
 #include "dbf/field_values.h"
+#include "dbf/memo_file.h"
 #include "dbf/table_reader.h"
 #include "io/text_decoder.h"
 #include "programs/reader_program.h"
@@ -99,7 +101,11 @@ Table ReadTable(const Judged& judged) {
   EXPECT_TRUE(LoadTable(file, db.state, db.fields));
   ComputeFieldLayout(db.state, db.fields);
   table.fields = db.fields;
-  table.codePage = judged.encoding.empty() ? CodePageOfDriver(db.state.languageDriver) : CodePageNamed(judged.encoding);
+  // The code page as the batch forms choose it, the memo text included.
+  const auto memo = MemoFile::Beside(path.string(), MemoLayout::kDbtLevel3);
+  table.codePage = judged.encoding.empty() ? ChooseCodePage({std::nullopt, db.state.languageDriver, "", path.string()},
+                                                            file, db.state, db.fields, memo.get())
+                                           : CodePageNamed(judged.encoding);
   table.records = db.state.recordCount;
   for (std::int64_t n = 1; n <= db.state.recordCount; ++n) {
     ReadRecord(file, db.state, n, db.record);

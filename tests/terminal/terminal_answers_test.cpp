@@ -43,7 +43,7 @@ class AnsweringTerminal {
     child_ = ::forkpty(&master_, nullptr, nullptr, &size);
     if (child_ == 0) {
       if (::chdir(directory.c_str()) != 0) ::_exit(126);
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
       // Far more than the program needs; far less than unbounded answers took.
       const rlimit memory{1L << 30, 1L << 30};
       ::setrlimit(RLIMIT_AS, &memory);
