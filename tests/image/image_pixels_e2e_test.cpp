@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -172,6 +173,7 @@ int Hairlines(const Screenshot& shot) {
 // whose cross draws a pixel beyond its cell: no line one pixel high and no
 // stray dot of another colour shows anywhere in the grid.
 TEST_F(ImageMakerInPixels, InCharacterCellsNoHairlineCrossesTheGrid) {
+  if (std::system("fc-list 'DejaVu Sans Mono' | grep -q .") != 0) GTEST_SKIP() << "DejaVu Sans Mono is not installed";
   for (const char* face : {"DejaVu Sans Mono:size=10", "DejaVu Sans Mono:size=11"}) {
     SCOPED_TRACE(face);
     PaintInTerminal("TPUTIL_GRAPHICS=cells", XTerminal::Kind::kXterm, 160, 50, face);
