@@ -109,6 +109,8 @@ constexpr BatchMode kBatchModes[] = {
     {Mode::kSav, RunNativeExport},
     {Mode::kDta, RunNativeExport},
     {Mode::kXpt, RunNativeExport},
+    {Mode::kParquet, RunNativeExport},
+    {Mode::kSqlite, RunNativeExport},
     {Mode::kCheck, [](const CommandLine& line, Clock&) { return RunDatabaseCheck(line); }},
 };
 

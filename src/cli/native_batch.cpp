@@ -27,8 +27,10 @@
 #include "native/csv_writer.h"
 #include "native/format_dates.h"
 #include "native/native_columns.h"
+#include "native/parquet_writer.h"
 #include "native/readstat_writer.h"
 #include "native/record_cells.h"
+#include "native/sqlite_writer.h"
 #include "native/stata_long_texts.h"
 #include "programs/variable_names.h"
 
@@ -43,6 +45,8 @@ NativeFormat FormatOf(CommandLine::Mode mode) {
     case CommandLine::Mode::kSav: return NativeFormat::kSav;
     case CommandLine::Mode::kDta: return NativeFormat::kDta;
     case CommandLine::Mode::kXpt: return NativeFormat::kXpt;
+    case CommandLine::Mode::kParquet: return NativeFormat::kParquet;
+    case CommandLine::Mode::kSqlite: return NativeFormat::kSqlite;
     default: return NativeFormat::kCsv;
   }
 }
@@ -105,7 +109,8 @@ class NativeExport {
         break;
       }
     }
-    outputName_ = line.output.value_or(DefaultOutput(line.database, format_));
+    outputName_ = format_ == NativeFormat::kSqlite ? line.sqliteFile
+                                                   : line.output.value_or(DefaultOutput(line.database, format_));
     std::vector<NamedFile> inputs{{line.database, "the database being read"}};
     if (memo_) inputs.push_back({memo_->name(), "the memo file being read"});
     RefuseOutputs({{outputName_, "the output"}}, inputs);
@@ -114,11 +119,13 @@ class NativeExport {
   Outcome Run() {
     CellRules rules;
     rules.textLimit = TextLimit(format_);
-    rules.numberValues = format_ != NativeFormat::kCsv;
+    // A Parquet file builds its numbers from their stored text.
+    rules.numberValues = format_ != NativeFormat::kCsv && format_ != NativeFormat::kParquet;
     rules.earliestDate = EarliestDate(format_);
     rules.form = opened_.opening.facts.form;
     if (nulls_.any()) rules.nullFlags = &nulls_;
     RecordCells cells(columns_, decoder_, memo_.get(), rules);
+    if (format_ == NativeFormat::kSqlite) return WriteTable(cells);
     // Written under a temporary name and put in place once whole: a file
     // cut short is of no use to a package, and would pass for whole.
     StagedOutput out(outputName_, places::kBatchNativeFile);
@@ -126,10 +133,17 @@ class NativeExport {
     Outcome outcome;
     try {
       std::int64_t rows = 0;
-      if (format_ != NativeFormat::kCsv) rows = MeasureAndGatherTexts(cells);
+      if (format_ == NativeFormat::kSav || format_ == NativeFormat::kDta || format_ == NativeFormat::kXpt) {
+        rows = MeasureAndGatherTexts(cells);
+      }
       // The formats that measure first read each memo twice: the count is the write's.
       memoCutBefore_ = memo_ ? memo_->cut() : 0;
-      outcome = WriteRows(out.file(), cells, rows);
+      const std::unique_ptr<NativeWriter> writer = MakeWriter(out.file(), rows);
+      outcome = WriteRows(*writer, cells);
+      if (const auto* parquet = dynamic_cast<const ParquetWriter*>(writer.get())) {
+        rounded_ = parquet->rounded();
+        tooWide_ = parquet->tooWide();
+      }
       out.Close();
       out.PutInPlace();
     } catch (const Failure& failure) {
@@ -169,6 +183,18 @@ class NativeExport {
       const std::string text = NativeFaultSummary(counts_[i], context);
       if (!text.empty()) std::fprintf(stderr, "%s: %s\n", columns_[i].name.c_str(), text.c_str());
     }
+    for (std::size_t i = 0; i < rounded_.size(); ++i) {
+      const char* name = columns_[i].name.c_str();
+      const int decimals = columns_[i].field ? columns_[i].field->decimals : 0;
+      if (rounded_[i] > 0) {
+        std::fprintf(stderr, "%s: %lld rounded to the field's %d decimals\n", name, static_cast<long long>(rounded_[i]),
+                     decimals);
+      }
+      if (tooWide_[i] > 0) {
+        std::fprintf(stderr, "%s: %lld with more digits than the field holds, made missing\n", name,
+                     static_cast<long long>(tooWide_[i]));
+      }
+    }
   }
 
  private:
@@ -185,24 +211,47 @@ class NativeExport {
 
   std::unique_ptr<NativeWriter> MakeWriter(TextOutputFile& out, std::int64_t rows) const {
     if (format_ == NativeFormat::kCsv) return std::make_unique<CsvWriter>(out, columns_);
+    if (format_ == NativeFormat::kParquet) {
+      const ParquetCompression compression = line_.compression == "none"     ? ParquetCompression::kNone
+                                             : line_.compression == "snappy" ? ParquetCompression::kSnappy
+                                                                             : ParquetCompression::kZstd;
+      return std::make_unique<ParquetWriter>(out, columns_,
+                                             ParquetOptions{compression, FilePart(line_.database), codePage_.name});
+    }
     return std::make_unique<ReadStatWriter>(out, columns_, format_, rows, TableName(line_.database), longTexts_.get());
   }
 
-  Outcome WriteRows(TextOutputFile& out, RecordCells& cells, std::int64_t rows) {
+  // The table goes into the SQLite file in one transaction, which a
+  // failure rolls back: the file stays as it was.
+  Outcome WriteTable(RecordCells& cells) {
     Outcome outcome;
-    std::unique_ptr<NativeWriter> writer = MakeWriter(out, rows);
+    try {
+      SqliteWriter writer(outputName_, columns_,
+                          {line_.table.value_or(BaseName(FilePart(line_.database))), line_.replace});
+      outcome = WriteRows(writer, cells);
+    } catch (const Failure& failure) {
+      BatchError error = ErrorOf(failure);
+      error.what += "; nothing written";
+      throw error;
+    }
+    counts_ = cells.counts();
+    return outcome;
+  }
+
+  Outcome WriteRows(NativeWriter& writer, RecordCells& cells) {
+    Outcome outcome;
     ProgressLine progress(STDERR_FILENO, opened_.database.state.recordCount, clock_);
     Scan([&](std::string_view record) {
       if (IsDeleted(record) && !line_.deleted) {
         ++outcome.leftOut;
         return;
       }
-      writer->WriteRow(cells.Cells(record));
+      writer.WriteRow(cells.Cells(record));
       if (++outcome.written % kProgressEvery == 0) progress.Update(outcome.written);
     });
     progress.Erase();
-    writer->Finish();
-    outcome.unseen = writer->UnseenLastRows();
+    writer.Finish();
+    outcome.unseen = writer.UnseenLastRows();
     return outcome;
   }
 
@@ -253,6 +302,8 @@ class NativeExport {
   bool memoLooked_ = false;
   std::string outputName_;
   std::vector<FaultCounts> counts_;
+  std::vector<std::int64_t> rounded_;  // of a Parquet file's columns
+  std::vector<std::int64_t> tooWide_;
   std::unique_ptr<LongTexts> longTexts_;  // a Stata file's memos
 };
 

@@ -10,7 +10,9 @@ constexpr const char* kDeletedName = "DELETED";
 // The naming a format's variables follow.
 Naming NamingOf(NativeFormat format) {
   switch (format) {
-    case NativeFormat::kCsv: return Naming::kCsvHeader;
+    case NativeFormat::kCsv:
+    case NativeFormat::kParquet:
+    case NativeFormat::kSqlite: return Naming::kCsvHeader;
     case NativeFormat::kSav: return Naming::kSpss;
     case NativeFormat::kDta: return Naming::kStata;
     case NativeFormat::kXpt: return Naming::kTransport;
@@ -38,13 +40,17 @@ const char* NativeExtension(NativeFormat format) {
     case NativeFormat::kSav: return ".sav";
     case NativeFormat::kDta: return ".dta";
     case NativeFormat::kXpt: return ".xpt";
+    case NativeFormat::kParquet: return ".parquet";
+    case NativeFormat::kSqlite: return ".sqlite";
   }
   return "";
 }
 
 std::size_t TextLimit(NativeFormat format) {
   switch (format) {
-    case NativeFormat::kCsv: return 0;
+    case NativeFormat::kCsv:
+    case NativeFormat::kParquet:
+    case NativeFormat::kSqlite: return 0;
     case NativeFormat::kSav: return kLongestSpssText;
     case NativeFormat::kDta: return 0;  // longer text goes in a strL
     case NativeFormat::kXpt: return kLongestTransportText;

@@ -15,9 +15,9 @@
 
 namespace tputil {
 
-enum class NativeFormat { kCsv, kSav, kDta, kXpt };
+enum class NativeFormat { kCsv, kSav, kDta, kXpt, kParquet, kSqlite };
 
-// ".csv", ".sav", ".dta" or ".xpt".
+// ".csv", ".sav", ".dta", ".xpt", ".parquet" or ".sqlite".
 const char* NativeExtension(NativeFormat format);
 
 struct Column {

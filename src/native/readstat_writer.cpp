@@ -96,7 +96,9 @@ const FormatEntry& EntryOf(NativeFormat format) {
     case NativeFormat::kSav: return sav;
     case NativeFormat::kDta: return dta;
     case NativeFormat::kXpt:
-    case NativeFormat::kCsv: break;
+    case NativeFormat::kCsv:
+    case NativeFormat::kParquet:
+    case NativeFormat::kSqlite: break;
   }
   return xpt;
 }

@@ -21,8 +21,8 @@ struct CellRules {
   // Without values a number cell holds only its text, as a file that writes
   // numbers as they are stored needs.
   bool numberValues = true;
-  bool countControls = false;       // count the control bytes of text fields, which the values keep
-  CivilDate earliestDate{1, 1, 1};  // days before it are missing
+  bool countControls = false;            // count the control bytes of text fields, which the values keep
+  CivilDate earliestDate{1, 1, 1};       // days before it are missing
   HeaderForm form = HeaderForm::kPlain;  // how the binary integers are stored
   const NullFlags* nullFlags = nullptr;  // the table's null and length bits, where it has them
 };

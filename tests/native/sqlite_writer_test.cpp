@@ -113,7 +113,9 @@ std::string Expect(const FieldEntry& field, const std::string& stored, const Tab
       }
       if (field.type == 'F' || field.decimals > 0) return Real(value);
       if (field.width > 18) return "text:" + Hex(trimmed);
-      if (value == std::floor(value)) return "integer:" + Hex(*DecimalText(trimmed, 0, 18));
+      // A whole number of up to 18 digits is an INTEGER; another a REAL.
+      const std::optional<std::string> whole = DecimalText(trimmed, 0, 18);
+      if (value == std::floor(value) && whole) return "integer:" + Hex(*whole);
       return Real(value);
     }
     default: break;
@@ -268,8 +270,15 @@ TEST(SqliteJudges, EveryValueArrivesInTheCommandAndInPython) {
   }
   std::vector<ExpectedTable> expected;
   for (const Table& table : tables) {
-    if (ExpectedOf(table).columns.empty()) continue;  // a table of no fields is refused before it is written
-    WriteTable("all.sqlite", table);
+    std::vector<std::string> arguments{"--sqlite", "all.sqlite", table.database.string(), "--table", table.name};
+    if (!table.encoding.empty()) arguments.insert(arguments.end(), {"--encoding", table.encoding});
+    if (table.keepDeleted) arguments.push_back("--deleted");
+    const auto run = testing::RunTputil(arguments);
+    if (ExpectedOf(table).columns.empty()) {  // a table of no fields is refused before it is written
+      EXPECT_EQ(run.status, 1);
+      continue;
+    }
+    ASSERT_EQ(run.status, 0) << run.errors;
     expected.push_back(ExpectedOf(table));
   }
   if (python) {
