@@ -6,6 +6,7 @@
 #include "dbf/file_beside.h"
 #include "dbf/header_layout.h"
 #include "dbf/record_walk.h"
+#include "io/byte_words.h"
 #include "io/utf8.h"
 
 namespace tputil {
@@ -13,6 +14,22 @@ namespace {
 
 // A .cpg holds one short line; more is no code page's name.
 constexpr std::size_t kLongestCpg = 64;
+
+// Where the first byte above 0x7F of `bytes` is, eight bytes at a time; the
+// size of `bytes` when there is none.
+std::size_t FirstHighByte(std::string_view bytes) {
+  std::size_t at = 0;
+  // Four words a test, where none of them has one.
+  for (; at + 32 <= bytes.size(); at += 32) {
+    const char* p = bytes.data() + at;
+    if (((words::Load(p) | words::Load(p + 8) | words::Load(p + 16) | words::Load(p + 24)) & words::kHighs) != 0) break;
+  }
+  for (; at + 8 <= bytes.size(); at += 8) {
+    if ((words::Load(bytes.data() + at) & words::kHighs) != 0) break;
+  }
+  while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) < 0x80) ++at;
+  return at;
+}
 
 bool HoldsText(const FieldEntry& field, bool memo) {
   return field.type == (memo ? 'M' : 'C') && (field.flags & dbf_layout::field_flag::kBinary) == 0 && field.width > 0;
@@ -43,7 +60,13 @@ bool TextLooksUtf8(BlockFile& file, const DatabaseState& state, const FieldTable
   bool seen = false;
   CurrentRecord scratch;
   const auto width = static_cast<std::size_t>(state.recordWidth);
+  const bool memos =
+      memo && std::any_of(fields.begin(), fields.end(), [](const FieldEntry& f) { return HoldsText(f, true); });
   const bool valid = ForEachRecordRun(file, state, scratch, 1, [&](std::int64_t, std::string_view records) {
+    // Most text is ASCII: a read of records with no byte above 0x7F at all,
+    // and no memo to look at, says nothing.
+    const auto whole = static_cast<std::int64_t>(records.size() / width);
+    if (!memos && FirstHighByte(records) == records.size()) return RecordsTaken{std::max<std::int64_t>(whole, 1), true};
     std::int64_t taken = 0;
     for (std::size_t at = 0; at + width <= records.size(); at += width) {
       ++taken;
@@ -59,10 +82,8 @@ bool TextLooksUtf8(BlockFile& file, const DatabaseState& state, const FieldTable
 bool UpperBytesAreUtf8(std::string_view text, bool& seen) {
   std::size_t at = 0;
   while (at < text.size()) {
-    if (static_cast<unsigned char>(text[at]) < 0x80) {
-      ++at;
-      continue;
-    }
+    at += FirstHighByte(text.substr(at));
+    if (at == text.size()) break;
     const Utf8Character character = DecodeUtf8Character(text.substr(at));
     if (character.kind != Utf8Character::Kind::kWhole) return false;
     seen = true;

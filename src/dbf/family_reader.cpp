@@ -156,6 +156,10 @@ TableOpening OpenFamilyTable(BlockFile& file, DatabaseState& state, FieldTable& 
     opening.refusal = Refusal(version, " whose header holds no field list");
     return opening;
   }
+  if (headerLength > file.size()) {
+    opening.refusal = Refusal(version, " whose header runs past the end of the file");
+    return opening;
+  }
   if (form == HeaderForm::kLevel7) {
     opening.driverName = layout::Text(file.ReadBytes(0, at::kLevel7Length, places::kReadHeader), at::kDriverName);
   }

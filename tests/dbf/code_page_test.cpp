@@ -144,6 +144,15 @@ TEST(CodePages, AUtf8CharacterCutByTheFieldsEndIsNoUtf8) {
   for (const char* bad : {"\xE2\x82", "\xC0\xAF", "\xED\xA0\x80", "\xFF"}) {
     EXPECT_FALSE(UpperBytesAreUtf8(bad, seen)) << bad;
   }
+  // Past the runs of ASCII skipped a word or four at a time, at every place.
+  for (std::size_t at = 0; at < 80; ++at) {
+    std::string text(80, 'a');
+    text.replace(at, 1, "\xFF");
+    EXPECT_FALSE(UpperBytesAreUtf8(text, seen)) << at;
+    bool found = false;
+    EXPECT_TRUE(UpperBytesAreUtf8(std::string(at, 'a') + "\xC3\xA9" + std::string(40, 'b'), found)) << at;
+    EXPECT_TRUE(found) << at;
+  }
 }
 
 }  // namespace

@@ -88,6 +88,10 @@ TEST(FamilyReader, TakesEveryFormOfTheFamilyAndNamesTheOnesItRefuses) {
   headless.headerLength = 32;
   EXPECT_EQ(FamilyFile(headless).opening.refusal,
             "a dBase III file (version byte 0x03) whose header holds no field list; not read");
+  DbfBuilder cut = TwoNames();
+  cut.truncateTo = 90;
+  EXPECT_EQ(FamilyFile(cut).opening.refusal,
+            "a dBase III file (version byte 0x03) whose header runs past the end of the file; not read");
 }
 
 TEST(FamilyReader, TheMenusReaderStillTakesDbaseIIIAlone) {
