@@ -27,7 +27,7 @@ now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 median_of() {
   local output=$1 command=$2 start times=() peak=0 rss
   for _ in $(seq "$runs"); do
-    rm -f "$output"
+    rm -rf "$output"
     sync
     start=$(now_ms)
     /usr/bin/time -f %M -o time.txt sh -c "$command"

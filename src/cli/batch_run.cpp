@@ -6,30 +6,61 @@
 
 #include "cli/batch_error.h"
 #include "cli/database_check.h"
+#include "cli/many_databases.h"
 #include "cli/native_batch.h"
 #include "cli/output_names.h"
 #include "cli/places.h"
 #include "cli/sdf_batch.h"
-#include "dbf/code_page.h"
+#include "dbf/code_page_choice.h"
+#include "dbf/file_beside.h"
 #include "dbf/table_reader.h"
 #include "export/structure_listing.h"
+#include "io/ascii_text.h"
 #include "io/file_names.h"
 #include "io/staged_output.h"
 #include "io/text_files.h"
 
 namespace tputil {
 
-OpenedDatabase OpenForBatch(const std::string& name) {
+OpenedDatabase OpenForBatch(const std::string& name, const FamilyOptions& options) {
   if (IsFolder(name)) throw BatchError{name, "is a folder, not a database"};
   OpenedDatabase opened;
   opened.file = std::make_unique<BlockFile>(name, places::kBatchOpenDatabase, NameLookup::kExact);
   DatabaseState& state = opened.database.state;
-  if (!LoadTable(*opened.file, state, opened.database.fields)) throw BatchError{name, "not a dBase III file"};
-  ComputeFieldLayout(state, opened.database.fields);
+  opened.opening = OpenFamilyTable(*opened.file, state, opened.database.fields, options);
+  if (!opened.opening.read) throw BatchError{name, opened.opening.refusal};
   state.fileName = name;
   state.baseName = BaseName(name);
   state.isOpen = true;
   return opened;
+}
+
+CodePage BatchCodePage(const CommandLine& line, OpenedDatabase& opened) {
+  const DatabaseState& state = opened.database.state;
+  const CodePageClues clues{line.encoding, state.languageDriver, opened.opening.driverName, state.fileName};
+  // A memo file of its own, whose counts of missing memos go nowhere.
+  const std::unique_ptr<MemoFile> memo = BatchMemoFile(opened);
+  return ChooseCodePage(clues, *opened.file, state, opened.database.fields, memo.get());
+}
+
+std::unique_ptr<MemoFile> BatchMemoFile(const OpenedDatabase& opened) {
+  return MemoFile::Beside(opened.database.state.fileName, opened.opening.facts.memo);
+}
+
+std::string NoMemoFile(const OpenedDatabase& opened) {
+  const std::string& database = opened.database.state.fileName;
+  const MemoLayout layout = opened.opening.facts.memo;
+  const char* extension = layout == MemoLayout::kFpt ? ".FPT" : ".DBT";
+  if (const std::optional<std::string> found = FileBeside(database, extension); found && !IsRegularFile(*found)) {
+    return VisibleText(*found) + " is not a memo file";
+  }
+  return "no memo file beside " + VisibleText(database);
+}
+
+void WarnOfShape(const OpenedDatabase& opened) {
+  for (const std::string& finding : ShapeFindings(opened.opening.shape)) {
+    std::fprintf(stderr, "%s: %s\n", VisibleText(opened.database.state.fileName).c_str(), finding.c_str());
+  }
 }
 
 int RunStructureListing(const CommandLine& line) {
@@ -39,7 +70,7 @@ int RunStructureListing(const CommandLine& line) {
     if (line.output) {
       RefuseOutputs({{*line.output, "the output"}}, inputs);
       StagedOutput listing(*line.output, places::kBatchStructureFile);
-      WriteStructureListing(nullptr, &listing.file(), opened.database);
+      WriteStructureListing(nullptr, &listing.file(), opened.database, ListedNames::kVisible);
       listing.Close();
       listing.PutInPlace();
       return 0;
@@ -48,7 +79,7 @@ int RunStructureListing(const CommandLine& line) {
     const int copy = ::dup(STDOUT_FILENO);
     if (copy < 0) throw BatchError{"standard output", "cannot be written"};
     TextOutputFile listing(copy, "standard output");
-    WriteStructureListing(nullptr, &listing, opened.database);
+    WriteStructureListing(nullptr, &listing, opened.database, ListedNames::kVisible);
     listing.Close();
     return 0;
   });
@@ -78,6 +109,8 @@ constexpr BatchMode kBatchModes[] = {
     {Mode::kSav, RunNativeExport},
     {Mode::kDta, RunNativeExport},
     {Mode::kXpt, RunNativeExport},
+    {Mode::kParquet, RunNativeExport},
+    {Mode::kSqlite, RunNativeExport},
     {Mode::kCheck, [](const CommandLine& line, Clock&) { return RunDatabaseCheck(line); }},
 };
 
@@ -96,6 +129,7 @@ int RunBatchMode(const CommandLine& line, Clock& clock) {
   RemoveTemporariesOnSignals();
   const BatchMode* batch = BatchModeOf(line.mode);
   if (batch == nullptr) return 2;
+  if (IsManyDatabases(line)) return RunManyDatabases(line);
   // Standard output sent into the database (`>> X.DBF`) would change it.
   if (!line.database.empty()) {
     const int refused = ReportingFailures(line.mode == Mode::kCheck ? kCheckNotWritten : 1, [&] {

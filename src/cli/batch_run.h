@@ -6,7 +6,10 @@
 #include <string>
 
 #include "cli/command_line.h"
+#include "dbf/code_page.h"
 #include "dbf/database.h"
+#include "dbf/family_reader.h"
+#include "dbf/memo_file.h"
 #include "io/block_file.h"
 #include "io/clock.h"
 
@@ -15,11 +18,28 @@ namespace tputil {
 struct OpenedDatabase {
   std::unique_ptr<BlockFile> file;
   Database database;
+  TableOpening opening;  // the form of the family, and how the file's records lie
 };
 
-// Opens and loads the database as the menu does, its name taken as
-// written; a BatchError or a Failure says why it cannot.
-OpenedDatabase OpenForBatch(const std::string& name);
+// Opens and loads a database of any form the family reader reads, its name
+// taken as written; a BatchError or a Failure says why it cannot.
+OpenedDatabase OpenForBatch(const std::string& name, const FamilyOptions& options = {});
+
+// The code page the database's text is read in, by --encoding, the header,
+// a .cpg beside it or the text itself.
+CodePage BatchCodePage(const CommandLine& line, OpenedDatabase& opened);
+
+// The memo file of the database's form beside it; none when there is no
+// such regular file.
+std::unique_ptr<MemoFile> BatchMemoFile(const OpenedDatabase& opened);
+
+// Why there is no memo file for the memo fields: "no memo file beside
+// X.DBF", or that what is there is not one.
+std::string NoMemoFile(const OpenedDatabase& opened);
+
+// The ways the file departs from a sound one, a line each on standard
+// error: "X.DBF: the end-of-file mark is missing".
+void WarnOfShape(const OpenedDatabase& opened);
 
 // The structure listing to --output or standard output: exit status 0, or
 // 1 after one line on standard error.

@@ -31,8 +31,25 @@ struct Option {
 };
 
 std::string SetDatabase(Parse& parse, const std::string& value) {
-  if (!parse.line.database.empty()) return "more than one database: " + value;
-  parse.line.database = value;
+  if (parse.line.database.empty()) parse.line.database = value;
+  parse.line.databases.push_back(value);
+  return "";
+}
+
+std::string SetJobs(Parse& parse, const std::string& value) {
+  constexpr unsigned kMostJobs = 1024;
+  unsigned jobs = 0;
+  for (const char c : value) {
+    if (c < '0' || c > '9' || jobs > kMostJobs) return "--jobs is a number from 1 to 1024, not " + value;
+    jobs = jobs * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (jobs < 1 || jobs > kMostJobs) return "--jobs is a number from 1 to 1024, not " + value;
+  parse.line.jobs = jobs;
+  return "";
+}
+
+std::string SetRecursive(Parse& parse, const std::string&) {
+  parse.line.recursive = true;
   return "";
 }
 
@@ -80,6 +97,11 @@ std::string KeepDeleted(Parse& parse, const std::string&) {
   return "";
 }
 
+std::string ReadAllRecords(Parse& parse, const std::string&) {
+  parse.line.allRecords = true;
+  return "";
+}
+
 std::string KeepAsText(Parse& parse, const std::string& value) {
   for (std::size_t start = 0; start <= value.size();) {
     const std::size_t comma = std::min(value.find(',', start), value.size());
@@ -90,7 +112,36 @@ std::string KeepAsText(Parse& parse, const std::string& value) {
   return "";
 }
 
-constexpr unsigned kNative = Bit(Mode::kCsv) | Bit(Mode::kSav) | Bit(Mode::kDta) | Bit(Mode::kXpt);
+std::string SetCompression(Parse& parse, const std::string& value) {
+  if (value != "zstd" && value != "snappy" && value != "none")
+    return "--compression is zstd, snappy or none, not " + value;
+  parse.line.compression = value;
+  return "";
+}
+
+// --sqlite FILE DATABASE: the value is the file, the database comes apart.
+std::string SetSqliteFile(Parse& parse, const std::string& value) {
+  parse.line.sqliteFile = value;
+  return "";
+}
+
+std::string SetTable(Parse& parse, const std::string& value) {
+  if (parse.line.table) return "--table given twice";
+  parse.line.table = value;
+  return "";
+}
+
+std::string SetReplace(Parse& parse, const std::string&) {
+  parse.line.replace = true;
+  return "";
+}
+
+// The native forms that write a file of their own for each database.
+constexpr unsigned kNativeFiles =
+    Bit(Mode::kCsv) | Bit(Mode::kSav) | Bit(Mode::kDta) | Bit(Mode::kXpt) | Bit(Mode::kParquet);
+constexpr unsigned kNative = kNativeFiles | Bit(Mode::kSqlite);
+// The modes that take several databases, and folders of them.
+constexpr unsigned kManyDatabases = kNativeFiles | Bit(Mode::kCheck);
 
 constexpr Option kOptions[] = {
     {"--sdf", true, SetDatabase, Mode::kSdf, 0},
@@ -99,16 +150,24 @@ constexpr Option kOptions[] = {
     {"--sav", true, SetDatabase, Mode::kSav, 0},
     {"--dta", true, SetDatabase, Mode::kDta, 0},
     {"--xpt", true, SetDatabase, Mode::kXpt, 0},
+    {"--parquet", true, SetDatabase, Mode::kParquet, 0},
+    {"--sqlite", true, SetSqliteFile, Mode::kSqlite, 0},
     {"--check", true, SetDatabase, Mode::kCheck, 0},
     {"--help", false, nullptr, Mode::kHelp, 0},
     {"-h", false, nullptr, Mode::kHelp, 0},
     {"--version", false, nullptr, Mode::kVersion, 0},
-    {"--output", true, SetOutput, Mode::kMenu, Bit(Mode::kSdf) | Bit(Mode::kStructure) | kNative},
+    {"--output", true, SetOutput, Mode::kMenu, Bit(Mode::kSdf) | Bit(Mode::kStructure) | kNativeFiles},
     {"--layout", true, SetLayout, Mode::kMenu, Bit(Mode::kSdf)},
     {"--reader", true, AddReader, Mode::kMenu, Bit(Mode::kSdf)},
     {"--encoding", true, SetEncoding, Mode::kMenu, Bit(Mode::kSdf) | kNative},
     {"--deleted", false, KeepDeleted, Mode::kMenu, kNative},
     {"--as-text", true, KeepAsText, Mode::kMenu, kNative},
+    {"--compression", true, SetCompression, Mode::kMenu, Bit(Mode::kParquet)},
+    {"--table", true, SetTable, Mode::kMenu, Bit(Mode::kSqlite)},
+    {"--replace", false, SetReplace, Mode::kMenu, Bit(Mode::kSqlite)},
+    {"--jobs", true, SetJobs, Mode::kMenu, kManyDatabases},
+    {"--recursive", false, SetRecursive, Mode::kMenu, kManyDatabases},
+    {"--all-records", false, ReadAllRecords, Mode::kMenu, kNative | Bit(Mode::kSdf) | Bit(Mode::kCheck)},
 };
 
 const Option* OptionNamed(const std::string& name) {
@@ -178,6 +237,12 @@ std::string TakeOption(const std::vector<std::string>& arguments, std::size_t& i
     parse.modeGiven = true;
   }
   given.push_back(option);
+  if (option->selects != Mode::kMenu) {
+    parse.line.modeOption = name;
+  } else if (option->set != SetOutput && option->set != SetJobs && option->set != SetRecursive) {
+    parse.line.perDatabaseOptions.push_back(name);
+    if (option->takesValue) parse.line.perDatabaseOptions.push_back(value);
+  }
   if (databaseAfterEnd) return "";
   return option->set ? option->set(parse, value) : "";
 }
@@ -190,7 +255,13 @@ const char* UsageText() {
          "       tputil --structure DATABASE [--output FILE]\n"
          "       tputil --csv|--sav|--dta|--xpt DATABASE [--output FILE] [--deleted]\n"
          "                                        [--encoding NAME] [--as-text FIELD,...]\n"
-         "       tputil --check DATABASE\n"
+         "       tputil --parquet DATABASE [--output FILE] [--deleted] [--encoding NAME]\n"
+         "                                 [--compression zstd|snappy|none]\n"
+         "       tputil --sqlite FILE DATABASE [--table NAME] [--replace] [--deleted]\n"
+         "                                 [--encoding NAME]\n"
+         "       tputil --check DATABASE [--all-records]\n"
+         "       tputil --csv|--sav|--dta|--xpt|--check DATABASE|FOLDER... [--output FOLDER]\n"
+         "                                        [--recursive] [--jobs N] ...\n"
          "       tputil --help | --version\n"
          "\n"
          "Without options, the menu; with DATABASE, the menu on that database.\n"
@@ -203,13 +274,29 @@ const char* UsageText() {
          "             write the database as a CSV, SPSS, Stata or SAS transport file\n"
          "             (default DATABASE's name with .csv, .sav, .dta or .xpt), its\n"
          "             memo text read from the .DBT beside it.\n"
+         "--parquet    writes the database as a Parquet file (default DATABASE's\n"
+         "             name with .parquet), its pages compressed with ZSTD unless\n"
+         "             --compression says otherwise.\n"
+         "--sqlite     writes the database as a table of the SQLite file FILE,\n"
+         "             named after the database unless --table names it; a table\n"
+         "             of that name already there is refused unless --replace.\n"
          "--deleted    keeps deleted records, marked in a first variable DELETED.\n"
          "--as-text    keeps the fields named as text, as they are stored.\n"
          "--check      reads the whole database and lists what is wrong in it.\n"
+         "DATABASE|FOLDER...\n"
+         "             several databases, or every .dbf of a FOLDER (--recursive: of\n"
+         "             its subfolders too), converted or checked side by side, N at\n"
+         "             once (--jobs; one a processor unless given), into the FOLDER\n"
+         "             --output names (the current one unless given), each output\n"
+         "             named after its database.\n"
+         "--all-records reads the records a file holds past its header's count.\n"
          "--encoding   the code page of the database's text, in place of the one\n"
-         "             its header names (CP437 when it names none); --encoding list\n"
-         "             names the code pages there are.\n";
+         "             its header or a .cpg file beside it names (else UTF-8 where\n"
+         "             the text is UTF-8, else CP437); --encoding list names the\n"
+         "             code pages there are.\n";
 }
+
+bool TakesManyDatabases(Mode mode) { return (Bit(mode) & kManyDatabases) != 0; }
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   Parse parse;
@@ -237,6 +324,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   const Mode mode = parse.line.mode;
   if ((mode == Mode::kHelp || mode == Mode::kVersion) && !parse.line.database.empty()) {
     return fail("--help and --version take no database");
+  }
+  if (mode == Mode::kSqlite && parse.line.database.empty()) return fail("--sqlite FILE needs a database after it");
+  if (parse.line.databases.size() > 1 && !(Bit(mode) & kManyDatabases)) {
+    return fail("more than one database: " + parse.line.databases[1]);
   }
   return {std::move(parse.line), ""};
 }

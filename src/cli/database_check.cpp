@@ -12,6 +12,8 @@
 #include "dbf/field_values.h"
 #include "dbf/memo_file.h"
 #include "dbf/record_walk.h"
+#include "dbf/table_family.h"
+#include "io/ascii_text.h"
 #include "io/text_decoder.h"
 #include "native/native_columns.h"
 #include "native/record_cells.h"
@@ -19,22 +21,20 @@
 namespace tputil {
 namespace {
 
-constexpr char kEndOfFile = 0x1A;
-
 class DatabaseCheck {
  public:
-  explicit DatabaseCheck(OpenedDatabase& opened)
+  DatabaseCheck(const CommandLine& line, OpenedDatabase& opened)
       : opened_(opened),
         state_(opened.database.state),
         fields_(opened.database.fields),
-        codePage_(CodePageOfDriver(opened.database.state.languageDriver)),
+        codePage_(BatchCodePage(line, opened)),
         decoder_(codePage_.name) {
     std::vector<std::string> names;
     for (const FieldEntry& field : fields_) names.push_back(field.name);
-    columns_ = NativeColumns(fields_, names, NativeFormat::kCsv, false);
+    columns_ = NativeColumns(fields_, names, NativeFormat::kCsv, false, opened.opening.facts.form);
     for (const Column& column : columns_) {
       if (column.kind == ValueKind::kMemo) {
-        memo_ = MemoFile::Beside(state_.fileName);
+        memo_ = BatchMemoFile(opened);
         break;
       }
     }
@@ -42,44 +42,38 @@ class DatabaseCheck {
 
   // The file's line, then the findings; whether there were any.
   bool Run() {
-    const std::int64_t size = opened_.file->size();
-    const std::int64_t width = state_.recordWidth;
-    const std::int64_t held = size > state_.headerLength && width > 0 ? (size - state_.headerLength) / width : 0;
-    std::printf("%s: dBase III, %lld records (the file holds %lld), header %lld bytes, record %lld bytes, "
-                "code page %s (%s)\n",
-                state_.fileName.c_str(), static_cast<long long>(state_.recordCount), static_cast<long long>(held),
-                static_cast<long long>(state_.headerLength), static_cast<long long>(width), codePage_.name.c_str(),
-                codePage_.fromHeader ? "declared" : "assumed");
+    const FileShape& shape = opened_.opening.shape;
+    std::printf(
+        "%s: %s, %lld records (the file holds %lld), header %lld bytes, record %lld bytes, "
+        "code page %s (%s)\n",
+        VisibleText(state_.fileName).c_str(), VersionName(state_.version).c_str(),
+        static_cast<long long>(shape.headerCount), static_cast<long long>(shape.recordsHeld),
+        static_cast<long long>(state_.headerLength), static_cast<long long>(state_.recordWidth), codePage_.name.c_str(),
+        SourceWords(codePage_.source));
 
-    DatabaseState readable = state_;
-    readable.recordCount = std::min(state_.recordCount, held);
     CellRules rules;
     rules.countControls = true;
+    rules.form = opened_.opening.facts.form;
+    const NullFlags nulls(fields_);
+    if (nulls.any()) rules.nullFlags = &nulls;
     RecordCells cells(columns_, decoder_, memo_.get(), rules);
-    ForEachRecord(*opened_.file, readable, [&](std::string_view record) { cells.Cells(record); });
+    ForEachRecord(*opened_.file, state_, [&](std::string_view record) { cells.Cells(record); });
 
     bool found = false;
     const FaultContext context{codePage_.name, 0, ""};
     for (std::size_t i = 0; i < columns_.size(); ++i) {
       ForEachFault(cells.counts()[i], [&](Fault fault, std::int64_t count) {
-        std::printf("%s: %s\n", columns_[i].field->name.c_str(), FaultPhrase(fault, count, context).c_str());
+        std::printf("%s: %s\n", VisibleText(columns_[i].field->name).c_str(),
+                    FaultPhrase(fault, count, context).c_str());
         found = true;
       });
     }
-
-    const std::int64_t expected_size = state_.headerLength + state_.recordCount * width;
-    if (held != state_.recordCount || (size != expected_size && size != expected_size + 1)) {
+    for (const std::string& finding : ShapeFindings(shape)) {
+      std::printf("FILE: %s\n", finding.c_str());
       found = true;
-      std::printf("FILE: %lld records in the header disagree with the file's size of %lld bytes\n",
-                  static_cast<long long>(state_.recordCount), static_cast<long long>(size));
     }
-    if (size <= expected_size ||
-        opened_.file->ReadBytes(expected_size, 1, places::kBatchReadDatabase)[0] != kEndOfFile) {
-      found = true;
-      std::printf("FILE: 1 end-of-file mark missing\n");
-    }
-    const std::int64_t expected_header = 32 * (static_cast<std::int64_t>(fields_.size()) + 1) + 1;
-    if (state_.headerLength != expected_header) {
+    const std::int64_t expected_header = HeaderLengthFor(opened_.opening.facts, fields_.size());
+    if (!HeaderLengthFits(opened_.opening.facts, fields_.size(), state_.headerLength)) {
       found = true;
       std::printf("FILE: header length %lld disagrees with %lld fields, which take %lld bytes\n",
                   static_cast<long long>(state_.headerLength), static_cast<long long>(fields_.size()),
@@ -104,14 +98,14 @@ int RunDatabaseCheck(const CommandLine& line) {
   OpenedDatabase opened;
   if (const int status = ReportingFailures(2,
                                            [&] {
-                                             opened = OpenForBatch(line.database);
+                                             opened = OpenForBatch(line.database, {line.allRecords});
                                              return 0;
                                            });
       status != 0) {
     return status;
   }
   return ReportingFailures(1, [&] {
-    DatabaseCheck check(opened);
+    DatabaseCheck check(line, opened);
     const bool found = check.Run();
     // A listing that cannot be written is no finding: a status of its own.
     if (const int unwritten = FlushStandardOutput(kCheckNotWritten); unwritten != 0) return unwritten;

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "cli/batch_error.h"
@@ -25,8 +27,11 @@
 #include "native/csv_writer.h"
 #include "native/format_dates.h"
 #include "native/native_columns.h"
+#include "native/parquet_writer.h"
 #include "native/readstat_writer.h"
 #include "native/record_cells.h"
+#include "native/sqlite_writer.h"
+#include "native/stata_long_texts.h"
 #include "programs/variable_names.h"
 
 namespace tputil {
@@ -40,6 +45,8 @@ NativeFormat FormatOf(CommandLine::Mode mode) {
     case CommandLine::Mode::kSav: return NativeFormat::kSav;
     case CommandLine::Mode::kDta: return NativeFormat::kDta;
     case CommandLine::Mode::kXpt: return NativeFormat::kXpt;
+    case CommandLine::Mode::kParquet: return NativeFormat::kParquet;
+    case CommandLine::Mode::kSqlite: return NativeFormat::kSqlite;
     default: return NativeFormat::kCsv;
   }
 }
@@ -59,11 +66,19 @@ std::string TableName(const std::string& database) {
   return DataSetName(BaseName(FilePart(database)), Naming::kTransport);
 }
 
+// The folder of the file `name`, where its temporaries go.
+std::string FolderOf(const std::string& name) {
+  const auto slash = name.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : name.substr(0, slash);
+}
+
 bool IsDeleted(std::string_view record) { return !record.empty() && record[0] != ' '; }
 
 struct Outcome {
   std::int64_t written = 0;
   std::int64_t leftOut = 0;
+  std::int64_t unseen = 0;  // the last rows, blank, that readers take for padding
 };
 
 class NativeExport {
@@ -72,30 +87,30 @@ class NativeExport {
       : line_(line),
         clock_(clock),
         format_(FormatOf(line.mode)),
-        opened_(OpenForBatch(line.database)),
-        codePage_(line.encoding ? CodePageNamed(*line.encoding)
-                                : CodePageOfDriver(opened_.database.state.languageDriver)),
+        opened_(OpenForBatch(line.database, {line.allRecords})),
+        codePage_(BatchCodePage(line, opened_)),
         decoder_(codePage_.name) {
-    if (!decoder_.valid()) throw BatchError{*line.encoding, "not a code page this system converts"};
+    if (!decoder_.valid()) throw BatchError{codePage_.name, "not a code page this system converts"};
     const FieldTable& fields = opened_.database.fields;
     std::vector<std::string> names;
     for (const FieldEntry& field : fields) {
       names.emplace_back();
       decoder_.Decode(field.name, names.back());
     }
-    columns_ = NativeColumns(fields, names, format_, line.deleted);
+    columns_ = NativeColumns(fields, names, format_, line.deleted, opened_.opening.facts.form, &leftOut_);
     KeepAsText(line.asText);
     // The packages open no file of no variables, and the flag alone says nothing.
     const bool noFields = std::none_of(columns_.begin(), columns_.end(), [](const Column& c) { return c.field; });
     if (noFields) throw BatchError{line.database, "has no fields; nothing written"};
     for (const Column& column : columns_) {
       if (column.kind == ValueKind::kMemo && !memo_) {
-        memo_ = MemoFile::Beside(opened_.database.state.fileName);
+        memo_ = BatchMemoFile(opened_);
         memoLooked_ = true;
         break;
       }
     }
-    outputName_ = line.output.value_or(DefaultOutput(line.database, format_));
+    outputName_ = format_ == NativeFormat::kSqlite ? line.sqliteFile
+                                                   : line.output.value_or(DefaultOutput(line.database, format_));
     std::vector<NamedFile> inputs{{line.database, "the database being read"}};
     if (memo_) inputs.push_back({memo_->name(), "the memo file being read"});
     RefuseOutputs({{outputName_, "the output"}}, inputs);
@@ -104,9 +119,13 @@ class NativeExport {
   Outcome Run() {
     CellRules rules;
     rules.textLimit = TextLimit(format_);
-    rules.numberValues = format_ != NativeFormat::kCsv;
+    // A Parquet file builds its numbers from their stored text.
+    rules.numberValues = format_ != NativeFormat::kCsv && format_ != NativeFormat::kParquet;
     rules.earliestDate = EarliestDate(format_);
+    rules.form = opened_.opening.facts.form;
+    if (nulls_.any()) rules.nullFlags = &nulls_;
     RecordCells cells(columns_, decoder_, memo_.get(), rules);
+    if (format_ == NativeFormat::kSqlite) return WriteTable(cells);
     // Written under a temporary name and put in place once whole: a file
     // cut short is of no use to a package, and would pass for whole.
     StagedOutput out(outputName_, places::kBatchNativeFile);
@@ -114,27 +133,67 @@ class NativeExport {
     Outcome outcome;
     try {
       std::int64_t rows = 0;
-      if (format_ != NativeFormat::kCsv) rows = MeasureAndGatherTexts(cells);
-      outcome = WriteRows(out.file(), cells, rows);
+      if (format_ == NativeFormat::kSav || format_ == NativeFormat::kDta || format_ == NativeFormat::kXpt) {
+        rows = MeasureAndGatherTexts(cells);
+      }
+      // The formats that measure first read each memo twice: the count is the write's.
+      memoCutBefore_ = memo_ ? memo_->cut() : 0;
+      const std::unique_ptr<NativeWriter> writer = MakeWriter(out.file(), rows);
+      outcome = WriteRows(*writer, cells);
+      if (const auto* parquet = dynamic_cast<const ParquetWriter*>(writer.get())) {
+        rounded_ = parquet->rounded();
+        tooWide_ = parquet->tooWide();
+      }
       out.Close();
       out.PutInPlace();
     } catch (const Failure& failure) {
       throw NothingWritten(out, ErrorOf(failure));
     } catch (const BatchError& error) {
       throw NothingWritten(out, error);
+    } catch (const std::bad_alloc&) {
+      throw NothingWritten(out, BatchError{outputName_, "out of memory"});
+    } catch (const std::system_error& error) {  // a thread the writing needs could not start
+      throw NothingWritten(out, BatchError{outputName_, std::string("out of resources: ") + error.what()});
     }
     counts_ = cells.counts();
     return outcome;
   }
 
   void Report(const Outcome& outcome) const {
-    std::fprintf(stderr, "%lld records written to %s, %lld deleted records left out\n",
-                 static_cast<long long>(outcome.written), outputName_.c_str(), static_cast<long long>(outcome.leftOut));
-    if (memoLooked_ && !memo_) std::fprintf(stderr, "no memo file beside %s\n", line_.database.c_str());
+    WarnOfShape(opened_);
+    std::fprintf(stderr, "%lld records written to %s, %lld deleted records left out; text read as %s (%s)\n",
+                 static_cast<long long>(outcome.written), outputName_.c_str(), static_cast<long long>(outcome.leftOut),
+                 VisibleText(codePage_.name).c_str(), SourceWords(codePage_.source));
+    if (memoLooked_ && !memo_) std::fprintf(stderr, "%s\n", NoMemoFile(opened_).c_str());
+    if (memo_ && memo_->cut() > memoCutBefore_) {
+      std::fprintf(stderr, "%lld memos cut at %zu bytes, where no end was found\n",
+                   static_cast<long long>(memo_->cut() - memoCutBefore_), MemoFile::kLongestMemo);
+    }
+    std::string leftOut;
+    for (const std::string& name : leftOut_) leftOut += (leftOut.empty() ? "" : ", ") + VisibleText(name);
+    if (!leftOut.empty()) std::fprintf(stderr, "left out, holding bytes that are no text: %s\n", leftOut.c_str());
+    if (outcome.unseen > 0) {
+      const std::string last =
+          outcome.unseen == 1 ? "the last record is" : "the last " + std::to_string(outcome.unseen) + " records are";
+      std::fprintf(stderr, "%s blank, which readers of transport files take for padding: they read %lld records\n",
+                   last.c_str(), static_cast<long long>(outcome.written - outcome.unseen));
+    }
     const FaultContext context{codePage_.name, TextLimit(format_), DateText(EarliestDate(format_))};
     for (std::size_t i = 0; i < columns_.size(); ++i) {
       const std::string text = NativeFaultSummary(counts_[i], context);
       if (!text.empty()) std::fprintf(stderr, "%s: %s\n", columns_[i].name.c_str(), text.c_str());
+    }
+    for (std::size_t i = 0; i < rounded_.size(); ++i) {
+      const char* name = columns_[i].name.c_str();
+      const int decimals = columns_[i].field ? columns_[i].field->decimals : 0;
+      if (rounded_[i] > 0) {
+        std::fprintf(stderr, "%s: %lld rounded to the field's %d decimals\n", name, static_cast<long long>(rounded_[i]),
+                     decimals);
+      }
+      if (tooWide_[i] > 0) {
+        std::fprintf(stderr, "%s: %lld with more digits than the field holds, made missing\n", name,
+                     static_cast<long long>(tooWide_[i]));
+      }
     }
   }
 
@@ -152,23 +211,47 @@ class NativeExport {
 
   std::unique_ptr<NativeWriter> MakeWriter(TextOutputFile& out, std::int64_t rows) const {
     if (format_ == NativeFormat::kCsv) return std::make_unique<CsvWriter>(out, columns_);
-    return std::make_unique<ReadStatWriter>(out, columns_, format_, rows, TableName(line_.database), longTexts_);
+    if (format_ == NativeFormat::kParquet) {
+      const ParquetCompression compression = line_.compression == "none"     ? ParquetCompression::kNone
+                                             : line_.compression == "snappy" ? ParquetCompression::kSnappy
+                                                                             : ParquetCompression::kZstd;
+      return std::make_unique<ParquetWriter>(out, columns_,
+                                             ParquetOptions{compression, FilePart(line_.database), codePage_.name});
+    }
+    return std::make_unique<ReadStatWriter>(out, columns_, format_, rows, TableName(line_.database), longTexts_.get());
   }
 
-  Outcome WriteRows(TextOutputFile& out, RecordCells& cells, std::int64_t rows) {
+  // The table goes into the SQLite file in one transaction, which a
+  // failure rolls back: the file stays as it was.
+  Outcome WriteTable(RecordCells& cells) {
     Outcome outcome;
-    std::unique_ptr<NativeWriter> writer = MakeWriter(out, rows);
+    try {
+      SqliteWriter writer(outputName_, columns_,
+                          {line_.table.value_or(BaseName(FilePart(line_.database))), line_.replace});
+      outcome = WriteRows(writer, cells);
+    } catch (const Failure& failure) {
+      BatchError error = ErrorOf(failure);
+      error.what += "; nothing written";
+      throw error;
+    }
+    counts_ = cells.counts();
+    return outcome;
+  }
+
+  Outcome WriteRows(NativeWriter& writer, RecordCells& cells) {
+    Outcome outcome;
     ProgressLine progress(STDERR_FILENO, opened_.database.state.recordCount, clock_);
     Scan([&](std::string_view record) {
       if (IsDeleted(record) && !line_.deleted) {
         ++outcome.leftOut;
         return;
       }
-      writer->WriteRow(cells.Cells(record));
+      writer.WriteRow(cells.Cells(record));
       if (++outcome.written % kProgressEvery == 0) progress.Update(outcome.written);
     });
     progress.Erase();
-    writer->Finish();
+    writer.Finish();
+    outcome.unseen = writer.UnseenLastRows();
     return outcome;
   }
 
@@ -189,7 +272,7 @@ class NativeExport {
   // gathers the memos, in case they are too long for a fixed string.
   std::int64_t MeasureAndGatherTexts(RecordCells& cells) {
     std::int64_t rows = 0;
-    if (format_ == NativeFormat::kDta) longTexts_.resize(columns_.size());
+    if (format_ == NativeFormat::kDta) longTexts_ = std::make_unique<LongTexts>(FolderOf(outputName_));
     std::vector<std::size_t> longest(columns_.size());
     for (std::size_t i = 0; i < columns_.size(); ++i) longest[i] = columns_[i].textWidth;
     std::vector<std::string> memos;
@@ -197,14 +280,11 @@ class NativeExport {
       if (IsDeleted(record) && !line_.deleted) return;
       ++rows;
       cells.WidenTexts(record, longest, memos);
-      for (std::size_t i = 0; i < longTexts_.size(); ++i) {
-        if (columns_[i].kind == ValueKind::kMemo) longTexts_[i].push_back(memos[i]);
+      for (std::size_t i = 0; longTexts_ && i < columns_.size(); ++i) {
+        if (columns_[i].kind == ValueKind::kMemo) longTexts_->Add(i, memos[i]);
       }
     });
     for (std::size_t i = 0; i < columns_.size(); ++i) columns_[i].textWidth = longest[i];
-    for (std::size_t i = 0; i < longTexts_.size(); ++i) {
-      if (columns_[i].textWidth <= kLongestStataString) longTexts_[i] = {};
-    }
     return rows;
   }
 
@@ -214,22 +294,37 @@ class NativeExport {
   OpenedDatabase opened_;
   CodePage codePage_;
   TextDecoder decoder_;
+  NullFlags nulls_{opened_.database.fields};
   std::vector<Column> columns_;
+  std::vector<std::string> leftOut_;  // fields of bytes that are no text
   std::unique_ptr<MemoFile> memo_;
+  std::int64_t memoCutBefore_ = 0;  // memos cut before the pass that writes
   bool memoLooked_ = false;
   std::string outputName_;
   std::vector<FaultCounts> counts_;
-  LongTexts longTexts_;
+  std::vector<std::int64_t> rounded_;  // of a Parquet file's columns
+  std::vector<std::int64_t> tooWide_;
+  std::unique_ptr<LongTexts> longTexts_;  // a Stata file's memos
 };
 
 }  // namespace
 
+std::string DefaultNativeOutput(CommandLine::Mode mode, const std::string& database) {
+  return DefaultOutput(database, FormatOf(mode));
+}
+
 int RunNativeExport(const CommandLine& line, Clock& clock) {
   return ReportingFailures(1, [&] {
-    NativeExport run(line, clock);
-    const Outcome outcome = run.Run();
-    run.Report(outcome);
-    return 0;
+    try {
+      NativeExport run(line, clock);
+      const Outcome outcome = run.Run();
+      run.Report(outcome);
+      return 0;
+    } catch (const std::bad_alloc&) {
+      throw BatchError{line.database, "out of memory; nothing written"};
+    } catch (const std::system_error& error) {
+      throw BatchError{line.database, std::string("out of resources: ") + error.what() + "; nothing written"};
+    }
   });
 }
 

@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "cli/batch_error.h"
-#include "dbf/companion_files.h"
+#include "dbf/file_beside.h"
 
 namespace tputil {
 namespace {

@@ -13,8 +13,10 @@
 #include "cli/places.h"
 #include "cli/progress_line.h"
 #include "dbf/code_page.h"
+#include "dbf/family_values.h"
 #include "export/layout_lines.h"
 #include "export/sdf_writer.h"
+#include "io/ascii_text.h"
 #include "io/file_names.h"
 #include "io/staged_output.h"
 #include "io/text_files.h"
@@ -63,12 +65,6 @@ class RunOutputs {
   std::vector<std::unique_ptr<StagedOutput>> outputs_;
 };
 
-// The file's own name, after its last "/" or "\".
-std::string FilePart(const std::string& name) {
-  const auto slash = name.find_last_of("/\\");
-  return slash == std::string::npos ? name : name.substr(slash + 1);
-}
-
 LayoutType LayoutTypeOf(LayoutChoice choice) {
   return choice == LayoutChoice::kSas ? LayoutType::kSas : LayoutType::kDbase;
 }
@@ -94,24 +90,52 @@ SdfOutputs PlanOutputs(const CommandLine& line, const Database& database) {
   return plan;
 }
 
-ReaderSource SourceOf(const CommandLine& line, const Database& database, const std::string& sdf_name, Clock& clock) {
+ReaderSource SourceOf(const CodePage& codePage, const Database& database, const std::string& sdf_name, Clock& clock) {
   ReaderSource source;
   source.databaseName = database.state.fileName;
-  source.sdfName = FilePart(sdf_name);
+  source.sdfName = NameInItsFolder(sdf_name);
   source.baseName = BaseName(source.sdfName);
   source.recordCount = database.state.recordCount;
   source.date = FormatIsoDate(clock.Today());
-  source.codePage = line.encoding ? CodePageNamed(*line.encoding) : CodePageOfDriver(database.state.languageDriver);
+  source.codePage = codePage;
   source.fields = &database.fields;
   return source;
 }
 
+// An SDF file holds text as stored: the fields of the family's binary types
+// have no place in it.
+void RefuseBinaryFields(const OpenedDatabase& opened) {
+  std::string named;
+  for (const FieldEntry& field : opened.database.fields) {
+    const FamilyKind kind = FamilyKindOf(field, opened.opening.facts.form);
+    const bool stored_as_text =
+        field.type != 'V' && (kind == FamilyKind::kText || kind == FamilyKind::kNumber || kind == FamilyKind::kDate ||
+                              kind == FamilyKind::kLogical || kind == FamilyKind::kMemo);
+    // A memo field 4 bytes wide holds its block number as a binary number.
+    const bool binary_pointer = kind == FamilyKind::kMemo && field.width == 4;
+    if ((stored_as_text && !binary_pointer) || field.width == 0) continue;
+    named += (named.empty() ? "" : ", ") + VisibleText(field.name) + " (" + std::string(1, field.type) + ")";
+  }
+  if (!named.empty()) {
+    throw BatchError{opened.database.state.fileName,
+                     "has fields an SDF file cannot hold: " + named + "; --csv, --sav, --dta and --xpt read them"};
+  }
+}
+
 void ExportSdf(const CommandLine& line, Clock& clock) {
-  OpenedDatabase opened = OpenForBatch(line.database);
+  OpenedDatabase opened = OpenForBatch(line.database, {line.allRecords});
+  RefuseBinaryFields(opened);
   const Database& database = opened.database;
+  const CodePage codePage = BatchCodePage(line, opened);
   const SdfOutputs plan = PlanOutputs(line, database);
   RefuseOutputs(plan.files, ReadFiles(database.state.fileName));
   const std::string& sdf_name = plan.files[0].name;
+  for (ReaderPackage package : line.readers) {
+    if (const auto why = UnquotableName(package, NameInItsFolder(sdf_name))) {
+      throw BatchError{sdf_name,
+                       "cannot be named in " + ReaderRole(package) + ": its name holds " + *why + "; nothing written"};
+    }
+  }
 
   // The SDF file is put in place first, its layout and programs after it.
   RunOutputs outputs;
@@ -121,7 +145,7 @@ void ExportSdf(const CommandLine& line, Clock& clock) {
       TextOutputFile& layout = outputs.Open(plan.files[1].name, places::kBatchLayoutFile);
       for (const FieldEntry& field : database.fields) PutLayoutLine(layout, field, LayoutTypeOf(line.layout));
     }
-    const ReaderSource source = SourceOf(line, database, sdf_name, clock);
+    const ReaderSource source = SourceOf(codePage, database, sdf_name, clock);
     for (ReaderPackage package : line.readers) {
       outputs.Open(ReaderFileName(package, plan.stem), places::kBatchReaderFile)
           .WriteRaw(ReaderProgram(package, source));
@@ -129,6 +153,7 @@ void ExportSdf(const CommandLine& line, Clock& clock) {
     ProgressLine progress(STDERR_FILENO, database.state.recordCount, clock);
     WriteSdfRecords(*opened.file, opened.database, sdf, [&](std::int64_t count) { progress.Update(count); });
   });
+  WarnOfShape(opened);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "dbf/code_page_choice.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "dbf/file_beside.h"
@@ -13,25 +14,42 @@ namespace {
 // A .cpg holds one short line; more is no code page's name.
 constexpr std::size_t kLongestCpg = 64;
 
-bool IsTextField(const FieldEntry& field) {
-  return field.type == 'C' && (field.flags & dbf_layout::field_flag::kBinary) == 0 && field.width > 0;
+bool HoldsText(const FieldEntry& field, bool memo) {
+  return field.type == (memo ? 'M' : 'C') && (field.flags & dbf_layout::field_flag::kBinary) == 0 && field.width > 0;
 }
 
-// Whether the text fields of every record look like UTF-8, with at least one
-// byte above 0x7F among them.
-bool TextLooksUtf8(BlockFile& file, const DatabaseState& state, const FieldTable& fields) {
-  bool seen = false;
-  bool valid = true;
-  ForEachRecord(file, state, [&](std::string_view record) {
-    if (!valid || record.size() < static_cast<std::size_t>(state.recordWidth)) return;
-    for (const FieldEntry& field : fields) {
-      if (!IsTextField(field) || static_cast<std::size_t>(field.start + field.width) > record.size()) continue;
-      if (!UpperBytesAreUtf8(
-              record.substr(static_cast<std::size_t>(field.start), static_cast<std::size_t>(field.width)), seen)) {
-        valid = false;
-        return;
-      }
+// Whether the text and memo fields of `record` look like UTF-8, setting
+// `seen` at a byte above 0x7F.
+bool RecordLooksUtf8(std::string_view record, const FieldTable& fields, MemoFile* memo, bool& seen) {
+  for (const FieldEntry& field : fields) {
+    const bool in_memo = memo && HoldsText(field, true);
+    if (!in_memo && !HoldsText(field, false)) continue;
+    if (static_cast<std::size_t>(field.start + field.width) > record.size()) continue;
+    const std::string_view stored =
+        record.substr(static_cast<std::size_t>(field.start), static_cast<std::size_t>(field.width));
+    if (!in_memo) {
+      if (!UpperBytesAreUtf8(stored, seen)) return false;
+    } else if (const std::optional<std::string> text = MemoFile::TextIn(memo, stored)) {
+      if (!UpperBytesAreUtf8(*text, seen)) return false;
     }
+  }
+  return true;
+}
+
+// Whether the text and memo fields of every record look like UTF-8, with at
+// least one byte above 0x7F among them. The walk stops at the first record
+// that does not.
+bool TextLooksUtf8(BlockFile& file, const DatabaseState& state, const FieldTable& fields, MemoFile* memo) {
+  bool seen = false;
+  CurrentRecord scratch;
+  const auto width = static_cast<std::size_t>(state.recordWidth);
+  const bool valid = ForEachRecordRun(file, state, scratch, 1, [&](std::int64_t, std::string_view records) {
+    std::int64_t taken = 0;
+    for (std::size_t at = 0; at + width <= records.size(); at += width) {
+      ++taken;
+      if (!RecordLooksUtf8(records.substr(at, width), fields, memo, seen)) return RecordsTaken{taken, false};
+    }
+    return RecordsTaken{std::max<std::int64_t>(taken, 1), true};
   });
   return valid && seen;
 }
@@ -55,7 +73,7 @@ bool UpperBytesAreUtf8(std::string_view text, bool& seen) {
 
 std::optional<CodePage> CodePageBeside(const std::string& database) {
   const std::optional<std::string> cpg = FileBeside(database, ".cpg");
-  if (!cpg) return std::nullopt;
+  if (!cpg || !IsRegularFile(*cpg)) return std::nullopt;
   std::ifstream in(*cpg, std::ios::binary);
   std::string text(kLongestCpg, '\0');
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
@@ -64,13 +82,13 @@ std::optional<CodePage> CodePageBeside(const std::string& database) {
 }
 
 CodePage ChooseCodePage(const CodePageClues& clues, BlockFile& file, const DatabaseState& state,
-                        const FieldTable& fields) {
+                        const FieldTable& fields, MemoFile* memo) {
   if (clues.given) return CodePageNamed(*clues.given);
   const CodePage byDriver = CodePageOfDriver(clues.driver);
   if (byDriver.source == CodePageSource::kDeclared) return byDriver;
   if (std::optional<CodePage> byName = CodePageOfDriverName(clues.driverName)) return *byName;
   if (std::optional<CodePage> beside = CodePageBeside(clues.database)) return *beside;
-  if (TextLooksUtf8(file, state, fields)) return {"UTF-8", false, CodePageSource::kLooksUtf8};
+  if (TextLooksUtf8(file, state, fields, memo)) return {"UTF-8", false, CodePageSource::kLooksUtf8};
   return byDriver;
 }
 

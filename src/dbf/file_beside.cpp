@@ -13,8 +13,18 @@ std::optional<std::string> FileBeside(const std::string& database, std::string_v
   const bool has_extension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
   const std::string found = ResolveSystemPath((has_extension ? path.substr(0, dot) : path) + std::string(extension));
   struct stat info;
-  if (::stat(found.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  if (::stat(found.c_str(), &info) != 0) return std::nullopt;
   return found;
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::optional<std::string> MemoFileBeside(const std::string& database) {
+  if (auto memo = FileBeside(database, ".DBT")) return memo;
+  return FileBeside(database, ".FPT");
 }
 
 }  // namespace tputil

@@ -8,10 +8,15 @@
 
 namespace tputil {
 
-// The regular file named like `database` with `extension` (".DBT") in
-// place of its own, found whatever the letter case (the name as written
-// wins); none when there is no such regular file, so that a folder or a
-// FIFO of that name is never opened.
+// The file named like `database` with `extension` (".DBT") in place of its
+// own, found whatever the letter case (the name as written wins); none when
+// there is no such file. It may be a folder or a FIFO: IsRegularFile says.
 std::optional<std::string> FileBeside(const std::string& database, std::string_view extension);
+
+bool IsRegularFile(const std::string& path);
+
+// The memo file beside `database` whichever layout it has: NAME.DBT, else
+// NAME.FPT; none when there is neither. No output may be made over it.
+std::optional<std::string> MemoFileBeside(const std::string& database);
 
 }  // namespace tputil

@@ -98,8 +98,9 @@ std::vector<std::string> ShapeFindings(const FileShape& shape) {
   }
   if (!shape.endMark && shape.cutBytes == 0) lines.push_back("the end-of-file mark is missing");
   if (shape.trailingBytes > 0) {
-    lines.push_back(Bytes(shape.trailingBytes) +
-                    (shape.endMark ? " follow the end-of-file mark" : " follow the last record"));
+    lines.push_back(std::to_string(shape.trailingBytes) +
+                    (shape.trailingBytes == 1 ? " trailing byte" : " trailing bytes") +
+                    (shape.endMark ? " after the end-of-file mark" : " after the last record"));
   }
   return lines;
 }

@@ -40,7 +40,7 @@ std::unique_ptr<MemoFile> MemoFile::Beside(const std::string& database) {
 std::unique_ptr<MemoFile> MemoFile::Beside(const std::string& database, MemoLayout layout) {
   if (layout == MemoLayout::kNone) return nullptr;
   const std::optional<std::string> found = FileBeside(database, ExtensionOf(layout));
-  if (!found) return nullptr;
+  if (!found || !IsRegularFile(*found)) return nullptr;
   return std::make_unique<MemoFile>(*found, layout);
 }
 

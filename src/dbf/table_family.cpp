@@ -19,7 +19,6 @@ constexpr KnownVersion kVersions[] = {
     {0x02, {"dBase II", false, kPlain, kNone}},
     {0x03, {"dBase III", true, kPlain, kDbtLevel3}},
     {0x04, {"dBase 7", true, kLevel7, kDbtLevel4}},
-    {0x05, {"dBase V", false, kPlain, kNone}},
     {0x30, {"Visual FoxPro", true, kVisual, kFpt}},
     {0x31, {"Visual FoxPro (autoincrement)", true, kVisual, kFpt}},
     {0x32, {"Visual FoxPro (varchar)", true, kVisual, kFpt}},
@@ -27,6 +26,7 @@ constexpr KnownVersion kVersions[] = {
     {0x63, {"dBase IV SQL system", true, kPlain, kDbtLevel4}},
     {0x7B, {"dBase IV with memo", true, kPlain, kDbtLevel4}},
     {0x83, {"dBase III with memo", true, kPlain, kDbtLevel3}},
+    {0x84, {"dBase IV with memo", true, kPlain, kDbtLevel4}},
     {0x8B, {"dBase IV with memo", true, kPlain, kDbtLevel4}},
     {0x8C, {"dBase 7 with memo", true, kLevel7, kDbtLevel4}},
     {0xCB, {"dBase IV SQL table with memo", true, kPlain, kDbtLevel4}},
@@ -42,6 +42,14 @@ VersionFacts FactsOfVersion(unsigned char version) {
     if (known.byte == version) return known.facts;
   }
   return {};
+}
+
+std::string VersionName(unsigned char version) {
+  char byte[8];
+  std::snprintf(byte, sizeof byte, "0x%02X", version);
+  const VersionFacts facts = FactsOfVersion(version);
+  if (!facts.family) return std::string("unknown (first byte ") + byte + ")";
+  return std::string(facts.family) + " (version byte " + byte + ")";
 }
 
 std::string VersionDescription(unsigned char version) {

@@ -31,6 +31,9 @@ struct VersionFacts {
 
 VersionFacts FactsOfVersion(unsigned char version);
 
+// "dBase II (version byte 0x02)", "unknown (first byte 0x50)".
+std::string VersionName(unsigned char version);
+
 // "a dBase II file (version byte 0x02)", "no dBase file (first byte 0x50)":
 // what the file is, as a refusal names it.
 std::string VersionDescription(unsigned char version);

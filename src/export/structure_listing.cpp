@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "io/ascii_text.h"
+
 namespace tputil {
 namespace {
 
@@ -20,6 +22,15 @@ class Listing {
   void TabTo(int column) {
     if (screen_) screen_->TabTo(column);
     if (copy_) copy_->TabTo(column);
+  }
+  // Blanks up to `column`, or one blank when a name shown wide has passed
+  // it: the line stays one line. For a listing without a screen.
+  void TabOrBlank(int column) {
+    if (copy_ && copy_->column() >= column) {
+      copy_->Put(" ");
+    } else {
+      TabTo(column);
+    }
   }
   void PutInteger(std::int64_t value) {
     if (screen_) screen_->PutInteger(value);
@@ -46,10 +57,13 @@ std::string FieldNumber(int number) {
   return text.substr(text.size() - 5);
 }
 
-void WriteListing(Listing& listing, const Database& database) {
+void WriteListing(Listing& listing, const Database& database, ListedNames names) {
   const DatabaseState& state = database.state;
+  auto name = [names](const std::string& stored) {
+    return names == ListedNames::kVisible ? VisibleText(stored) : stored;
+  };
   listing.Put("Structure for database :");
-  listing.Put(state.fileName);
+  listing.Put(name(state.fileName));
   listing.NewLine();
   listing.Put("Number of data records :");
   listing.PutInteger(state.recordCount);
@@ -60,12 +74,13 @@ void WriteListing(Listing& listing, const Database& database) {
   for (const FieldEntry& field : database.fields) {
     listing.Put(FieldNumber(++number));
     listing.TabTo(8);
-    listing.Put(field.name);
-    listing.TabTo(21);
+    listing.Put(name(field.name));
+    auto tab = [&](int column) { names == ListedNames::kVisible ? listing.TabOrBlank(column) : listing.TabTo(column); };
+    tab(21);
     listing.Put(std::string_view(&field.type, 1));
-    listing.TabTo(28);
+    tab(28);
     listing.PutInteger(field.width);
-    listing.TabTo(34);
+    tab(34);
     if (field.type == 'N') listing.PutInteger(field.decimals);
     listing.NewLine();
   }
@@ -76,9 +91,9 @@ void WriteListing(Listing& listing, const Database& database) {
 
 }  // namespace
 
-void WriteStructureListing(TextChannel* screen, TextChannel* copy, const Database& database) {
+void WriteStructureListing(TextChannel* screen, TextChannel* copy, const Database& database, ListedNames names) {
   Listing listing(screen, copy);
-  WriteListing(listing, database);
+  WriteListing(listing, database, names);
 }
 
 }  // namespace tputil

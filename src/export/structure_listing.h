@@ -7,9 +7,15 @@
 
 namespace tputil {
 
+// How names read from the file are written: as stored, or with their
+// control bytes shown (io/ascii_text.h's VisibleText), for a listing bound
+// for a terminal or a script.
+enum class ListedNames { kAsStored, kVisible };
+
 // The file name, the record count, one line per field and the record width,
 // on `screen` and on `copy` piece by piece (either may be null). The two
 // differ in one piece: the screen says "record=", the copy "record =".
-void WriteStructureListing(TextChannel* screen, TextChannel* copy, const Database& database);
+void WriteStructureListing(TextChannel* screen, TextChannel* copy, const Database& database,
+                           ListedNames names = ListedNames::kAsStored);
 
 }  // namespace tputil

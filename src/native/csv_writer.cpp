@@ -78,6 +78,7 @@ void CsvWriter::WriteRow(const std::vector<Cell>& cells) {
     switch (cell.kind) {
       case Cell::Kind::kMissing: break;
       case Cell::Kind::kText:
+      case Cell::Kind::kDateTime:                                      // ISO 8601: digits, "-", ":", "T", "."
       case Cell::Kind::kNumber: to = CopyWords(to, cell.text); break;  // digits, sign, point, exponent: never quoted
       case Cell::Kind::kLogical: {
         const std::string_view text = cell.number != 0 ? "true" : "false";

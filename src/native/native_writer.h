@@ -1,6 +1,7 @@
 // What writes the rows of a native file, whichever its format.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "native/native_columns.h"
@@ -14,6 +15,10 @@ class NativeWriter {
   virtual void WriteRow(const std::vector<Cell>& cells) = 0;
   // Ends the file; what is left in buffers is the caller's to flush.
   virtual void Finish() = 0;
+  // The last rows written that readers of the file will not see: in a SAS
+  // transport file, rows wholly blank at its end are taken as the blanks
+  // that pad its last 80-byte record.
+  virtual std::int64_t UnseenLastRows() const { return 0; }
 };
 
 }  // namespace tputil

@@ -7,5 +7,6 @@ namespace tputil::places {
 inline constexpr int kNativeWriterStart = 901;
 inline constexpr int kNativeWriterRow = 902;
 inline constexpr int kNativeWriterEnd = 903;
+inline constexpr int kNativeLongTexts = 904;
 
 }  // namespace tputil::places

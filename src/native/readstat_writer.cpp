@@ -9,6 +9,7 @@
 
 #include "io/failure.h"
 #include "native/places.h"
+#include "native/stata_long_texts.h"
 #include "programs/display_formats.h"
 #include "programs/package.h"
 
@@ -27,66 +28,96 @@ struct FormatEntry {
   std::string (*numberFormat)(const FieldEntry& field);
   const char* dateFormat;
   double (*dateValue)(double daysSince1960);
+  const char* dateTimeFormat;
+  double (*dateTimeValue)(double secondsSince1960);
   readstat_type_t truthType;  // the type a truth value (and the DELETED flag) is stored as
   bool truthLabels;           // whether truth values are labelled "true" and "false"
   const char* flagFormat;     // the format of a truth value and of DELETED; none when empty
   bool stringRefs;            // whether text longer than a fixed string is a strL
+  bool blankRowsPad;          // whether blank rows at the end are taken for padding
 };
 
 double DaysAsThey(double days) { return days; }
 double SpssSeconds(double days) { return (days + kSpssDaysBefore1960) * kSecondsPerDay; }
+double SecondsAsThey(double seconds) { return seconds; }
+double SpssDateTime(double seconds) { return seconds + kSpssDaysBefore1960 * kSecondsPerDay; }
+double StataMilliseconds(double seconds) { return seconds * 1000; }
 
-std::string SasNumberFormat(const FieldEntry& field) {
-  return std::to_string(field.width) + "." + std::to_string(std::min(field.decimals, kMostDecimals));
+readstat_error_t BeginSav(readstat_writer_t* writer, void* context, long rows, const std::string&) {
+  return readstat_begin_writing_sav(writer, context, rows);
+}
+
+readstat_error_t BeginDta(readstat_writer_t* writer, void* context, long rows, const std::string&) {
+  return readstat_begin_writing_dta(writer, context, rows);
+}
+
+readstat_error_t BeginXpt(readstat_writer_t* writer, void* context, long rows, const std::string& tableName) {
+  readstat_error_t error = readstat_writer_set_file_format_version(writer, 5);
+  if (error == READSTAT_OK) error = readstat_writer_set_table_name(writer, tableName.c_str());
+  return error == READSTAT_OK ? readstat_begin_writing_xport(writer, context, rows) : error;
 }
 
 const FormatEntry& EntryOf(NativeFormat format) {
-  static const FormatEntry sav{[](readstat_writer_t* writer, void* context, long rows, const std::string&) {
-                                 return readstat_begin_writing_sav(writer, context, rows);
-                               },
-                               SpssNumberFormat,
-                               "DATE11",
-                               SpssSeconds,
-                               READSTAT_TYPE_DOUBLE,
-                               true,
-                               "F1.0",
-                               false};
+  static const FormatEntry sav{.begin = BeginSav,
+                               .numberFormat = SpssNumberFormat,
+                               .dateFormat = "DATE11",
+                               .dateValue = SpssSeconds,
+                               .dateTimeFormat = "DATETIME23.3",
+                               .dateTimeValue = SpssDateTime,
+                               .truthType = READSTAT_TYPE_DOUBLE,
+                               .truthLabels = true,
+                               .flagFormat = "F1.0",
+                               .stringRefs = false,
+                               .blankRowsPad = false};
   // Stata labels whole numbers only, and holds truth values as bytes.
-  static const FormatEntry dta{[](readstat_writer_t* writer, void* context, long rows, const std::string&) {
-                                 return readstat_begin_writing_dta(writer, context, rows);
-                               },
-                               StataNumberFormat,
-                               "%td",
-                               DaysAsThey,
-                               READSTAT_TYPE_INT8,
-                               true,
-                               "",
-                               true};
-  static const FormatEntry xpt{[](readstat_writer_t* writer, void* context, long rows, const std::string& tableName) {
-                                 readstat_error_t error = readstat_writer_set_file_format_version(writer, 5);
-                                 if (error == READSTAT_OK)
-                                   error = readstat_writer_set_table_name(writer, tableName.c_str());
-                                 return error == READSTAT_OK ? readstat_begin_writing_xport(writer, context, rows)
-                                                             : error;
-                               },
-                               SasNumberFormat,
-                               "DATE9",
-                               DaysAsThey,
-                               READSTAT_TYPE_DOUBLE,
-                               false,
-                               "",
-                               false};
+  static const FormatEntry dta{.begin = BeginDta,
+                               .numberFormat = StataNumberFormat,
+                               .dateFormat = "%td",
+                               .dateValue = DaysAsThey,
+                               .dateTimeFormat = "%tc",
+                               .dateTimeValue = StataMilliseconds,
+                               .truthType = READSTAT_TYPE_INT8,
+                               .truthLabels = true,
+                               .flagFormat = "",
+                               .stringRefs = true,
+                               .blankRowsPad = false};
+  static const FormatEntry xpt{.begin = BeginXpt,
+                               .numberFormat = SasNumberFormat,
+                               .dateFormat = "DATE9",
+                               .dateValue = DaysAsThey,
+                               .dateTimeFormat = "DATETIME23.3",
+                               .dateTimeValue = SecondsAsThey,
+                               .truthType = READSTAT_TYPE_DOUBLE,
+                               .truthLabels = false,
+                               .flagFormat = "",
+                               .stringRefs = false,
+                               .blankRowsPad = true};
   switch (format) {
     case NativeFormat::kSav: return sav;
     case NativeFormat::kDta: return dta;
     case NativeFormat::kXpt:
-    case NativeFormat::kCsv: break;
+    case NativeFormat::kCsv:
+    case NativeFormat::kParquet:
+    case NativeFormat::kSqlite: break;
   }
   return xpt;
 }
 
 bool IsText(const Column& column) {
   return !column.deletedFlag && (column.kind == ValueKind::kText || column.kind == ValueKind::kMemo);
+}
+
+// The field as a number format shows it: the family's binary numbers by
+// the digits they can hold, currency with its four places.
+FieldEntry ShownAs(const Column& column) {
+  FieldEntry shown = *column.field;
+  switch (column.family) {
+    case FamilyKind::kInteger: shown.width = 11, shown.decimals = 0; break;
+    case FamilyKind::kCurrency: shown.width = 20, shown.decimals = 4; break;
+    case FamilyKind::kDouble: shown.width = 20, shown.decimals = std::min(shown.decimals, 15); break;
+    default: break;
+  }
+  return shown;
 }
 
 bool IsTruthValue(const Column& column) { return !column.deletedFlag && column.kind == ValueKind::kLogical; }
@@ -100,8 +131,11 @@ struct ReadStatWriter::Session {
   readstat_label_set_t* truth = nullptr;
   std::vector<readstat_variable_t*> variables;
   // Per variable, the texts of its rows when it is a strL; else empty.
-  std::vector<std::vector<readstat_string_ref_t*>> stringRefs;
+  std::vector<bool> stringRefs;
+  LongTexts* longTexts = nullptr;
   std::int64_t row = 0;
+  std::vector<bool> textColumns;
+  std::int64_t blankRows = 0;  // rows wholly blank at the end so far
   std::vector<char> text;  // a text cell's bytes with the NUL ReadStat looks for, as long as the longest
   // A failure of the output file inside ReadStat's call of DataWriter: held
   // here, since it may not pass through ReadStat's C code, and raised after.
@@ -112,7 +146,9 @@ struct ReadStatWriter::Session {
   static ssize_t DataWriter(const void* data, size_t length, void* context) {
     Session& session = *static_cast<Session*>(context);
     try {
-      session.out.WriteRaw(std::string_view(static_cast<const char*>(data), length));
+      if (session.longTexts == nullptr || !session.longTexts->Intercept(data, length, session.out)) {
+        session.out.WriteRaw(std::string_view(static_cast<const char*>(data), length));
+      }
       return static_cast<ssize_t>(length);
     } catch (...) {
       session.writeFailure = std::current_exception();
@@ -154,13 +190,15 @@ struct ReadStatWriter::Session {
     if (column.deletedFlag || IsTruthValue(column)) {
       if (*entry.flagFormat != '\0') readstat_variable_set_format(variable, entry.flagFormat);
     } else if (column.kind == ValueKind::kNumber) {
-      readstat_variable_set_format(variable, entry.numberFormat(*column.field).c_str());
+      readstat_variable_set_format(variable, entry.numberFormat(ShownAs(column)).c_str());
     } else if (column.kind == ValueKind::kDate) {
       readstat_variable_set_format(variable, entry.dateFormat);
+    } else if (column.kind == ValueKind::kDateTime) {
+      readstat_variable_set_format(variable, entry.dateTimeFormat);
     }
   }
 
-  void AddColumn(const Column& column, const std::vector<std::string>* longTexts, std::int64_t rows) {
+  void AddColumn(const Column& column, std::size_t index, std::int64_t rows) {
     const bool text = IsText(column);
     const bool stringRef = text && entry.stringRefs && column.textWidth > kLongestStataString;
     readstat_variable_t* variable = readstat_add_variable(writer, column.name.c_str(), TypeOf(column, stringRef),
@@ -171,22 +209,33 @@ struct ReadStatWriter::Session {
     SetFormat(variable, column);
     if (IsTruthValue(column) && truth) readstat_variable_set_label_set(variable, truth);
     variables.push_back(variable);
+    textColumns.push_back(text);
     if (text) this->text.resize(std::max(this->text.size(), column.textWidth + 1));
-    stringRefs.emplace_back();
-    if (stringRef) AddStringRefs(column, longTexts, rows);
+    stringRefs.push_back(stringRef);
+    if (stringRef) KeepLongTexts(column, index, rows);
   }
 
-  // ReadStat sizes the file's sections before the first row, so every strL
-  // text is given to it now.
-  void AddStringRefs(const Column& column, const std::vector<std::string>* longTexts, std::int64_t rows) {
-    if (longTexts == nullptr || static_cast<std::int64_t>(longTexts->size()) != rows) {
+  // ReadStat sizes the file's sections before the first row: the texts of a
+  // strL were gathered on the pass that sized the columns.
+  void KeepLongTexts(const Column& column, std::size_t index, std::int64_t rows) {
+    if (longTexts == nullptr || longTexts->Rows(index) != rows) {
       Refuse("the texts of " + column.name + " were not gathered", places::kNativeWriterStart);
     }
-    for (const std::string& long_text : *longTexts) {
-      readstat_string_ref_t* ref = readstat_add_string_ref(writer, long_text.c_str());
-      if (ref == nullptr) Refuse("out of memory", places::kNativeWriterStart);
-      stringRefs.back().push_back(ref);
+    longTexts->Keep(index);
+  }
+
+  // Whether the row is blanks alone in the file: text or missing text in
+  // every column (a missing number is written as ".").
+  bool IsBlankRow(const std::vector<Cell>& cells) const {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      const Cell& cell = cells[i];
+      if (!textColumns[i] || cell.kind == Cell::Kind::kNumber || cell.kind == Cell::Kind::kDate ||
+          cell.kind == Cell::Kind::kLogical) {
+        return false;
+      }
+      if (cell.kind == Cell::Kind::kText && cell.text.find_first_not_of(' ') != std::string_view::npos) return false;
     }
+    return true;
   }
 
   void InsertText(readstat_variable_t* variable, std::string_view cell) {
@@ -211,21 +260,28 @@ struct ReadStatWriter::Session {
       case Cell::Kind::kDate:
         Check(readstat_insert_double_value(writer, variable, entry.dateValue(DaysSince1960(cell.date))));
         break;
+      case Cell::Kind::kDateTime: {
+        const double seconds = SecondsSince1960(DateTime{cell.date, cell.millisecond});
+        Check(readstat_insert_double_value(writer, variable, entry.dateTimeValue(seconds)));
+        break;
+      }
     }
   }
 };
 
 ReadStatWriter::ReadStatWriter(TextOutputFile& out, const std::vector<Column>& columns, NativeFormat format,
-                               std::int64_t rows, const std::string& tableName, const LongTexts& longTexts)
+                               std::int64_t rows, const std::string& tableName, LongTexts* longTexts)
     : session_(std::make_unique<Session>(out, format)) {
   Session& session = *session_;
+  session.longTexts = longTexts;
   session.writer = readstat_writer_init();
   if (session.writer == nullptr) session.Refuse("out of memory", places::kNativeWriterStart);
   session.Check(readstat_set_data_writer(session.writer, Session::DataWriter));
   session.AddTruthLabels();
   for (std::size_t i = 0; i < columns.size(); ++i) {
-    session.AddColumn(columns[i], i < longTexts.size() ? &longTexts[i] : nullptr, rows);
+    session.AddColumn(columns[i], i, rows);
   }
+  if (longTexts) longTexts->HandTo(session.writer);
   session.Check(session.entry.begin(session.writer, &session, static_cast<long>(rows), tableName));
   session.Check(readstat_validate_metadata(session.writer));
   for (const readstat_variable_t* variable : session.variables) {
@@ -240,17 +296,24 @@ void ReadStatWriter::WriteRow(const std::vector<Cell>& cells) {
   session.Check(readstat_begin_row(session.writer));
   for (std::size_t i = 0; i < cells.size(); ++i) {
     readstat_variable_t* variable = session.variables[i];
-    if (!session.stringRefs[i].empty()) {
-      session.Check(readstat_insert_string_ref(session.writer, variable,
-                                               session.stringRefs[i].at(static_cast<std::size_t>(session.row))));
+    if (session.stringRefs[i]) {
+      session.Check(readstat_insert_string_ref(session.writer, variable, session.longTexts->CellRef()));
     } else {
       session.Insert(variable, cells[i]);
     }
   }
   session.Check(readstat_end_row(session.writer));
   ++session.row;
+  if (session.entry.blankRowsPad) session.blankRows = session.IsBlankRow(cells) ? session.blankRows + 1 : 0;
 }
 
-void ReadStatWriter::Finish() { session_->Check(readstat_end_writing(session_->writer), places::kNativeWriterEnd); }
+std::int64_t ReadStatWriter::UnseenLastRows() const { return session_->blankRows; }
+
+void ReadStatWriter::Finish() {
+  session_->Check(readstat_end_writing(session_->writer), places::kNativeWriterEnd);
+  if (session_->longTexts && !session_->longTexts->Complete()) {
+    session_->Refuse("the long texts did not go out as readied", places::kNativeWriterEnd);
+  }
+}
 
 }  // namespace tputil

@@ -13,22 +13,22 @@
 
 namespace tputil {
 
-// Per column, every row's text when the column is a strL of a Stata file.
-using LongTexts = std::vector<std::vector<std::string>>;
+class LongTexts;
 
 class ReadStatWriter : public NativeWriter {
  public:
   // Writes the file's header and its variables, with labels and formats, for
   // `rows` rows to come. `tableName` names the data set where the format
-  // keeps a name; `longTexts` holds the texts of a Stata file's strL columns,
-  // those wider than kLongestStataString. A failure of ReadStat is a
-  // Failure about `out`.
+  // keeps a name; `longTexts` holds the texts of a Stata file's memo
+  // columns, of which those wider than kLongestStataString are strLs (null
+  // for another format). A failure of ReadStat is a Failure about `out`.
   ReadStatWriter(TextOutputFile& out, const std::vector<Column>& columns, NativeFormat format, std::int64_t rows,
-                 const std::string& tableName, const LongTexts& longTexts);
+                 const std::string& tableName, LongTexts* longTexts);
   ~ReadStatWriter() override;
 
   void WriteRow(const std::vector<Cell>& cells) override;
   void Finish() override;
+  std::int64_t UnseenLastRows() const override;
 
  private:
   struct Session;

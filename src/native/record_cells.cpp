@@ -1,6 +1,7 @@
 #include "native/record_cells.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace tputil {
 namespace {
@@ -26,43 +27,22 @@ RecordCells::RecordCells(const std::vector<Column>& columns, const TextDecoder& 
       record_(0),
       cells_(columns.size()),
       texts_(columns.size()),
-      counts_(columns.size()) {
+      counts_(columns.size()),
+      numberText_(columns.size()) {
   for (std::size_t i = 0; i < columns.size(); ++i) {
     if (IsText(columns[i].kind) && !columns[i].deletedFlag) textColumns_.push_back(i);
+    const char type = columns[i].field ? columns[i].field->type : ' ';
+    numberText_[i] = columns[i].kind == ValueKind::kText && (type == 'N' || type == 'F');
   }
 }
 
-// A number or date kept as text: numbers are stored right-aligned, and the
-// blanks before them are no part of the value.
-std::string_view RecordCells::StoredText(const Column& column, std::string_view stored) {
-  const bool number = column.field->type == 'N' || column.field->type == 'F';
-  return number ? stored.substr(LeadingBlanks(stored)) : stored;
+// A field of another kind kept as text: numbers are stored right-aligned,
+// and the blanks before them are no part of the value.
+inline std::string_view RecordCells::StoredText(std::size_t column, std::string_view stored) const {
+  return numberText_[column] ? stored.substr(LeadingBlanks(stored)) : stored;
 }
 
-const std::vector<Cell>& RecordCells::Cells(std::string_view record) {
-  record = record_.Hold(record);
-  const bool deleted = !record.empty() && record[0] != ' ';
-  for (std::size_t i = 0; i < columns_.size(); ++i) {
-    const Column& column = columns_[i];
-    cells_[i].kind = Cell::Kind::kMissing;
-    if (column.deletedFlag) {
-      DeletedFlag(i, deleted);
-      continue;
-    }
-    // Fields lie side by side in the record, which is as wide as they are together.
-    const std::string_view stored(record.data() + column.start, column.width);
-    switch (column.kind) {
-      case ValueKind::kText: Text(i, StoredText(column, stored), true); break;
-      case ValueKind::kMemo: Memo(i, stored); break;
-      case ValueKind::kNumber: Number(i, stored); break;
-      case ValueKind::kDate: Date(i, stored); break;
-      case ValueKind::kLogical: Logical(i, stored); break;
-    }
-  }
-  return cells_;
-}
-
-void RecordCells::DeletedFlag(std::size_t column, bool deleted) {
+inline void RecordCells::DeletedFlag(std::size_t column, bool deleted) {
   Cell& cell = cells_[column];
   cell.kind = Cell::Kind::kNumber;
   cell.number = deleted ? 1 : 0;
@@ -111,7 +91,7 @@ void RecordCells::CountControls(std::size_t column, std::string_view text) {
   }
 }
 
-void RecordCells::Memo(std::size_t column, std::string_view stored) {
+inline void RecordCells::Memo(std::size_t column, std::string_view stored) {
   if (std::optional<std::string> memo = MemoFile::TextIn(memo_, stored)) {
     Text(column, *memo, false);
   } else {
@@ -119,7 +99,7 @@ void RecordCells::Memo(std::size_t column, std::string_view stored) {
   }
 }
 
-void RecordCells::Number(std::size_t column, std::string_view stored) {
+inline void RecordCells::Number(std::size_t column, std::string_view stored) {
   std::string_view text = stored.substr(0, TrimmedLength(stored));
   text.remove_prefix(LeadingBlanks(text));
   if (text.empty()) return;
@@ -142,7 +122,56 @@ void RecordCells::Number(std::size_t column, std::string_view stored) {
   }
 }
 
-void RecordCells::Date(std::size_t column, std::string_view stored) {
+void RecordCells::HoldText(std::size_t column, std::string text) {
+  const std::size_t length = text.size();
+  texts_[column] = std::move(text);
+  texts_[column].append(8, '\0');
+  cells_[column].text = std::string_view(texts_[column].data(), length);
+}
+
+void RecordCells::BinaryNumber(std::size_t column, std::string_view stored) {
+  const Column& c = columns_[column];
+  Cell& cell = cells_[column];
+  if (c.family == FamilyKind::kInteger) {
+    const std::optional<std::int64_t> value = IntegerOf(stored, rules_.form);
+    if (!value) return;
+    cell.number = static_cast<double>(*value);
+    HoldText(column, std::to_string(*value));
+  } else if (c.family == FamilyKind::kCurrency) {
+    const std::optional<std::int64_t> value = CurrencyOf(stored);
+    if (!value) return;
+    cell.number = static_cast<double>(*value) / 10000;
+    HoldText(column, CurrencyText(*value));
+  } else {
+    const std::optional<double> value = DoubleOf(stored, c.field->type);
+    if (!value) return;
+    cell.number = *value;
+    char digits[32];
+    const auto end = std::to_chars(digits, digits + sizeof digits, *value).ptr;
+    HoldText(column, std::string(digits, end));
+  }
+  cell.kind = Cell::Kind::kNumber;
+}
+
+void RecordCells::DateAndTime(std::size_t column, std::string_view stored) {
+  const std::optional<DateTime> at = DateTimeOf(stored, columns_[column].field->type);
+  const bool empty = std::all_of(stored.begin(), stored.end(), [](char c) { return c == ' ' || c == '\0'; });
+  if (!at) {
+    if (!empty) counts_[column].Add(Fault::kNotADate);
+    return;
+  }
+  if (at->date < rules_.earliestDate) {
+    counts_[column].Add(Fault::kEarlyDate);
+    return;
+  }
+  Cell& cell = cells_[column];
+  cell.kind = Cell::Kind::kDateTime;
+  cell.date = at->date;
+  cell.millisecond = at->millisecond;
+  HoldText(column, IsoText(*at));
+}
+
+inline void RecordCells::Date(std::size_t column, std::string_view stored) {
   const DateValue date = DateOf(stored);
   if (date.value && *date.value < rules_.earliestDate) {
     counts_[column].Add(Fault::kEarlyDate);
@@ -153,13 +182,42 @@ void RecordCells::Date(std::size_t column, std::string_view stored) {
   if (date.fault != Fault::kNone) counts_[column].Add(date.fault);
 }
 
-void RecordCells::Logical(std::size_t column, std::string_view stored) {
+inline void RecordCells::Logical(std::size_t column, std::string_view stored) {
   const LogicalValue logical = LogicalOf(stored);
   if (logical.value) {
     cells_[column].kind = Cell::Kind::kLogical;
     cells_[column].number = *logical.value ? 1 : 0;
   }
   if (logical.fault != Fault::kNone) counts_[column].Add(logical.fault);
+}
+
+const std::vector<Cell>& RecordCells::Cells(std::string_view record) {
+  record = record_.Hold(record);
+  const bool deleted = !record.empty() && record[0] != ' ';
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    const Column& column = columns_[i];
+    cells_[i].kind = Cell::Kind::kMissing;
+    if (column.deletedFlag) {
+      DeletedFlag(i, deleted);
+      continue;
+    }
+    const NullFlags* nulls = rules_.nullFlags;
+    if (nulls && nulls->IsNull(record, column.fieldIndex)) continue;
+    // Fields lie side by side in the record, which is as wide as they are together.
+    std::string_view stored(record.data() + column.start, column.width);
+    if (nulls && column.field->type == 'V') stored = nulls->Value(record, column.fieldIndex);
+    switch (column.kind) {
+      case ValueKind::kText: Text(i, StoredText(i, stored), true); break;
+      case ValueKind::kMemo: Memo(i, stored); break;
+      case ValueKind::kNumber:
+        column.family == FamilyKind::kNumber ? Number(i, stored) : BinaryNumber(i, stored);
+        break;
+      case ValueKind::kDate: Date(i, stored); break;
+      case ValueKind::kLogical: Logical(i, stored); break;
+      case ValueKind::kDateTime: DateAndTime(i, stored); break;
+    }
+  }
+  return cells_;
 }
 
 void RecordCells::WidenTexts(std::string_view record, std::vector<std::size_t>& longest,
@@ -172,7 +230,7 @@ void RecordCells::WidenTexts(std::string_view record, std::vector<std::size_t>& 
     const std::string_view stored(record.data() + column.start, column.width);
     std::size_t length = 0;
     if (column.kind == ValueKind::kText) {
-      const std::string_view text = StoredText(column, stored);
+      const std::string_view text = StoredText(i, stored);
       const std::string_view trimmed = text.substr(0, TrimmedLength(text));
       const bool plain = decoder_.KeepsAscii() && PlainTextOf(trimmed).plain;
       length = plain ? trimmed.size() : decoder_.DecodedLength(trimmed);

@@ -23,6 +23,8 @@ struct CellRules {
   bool numberValues = true;
   bool countControls = false;       // count the control bytes of text fields, which the values keep
   CivilDate earliestDate{1, 1, 1};  // days before it are missing
+  HeaderForm form = HeaderForm::kPlain;  // how the binary integers are stored
+  const NullFlags* nullFlags = nullptr;  // the table's null and length bits, where it has them
 };
 
 class RecordCells {
@@ -46,10 +48,14 @@ class RecordCells {
   void Text(std::size_t column, std::string_view stored, bool stays);
   void Memo(std::size_t column, std::string_view stored);
   void Number(std::size_t column, std::string_view stored);
+  void BinaryNumber(std::size_t column, std::string_view stored);
+  void DateAndTime(std::size_t column, std::string_view stored);
+  // `text` becomes the cell's, with the 8 readable bytes after it a number's text has.
+  void HoldText(std::size_t column, std::string text);
   void Date(std::size_t column, std::string_view stored);
   void Logical(std::size_t column, std::string_view stored);
   void DeletedFlag(std::size_t column, bool deleted);
-  static std::string_view StoredText(const Column& column, std::string_view stored);
+  std::string_view StoredText(std::size_t column, std::string_view stored) const;
   void CountControls(std::size_t column, std::string_view text);
 
   const std::vector<Column>& columns_;
@@ -61,6 +67,7 @@ class RecordCells {
   std::vector<Cell> cells_;
   std::vector<std::string> texts_;  // what each column's text cell views
   std::vector<FaultCounts> counts_;
+  std::vector<char> numberText_;  // whether a text column is a number field kept as text
 };
 
 }  // namespace tputil

@@ -14,6 +14,11 @@ std::string SpssNumberFormat(const FieldEntry& field) {
   return "F" + std::to_string(width) + "." + std::to_string(decimals);
 }
 
+std::string SasNumberFormat(const FieldEntry& field) {
+  const int width = std::clamp(field.width, 1, kWidestSasNumber);
+  return std::to_string(width) + "." + std::to_string(std::clamp(field.decimals, 0, width - 1));
+}
+
 std::string StataNumberFormat(const FieldEntry& field) {
   return "%" + std::to_string(field.width) + "." + std::to_string(FormatDecimals(field)) + "f";
 }

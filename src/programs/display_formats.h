@@ -16,6 +16,10 @@ int FormatDecimals(const FieldEntry& field);
 // most the width less one and at most 16.
 std::string SpssNumberFormat(const FieldEntry& field);
 
+// SAS's w.d format, "8.2": 1 to 32 columns wide, the decimals at most the
+// width less one.
+std::string SasNumberFormat(const FieldEntry& field);
+
 // Stata's fixed format, "%8.2f": the field's width and its decimals.
 std::string StataNumberFormat(const FieldEntry& field);
 

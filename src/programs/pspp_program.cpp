@@ -95,23 +95,38 @@ struct PsppParts {
   std::string texts;     // the text variables, read as they stand
   std::string numberTexts, numbers;
   std::string dateTexts, dates;
+  std::string truthTexts, truths;
   std::string formats, labels, keep;
 };
 
-// A number or a date is read as text into its scratch variable first.
+// A number, a date or a truth value is read as text into its scratch
+// variable first.
 void AddScratch(PsppParts& parts, std::size_t i, const FieldEntry& field, const std::string& name, ValueKind kind) {
   const std::string read_as = Scratch(i);
   parts.dataList += "   " + read_as + " " + ColumnRange(field) + " (A)\n";
   const bool number = kind == ValueKind::kNumber;
-  (number ? parts.numberTexts : parts.dateTexts) += " " + read_as;
-  (number ? parts.numbers : parts.dates) += " " + name;
+  const bool date = kind == ValueKind::kDate;
+  (number ? parts.numberTexts : date ? parts.dateTexts : parts.truthTexts) += " " + read_as;
+  (number ? parts.numbers : date ? parts.dates : parts.truths) += " " + name;
   if (number) parts.formats += "  /" + name + " (" + SpssNumberFormat(field) + ")\n";
+}
+
+// Truth values, 1 and 0 labelled as the .sav labels them; any other byte
+// is missing.
+std::string ReadTruths(const std::string& texts, const std::string& truths) {
+  std::string text;
+  text += "NUMERIC " + truths + " (F1.0).\n";
+  text += "RECODE " + texts + "\n  (" + EachQuoted(kTrueBytes, '\'') + " = 1) (" + EachQuoted(kFalseBytes, '\'') +
+          " = 0) (ELSE = SYSMIS) INTO " + truths + ".\n";
+  text += "VALUE LABELS " + truths + " 1 'true' 0 'false'.\n";
+  text += "VARIABLE LEVEL " + truths + " (NOMINAL).\n";
+  return text;
 }
 
 void AddField(PsppParts& parts, std::size_t i, const FieldEntry& field, const std::string& name) {
   const std::optional<ValueKind> kind = ReadKindOf(field, kWidestNumber);
   if (!kind) return;
-  if (kind == ValueKind::kNumber || kind == ValueKind::kDate) {
+  if (kind == ValueKind::kNumber || kind == ValueKind::kDate || kind == ValueKind::kLogical) {
     AddScratch(parts, i, field, name, *kind);
   } else {
     parts.dataList += "   " + name + " " + ColumnRange(field) + " (A)\n";
@@ -150,6 +165,7 @@ std::string PsppProgram(const ReaderSource& source) {
   if (!parts.texts.empty()) text += DropNuls(parts.texts.substr(1));
   if (!parts.numbers.empty()) text += ReadNumbers(parts.numberTexts.substr(1), parts.numbers.substr(1));
   if (!parts.dates.empty()) text += ReadDates(parts.dateTexts.substr(1), parts.dates.substr(1));
+  if (!parts.truths.empty()) text += ReadTruths(parts.truthTexts.substr(1), parts.truths.substr(1));
   text += Command("FORMATS\n", parts.formats, "  ");
   text += Command("VARIABLE LABELS\n", parts.labels, "  ");
   text += "ADD FILES FILE=*\n /KEEP=" + parts.keep + ".\n";

@@ -30,6 +30,12 @@ std::int64_t SdfRecordLength(const FieldTable& fields) {
   return length;
 }
 
+std::string EachQuoted(std::string_view bytes, char quote) {
+  std::string list;
+  for (char c : bytes) list += (list.empty() ? "" : ", ") + std::string{quote, c, quote};
+  return list;
+}
+
 std::string ColumnRange(const FieldEntry& field) {
   return std::to_string(field.start) + "-" + std::to_string(field.start + field.width - 1);
 }
@@ -50,12 +56,41 @@ std::string HeaderComment(const ReaderSource& source, std::string_view comment) 
   text += lead + "The file holds the deleted records too; nothing in it marks them.\n";
   const char* origin = source.codePage.fromHeader ? " (named by the database's header)" : "";
   text += lead + "Its text is in " + PrintableText(source.codePage.name) + origin + ".\n";
+  std::string memos;
+  for (const FieldEntry& field : *source.fields) {
+    if (ValueKindOf(field) == ValueKind::kMemo) memos += (memos.empty() ? "" : ", ") + PrintableText(field.name);
+  }
+  if (!memos.empty()) {
+    text += lead + "The SDF file holds the numbers of memo blocks, not their text, and so does\n";
+    text += lead + "this program for " + memos + "; tputil --csv, --sav, --dta or --xpt gives memo text.\n";
+  }
   for (const FieldEntry& field : *source.fields) {
     if (!ReadKindOf(field)) {
       text += lead + "The field " + PrintableText(field.name) + " has no width and is not read.\n";
     }
   }
   return text;
+}
+
+std::string NameInItsFolder(std::string_view path) {
+  const auto slash = path.rfind('/');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::optional<std::string> UnquotableName(ReaderPackage package, std::string_view name) {
+  if (package != ReaderPackage::kR) {
+    for (char c : name) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return "a control character";
+    }
+  }
+  if (package == ReaderPackage::kStata) {
+    const std::pair<char, const char*> refused[] = {
+        {'"', "a double quote"}, {'\\', "a backslash"}, {'$', "a dollar sign"}, {'`', "a backquote"}};
+    for (const auto& [c, what] : refused) {
+      if (name.find(c) != std::string_view::npos) return what;
+    }
+  }
+  return std::nullopt;
 }
 
 std::string ReaderProgram(ReaderPackage package, const ReaderSource& source) {

@@ -28,6 +28,7 @@ struct SasParts {
   std::string scratch;
   std::string formats;
   std::string labels;
+  bool truths = false;  // whether a truth value is read, with the format that labels it
 };
 
 // Read as text first: NULs that pad a number count as blanks.
@@ -38,7 +39,7 @@ void AddNumber(SasParts& parts, std::size_t i, const FieldEntry& field, const st
   parts.turns +=
       "  " + name + " = input(translate(" + as_text + ", ' ', '00'x), ?? " + std::to_string(kWidestNumber) + ".);\n";
   parts.scratch += " " + as_text;
-  parts.formats += "\n    " + name + " " + std::to_string(field.width) + "." + std::to_string(FormatDecimals(field));
+  parts.formats += "\n    " + name + " " + SasNumberFormat(field);
 }
 
 void AddDate(SasParts& parts, const FieldEntry& field, const std::string& name) {
@@ -53,15 +54,28 @@ void AddText(SasParts& parts, const FieldEntry& field, const std::string& name) 
   parts.turns += "  " + name + " = compress(" + name + ", '00'x);\n";
 }
 
+// 1 and 0, labelled as the native files label them; any other byte is missing.
+void AddTruth(SasParts& parts, std::size_t i, const FieldEntry& field, const std::string& name) {
+  const std::string as_text = "_text" + std::to_string(i + 1);
+  parts.lengths += "    " + name + " 8\n";
+  parts.input += "    @" + std::to_string(field.start) + " " + as_text + " $char1.\n";
+  parts.turns += "  if " + as_text + " in (" + EachQuoted(kTrueBytes, '\'') + ") then " + name + " = 1;\n";
+  parts.turns += "  else if " + as_text + " in (" + EachQuoted(kFalseBytes, '\'') + ") then " + name + " = 0;\n";
+  parts.scratch += " " + as_text;
+  parts.formats += "\n    " + name + " truth.";
+  parts.truths = true;
+}
+
 void AddField(SasParts& parts, std::size_t i, const FieldEntry& field, const std::string& name) {
   const std::optional<ValueKind> kind = ReadKindOf(field, kWidestNumber);
   if (!kind) return;
   switch (*kind) {
     case ValueKind::kNumber: AddNumber(parts, i, field, name); break;
     case ValueKind::kDate: AddDate(parts, field, name); break;
+    case ValueKind::kLogical: AddTruth(parts, i, field, name); break;
+    case ValueKind::kDateTime:  // never in an SDF file, which holds text as stored
     case ValueKind::kText:
-    case ValueKind::kMemo:
-    case ValueKind::kLogical: AddText(parts, field, name); break;
+    case ValueKind::kMemo: AddText(parts, field, name); break;
   }
   if (name != field.name) parts.labels += "  label " + name + " = " + SingleQuoted(PrintableText(field.name)) + ";\n";
 }
@@ -80,12 +94,13 @@ std::string SasProgram(const ReaderSource& source) {
   const FieldTable& fields = *source.fields;
   const std::vector<std::string> names = VariableNames(FieldNames(fields), Naming::kSas);
   std::string text = "/*\n" + CommentSafe(HeaderComment(source, " *")) + " */\n";
+  SasParts parts;
+  for (std::size_t i = 0; i < fields.size(); ++i) AddField(parts, i, fields[i], names[i]);
+  if (parts.truths) text += "proc format;\n  value truth 1 = 'true' 0 = 'false';\nrun;\n";
   text += "data " + DataSetName(source.baseName, Naming::kSas) + ";\n";
   if (!AnyFieldRead(fields)) return text + CountedRecords(source);
   text += "  infile " + SingleQuoted(source.sdfName) + " recfm=f lrecl=" + std::to_string(SdfRecordLength(fields)) +
           " encoding=" + SingleQuoted(SasEncodingName(source.codePage)) + ";\n";
-  SasParts parts;
-  for (std::size_t i = 0; i < fields.size(); ++i) AddField(parts, i, fields[i], names[i]);
   text += "  length\n" + parts.lengths + "  ;\n";
   text += "  input\n" + parts.input + "  ;\n";
   text += parts.turns;

@@ -4,7 +4,7 @@
 
 #include "console/file_listing.h"
 #include "console/sound_cue.h"
-#include "dbf/companion_files.h"
+#include "dbf/file_beside.h"
 #include "dbf/table_reader.h"
 #include "io/ascii_text.h"
 #include "io/file_names.h"

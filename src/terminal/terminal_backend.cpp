@@ -123,11 +123,11 @@ void TerminalBackend::Draw() {
     return;
   }
   const Frame next = Capture();
-  const std::vector<CellRun> runs = ChangedRuns(last_, next);
+  const std::vector<CellRun> runs = next.graphics ? HalfBlockRuns(last_, next) : ChangedRuns(last_, next);
   const bool cursor_was_shown = last_.cursorVisible;
   last_ = next;
   if (last_.graphics) {
-    WriteRaw(HalfBlockBytes(runs, last_, direct_) + CursorBytes(last_, cursor_was_shown));
+    WriteRaw(HalfBlockBytes(runs, last_, direct_, offset_) + CursorBytes(last_, cursor_was_shown, offset_));
   } else {
     DrawRuns(runs, last_);
     PlaceCursor();
@@ -160,6 +160,8 @@ void TerminalBackend::RedrawAll() {
   } else {
     last_ = Capture();
   }
+  // The graphics screen in cells stands in the middle of a larger terminal.
+  offset_ = last_.graphics ? CentredOffset(last_.rows, last_.columns, lines_, columns_) : FrameOffset{};
   if (too_small_) {
     mvwaddstr(stdscr, 0, 0, kTooSmall);
     cursor_shown_ = 0;
@@ -170,7 +172,7 @@ void TerminalBackend::RedrawAll() {
     curs_set(0);
     wrefresh(stdscr);
     WriteRaw(pixels_ ? pixels_->DrawWhole(CapturePixelFrame(*shown_))
-                     : HalfBlockBytes(WholeFrame(last_), last_, direct_) + CursorBytes(last_));
+                     : HalfBlockBytes(WholeFrame(last_), last_, direct_, offset_) + CursorBytes(last_, false, offset_));
   } else {
     DrawRuns(WholeFrame(last_), last_);
     PlaceCursor();

@@ -75,6 +75,7 @@ class TerminalBackend : public ConsoleBackend {
   DirectColour direct_ = DirectColour::k16;
   const Display* shown_ = nullptr;
   Frame last_{};
+  FrameOffset offset_;
   // The terminal's size when it was last drawn whole.
   int lines_ = 0;
   int columns_ = 0;

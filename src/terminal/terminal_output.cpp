@@ -1,5 +1,6 @@
 #include "terminal/terminal_output.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -11,6 +12,9 @@ namespace {
 
 constexpr char32_t kUpperHalf = U'\u2580';
 constexpr char32_t kLowerHalf = U'\u2584';
+// The line-drawing glyphs, up to the block elements.
+constexpr char32_t kBoxDrawing = U'\u2500';
+constexpr char32_t kBlockElements = U'\u2580';
 
 constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
 
@@ -58,7 +62,56 @@ void AppendColour(std::string& out, int colour, bool foreground, DirectColour de
   }
 }
 
+// The colour a frame cell shows in its upper and in its lower half.
+int UpperColour(const FrameCell& cell) { return cell.glyph == kUpperHalf ? cell.foreground : cell.background; }
+int LowerColour(const FrameCell& cell) { return cell.background; }
+
 }  // namespace
+
+bool TurnedDown(const Frame& frame, int row, int column) {
+  const FrameCell& cell = frame.at(row, column);
+  if (cell.glyph != kUpperHalf) return false;
+  const int upper = cell.foreground;
+  const int lower = cell.background;
+  // The colours beyond the cell's top and bottom edges; the frame's edge
+  // stands for the cell's own.
+  const int above = row > 1 ? LowerColour(frame.at(row - 1, column)) : lower;
+  const int below = row < frame.rows ? UpperColour(frame.at(row + 1, column)) : upper;
+  // The glyph's outer edge is where a hairline of the background may show:
+  // beside a neighbour of the background's colour, nothing shows.
+  const bool upper_safe = lower == above;
+  const bool lower_safe = upper == below;
+  if (upper_safe != lower_safe) return lower_safe;
+  if (upper_safe) return true;
+  // Neither: a hairline between two colours shows least.
+  return below != lower || above == upper;
+}
+
+std::vector<CellRun> HalfBlockRuns(const Frame& last, const Frame& next) {
+  if (last.rows != next.rows || last.columns != next.columns || !next.graphics) return ChangedRuns(last, next);
+  // A changed cell may turn the half blocks above and below it: those are
+  // drawn again too, as if they had changed. A glyph of lines (the cross)
+  // may draw a pixel beyond its cell, which only drawing the cells beside
+  // it takes away.
+  Frame seen = last;
+  for (int row = 1; row <= next.rows; ++row) {
+    for (int column = 1; column <= next.columns; ++column) {
+      const FrameCell& was = last.at(row, column);
+      if (was == next.at(row, column)) continue;
+      for (int neighbour : {row - 1, row + 1}) {
+        if (neighbour < 1 || neighbour > next.rows) continue;
+        if (TurnedDown(last, neighbour, column) != TurnedDown(next, neighbour, column)) {
+          seen.at(neighbour, column).glyph = U'\0';
+        }
+      }
+      if (was.glyph < kBoxDrawing || was.glyph >= kBlockElements) continue;
+      for (int beside : {column - 1, column + 1}) {
+        if (beside >= 1 && beside <= next.columns) seen.at(row, beside).glyph = U'\0';
+      }
+    }
+  }
+  return ChangedRuns(seen, next);
+}
 
 DirectColour ChooseDirectColour(const char* colorterm, int colours, bool rgb) {
   if (rgb || colours >= (1 << 24)) return DirectColour::kTrueColour;
@@ -92,26 +145,24 @@ int Nearest256(Rgb rgb) {
   return best;
 }
 
-std::string HalfBlockBytes(const std::vector<CellRun>& runs, const Frame& frame, DirectColour depth) {
+FrameOffset CentredOffset(int frame_rows, int frame_columns, int lines, int columns) {
+  return {std::max(lines - frame_rows, 0) / 2, std::max(columns - frame_columns, 0) / 2};
+}
+
+std::string HalfBlockBytes(const std::vector<CellRun>& runs, const Frame& frame, DirectColour depth,
+                           FrameOffset offset) {
   std::string out;
   int foreground = -1;
   int background = -1;
   for (const CellRun& run : runs) {
     out += "\x1b[";
-    AppendNumber(out, run.row);
+    AppendNumber(out, run.row + offset.rows);
     out += ';';
-    AppendNumber(out, run.column);
+    AppendNumber(out, run.column + offset.columns);
     out += 'H';
     for (int i = 0; i < run.length; ++i) {
       FrameCell cell = frame.at(run.row, run.column + i);
-      // A half block looks the same drawn the other way round (lower half):
-      // whichever keeps more of the colours already set is shorter to send.
-      // Every cell gets the background it shows, so that where a font's
-      // block leaves a hairline of the cell free, the same colour is there.
-      const auto changes = [&](int fg, int bg) { return (fg != foreground) + (bg != background); };
-      if (cell.glyph == kUpperHalf && changes(cell.background, cell.foreground) < changes(cell.foreground, cell.background)) {
-        cell = {kLowerHalf, cell.background, cell.foreground};
-      }
+      if (TurnedDown(frame, run.row, run.column + i)) cell = {kLowerHalf, cell.background, cell.foreground};
       // A blank's foreground does not show.
       const bool new_foreground = cell.glyph != U' ' && cell.foreground != foreground;
       const bool new_background = cell.background != background;
@@ -131,12 +182,12 @@ std::string HalfBlockBytes(const std::vector<CellRun>& runs, const Frame& frame,
   return out;
 }
 
-std::string CursorBytes(const Frame& frame, bool shown_before) {
+std::string CursorBytes(const Frame& frame, bool shown_before, FrameOffset offset) {
   if (!frame.cursorVisible) return "\x1b[?25l";
   std::string out = "\x1b[";
-  AppendNumber(out, frame.cursorRow);
+  AppendNumber(out, frame.cursorRow + offset.rows);
   out += ';';
-  AppendNumber(out, frame.cursorColumn);
+  AppendNumber(out, frame.cursorColumn + offset.columns);
   out += 'H';
   if (!shown_before) out += "\x1b[?25h";
   return out;

@@ -26,13 +26,37 @@ DirectColour ChooseDirectColour(const char* colorterm, int colours, bool rgb);
 // The index (16-255) of the 256-colour cube or grey ramp nearest to `rgb`.
 int Nearest256(Rgb rgb);
 
+// Where a frame stands in a larger terminal: the rows above it and the
+// columns left of it.
+struct FrameOffset {
+  int rows = 0;
+  int columns = 0;
+};
+
+// The offset that centres a frame of `frame_rows` by `frame_columns` in a
+// terminal of `lines` by `columns` (none where it does not fit).
+FrameOffset CentredOffset(int frame_rows, int frame_columns, int lines, int columns);
+
+// Whether the half block at (row, column) goes out as the lower half with
+// its colours swapped. Fonts' block glyphs may leave a hairline free at the
+// top or the bottom of the cell, where the background shows: the glyph is
+// turned so that this edge is beside a neighbour of the background's
+// colour, where it can be.
+bool TurnedDown(const Frame& frame, int row, int column);
+
+// The cells of `next` to draw over `last`: those changed, the half blocks
+// above and below them that turn the other way now, and the cells beside a
+// line-drawing glyph that went.
+std::vector<CellRun> HalfBlockRuns(const Frame& last, const Frame& next);
+
 // Draws `runs` of `frame`, then leaves the colours at the terminal's default.
-// A half block may go out as the lower half with its colours swapped, where
-// that sends fewer colours; every cell goes out on the background it shows.
-std::string HalfBlockBytes(const std::vector<CellRun>& runs, const Frame& frame, DirectColour depth);
+// Every cell goes out on the background it shows, a half block turned as
+// TurnedDown says.
+std::string HalfBlockBytes(const std::vector<CellRun>& runs, const Frame& frame, DirectColour depth,
+                           FrameOffset offset = {});
 
 // Shows the terminal's cursor at the frame's cursor cell, or hides it;
 // `shown_before`: it is showing already.
-std::string CursorBytes(const Frame& frame, bool shown_before = false);
+std::string CursorBytes(const Frame& frame, bool shown_before = false, FrameOffset offset = {});
 
 }  // namespace tputil

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 
 #include "cli/sdf_batch.h"
 #include "support/command_run.h"
@@ -66,7 +67,11 @@ void RunBatch(const fs::path& folder, const std::vector<std::string>& arguments)
   const auto run = RunTputil(arguments);
   fs::current_path(previous);
   ASSERT_EQ(run.status, 0) << ::testing::PrintToString(arguments) << run.errors;
-  EXPECT_EQ(run.errors, "");
+  // What a damaged file's shape is may be said; nothing else.
+  std::istringstream lines(run.errors);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_EQ(line.rfind(arguments[1] + ": the ", 0), 0u) << line;
+  }
 }
 
 std::string Stem(const std::string& name) { return name.substr(0, name.find('.')); }
@@ -178,7 +183,9 @@ TEST(BatchExport, AFailureIsOneLineOnStandardErrorAndExit1) {
   const Case cases[] = {
       {{"--sdf", "NONE.DBF"}, "NONE.DBF: file not found"},
       {{"--structure", "NONE.DBF"}, "NONE.DBF: file not found"},
-      {{"--sdf", "JUNK.DBF"}, "JUNK.DBF: not a dBase III file"},
+      {{"--sdf", "JUNK.DBF"}, "JUNK.DBF: no dBase file (first byte 0x6E); not read"},
+      {{"--csv", "OLD.DBF"}, "OLD.DBF: a dBase II file (version byte 0x02); not read"},
+      {{"--structure", "OLD.DBF"}, "OLD.DBF: a dBase II file (version byte 0x02); not read"},
       {{"--sdf", "."}, ".: is a folder, not a database"},
       {{"--sdf", "ok.dbf"}, "ok.dbf: file not found"},
       {{"--sdf", "OK.DBF", "--output", "OK.DBF/OUT.TXT"}, "OK.DBF/OUT.TXT: path not found"},
@@ -187,7 +194,6 @@ TEST(BatchExport, AFailureIsOneLineOnStandardErrorAndExit1) {
       {{"--sdf", "OK.DBF", "--output", "/dev/full", "--layout", "none"}, "/dev/full: disk full"},
       {{"--sdf", "CUT.DBF", "--output", "CUT.DBF"}, "CUT.DBF: is the database being read; nothing written"},
       {{"--sdf", "OK.DBF", "--output", "X.TXT", "--reader", "sas", "--encoding", "utf8"}, ""},
-      {{"--sdf", "CUT.DBF", "--layout", "none"}, "CUT.DBF: input past end of file"},
       {{"--sdf", "OK.DBF", "--encoding", "list"}, ""},
   };
   for (const Case& c : cases) {
@@ -196,6 +202,9 @@ TEST(BatchExport, AFailureIsOneLineOnStandardErrorAndExit1) {
     WriteTruncated(dir);
     dir.Write("JUNK.DBF", "not a database at all, but long enough to hold a block");
     const std::string database = Contents(dir / "CUT.DBF");
+    std::string other = database;
+    other[0] = '\x02';
+    dir.Write("OLD.DBF", other);
     const auto run = RunTputil(c.arguments);
     if (c.says.empty()) {
       EXPECT_EQ(run.status, 0);
@@ -233,20 +242,20 @@ TEST(BatchExport, OutputIntoAPipeWhoseReaderQuitsEndsQuietlyAsFiltersDo) {
   }
 }
 
-// A file cut short would pass for the whole database: the run leaves no
-// output at all, and no temporary either.
-TEST(BatchExport, ATruncatedDatabaseLeavesNoOutputCutShort) {
+// A file cut short is read as far as it goes, and said to be: the whole
+// records are written, the one cut short is not, and no temporary is left.
+TEST(BatchExport, ATruncatedDatabaseIsWrittenAsFarAsItGoesAndSaidSo) {
   TempDir dir;
   WriteTruncated(dir);
   dir.Write("CUT.TXT", "an earlier export\r\n");
   const auto run = RunTputil({"--sdf", "CUT.DBF", "--reader", "r"});
-  ASSERT_EQ(run.status, 1);
-  EXPECT_EQ(run.errors, "tputil: CUT.DBF: input past end of file; nothing written\n");
-  EXPECT_EQ(dir.Read("CUT.TXT"), "an earlier export\r\n") << "the earlier file stays as it was";
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.errors, "CUT.DBF: the last record is cut short after 5 bytes of 19; it is left out\n");
+  EXPECT_EQ(dir.Read("CUT.TXT"), "Smith      1234.50\r\nJones      1234.50\r\n");
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"CUT.DBF", "CUT.TXT", "OK.DBF"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"CUT.DBF", "CUT.R", "CUT.SAS", "CUT.TXT", "OK.DBF"}));
 }
 
 // Every file under `folder`, links as their targets' names, with its bytes.

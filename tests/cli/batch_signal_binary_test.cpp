@@ -4,9 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,12 +20,23 @@
 namespace tputil {
 namespace {
 
-// Whether a temporary of the run's outputs is in `folder` yet.
+// Whether a temporary of the run's outputs is under `folder` yet.
 bool TemporaryExists(const std::filesystem::path& folder) {
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ignored)) {
     if (entry.path().filename().string().find(".tputil-") != std::string::npos) return true;
   }
   return false;
+}
+
+void WriteBig(const std::string& path, int records) {
+  testing::DbfBuilder big;
+  big.AddField("NAME", 'C', 20);
+  big.AddField("PAY", 'N', 10, 2);
+  big.AddField("HIRED", 'D', 8);
+  for (int i = 0; i < records; ++i)
+    big.AddRecord({"Name " + std::to_string(i), std::to_string(i % 9999) + ".25", "19900225"});
+  big.WriteTo(path);
 }
 
 // Starts tputil with `arguments`, sends `ending` once its first temporary
@@ -84,6 +98,24 @@ TEST(BatchSignal, ARunEndedPartWayLeavesNoOutputAndNoTemporary) {
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), c.signal);
     EXPECT_EQ(left, std::vector<std::string>{"BIG.DBF"});
+  }
+}
+
+// A run of several databases passes the signal on to the runs of each; none
+// leaves a temporary, and what was put in place is whole.
+TEST(BatchSignal, ARunOfManyDatabasesEndedPartWayLeavesNoTemporary) {
+  testing::TempDir dir;
+  std::filesystem::create_directory(dir.path() / "in");
+  for (const char* name : {"in/A.DBF", "in/B.DBF", "in/C.DBF"}) WriteBig(dir / name, 300000);
+  const int status = SignalPartWay(dir, {"--csv", "in", "--output", "out", "--jobs", "2"}, SIGTERM);
+  ASSERT_NE(status, -1) << "the run ended before its output appeared";
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_FALSE(TemporaryExists(dir.path() / "out"));
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "out")) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string csv((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 300001) << entry.path();
   }
 }
 

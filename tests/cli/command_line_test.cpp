@@ -94,10 +94,32 @@ TEST(CommandLine, RefusesWhatItCannotTake) {
       {"--check", "S.DBF", "--output", "O"},
       {"--check", "S.DBF", "--encoding", "cp850"},
       {"--check", "S.DBF", "--deleted"},
+      {"--csv", "S.DBF", "--jobs", "0"},
+      {"--csv", "S.DBF", "--jobs", "2x"},
+      {"--csv", "S.DBF", "--jobs", "99999999999"},
+      {"--sdf", "S.DBF", "--jobs", "2"},
+      {"--structure", "S.DBF", "--recursive"},
   };
   for (const std::vector<std::string>& arguments : cases) {
     EXPECT_NE(ParseCommandLine(arguments).error, "") << ::testing::PrintToString(arguments);
   }
+}
+
+// What a run of several databases gives each database's own run: every
+// option but the databases, the output folder, --jobs and --recursive.
+TEST(CommandLine, TheNativeFormsAndTheCheckTakeSeveralDatabases) {
+  const ParsedCommandLine parsed =
+      ParseCommandLine({"--deleted", "--csv", "A.DBF", "data", "--jobs", "3", "--recursive", "--output=out",
+                        "--encoding", "cp850", "--", "-odd.dbf"});
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_EQ(parsed.line.database, "A.DBF");
+  EXPECT_EQ(parsed.line.databases, (std::vector<std::string>{"A.DBF", "data", "-odd.dbf"}));
+  EXPECT_EQ(parsed.line.jobs, 3u);
+  EXPECT_TRUE(parsed.line.recursive);
+  EXPECT_EQ(parsed.line.modeOption, "--csv");
+  EXPECT_EQ(parsed.line.perDatabaseOptions, (std::vector<std::string>{"--deleted", "--encoding", "cp850"}));
+  EXPECT_EQ(ParseCommandLine({"--check", "A.DBF", "B.DBF"}).error, "");
+  EXPECT_EQ(ParseCommandLine({"--sdf", "A.DBF", "B.DBF"}).error, "more than one database: B.DBF");
 }
 
 TEST(CommandLine, HelpAndVersionGoToStandardOutput) {

@@ -50,7 +50,7 @@ TEST(DatabaseCheck, CountsEachKindOfFaultAndExits1) {
          dbf.endOfFileMarker = false;
          dbf.headerLength = 32 * 5 + 1 + 2;
        },
-       {"FILE: 3 records in the header disagree with the file's size of 187 bytes", "FILE: 1 end-of-file mark missing",
+       {"FILE: the header counts 3 records; the file holds 1, which are read", "FILE: the end-of-file mark is missing",
         "FILE: header length 163 disagrees with 4 fields, which take 161 bytes"}},
   };
   for (const Case& c : cases) {
@@ -65,7 +65,7 @@ TEST(DatabaseCheck, CountsEachKindOfFaultAndExits1) {
     std::istringstream out(run.output);
     for (std::string line; std::getline(out, line);) lines.push_back(line);
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0].rfind("T.DBF: dBase III, ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[0].rfind("T.DBF: dBase III (version byte 0x03), ", 0), 0u) << lines[0];
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), c.findings);
   }
 }
@@ -80,9 +80,10 @@ TEST(DatabaseCheck, ACleanFileHasItsLineAloneAndExits0) {
   dir.Write("CLEAN.DBF", bytes);
   const auto run = testing::RunTputil({"--check", "CLEAN.DBF"});
   EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_EQ(run.output,
-            "CLEAN.DBF: dBase III, 2 records (the file holds 2), header 161 bytes, record 24 bytes, "
-            "code page CP1252 (declared)\n");
+  EXPECT_EQ(
+      run.output,
+      "CLEAN.DBF: dBase III (version byte 0x03), 2 records (the file holds 2), header 161 bytes, record 24 bytes, "
+      "code page CP1252 (declared)\n");
   testing::WriteDemoDatabases(dir.path());
   for (const std::string& name : testing::DemoDatabaseNames()) {
     EXPECT_EQ(testing::RunTputil({"--check", name}).status, 0) << name;
@@ -119,6 +120,47 @@ TEST(DatabaseCheck, BytesInvalidInTheCodePageAndMissingMemosAreFindings) {
   dir.Write("Bad.dbt", std::string(512, '\0') + "text\x1A\x1A");
   const std::string memo = testing::RunTputil({"--check", "BAD.DBF"}).output;
   EXPECT_NE(memo.find("\nM: 1 memo missing from the memo file\n"), std::string::npos) << memo;
+}
+
+// Bytes after the end-of-file mark, a line end most often, are no records
+// the header fails to count.
+TEST(DatabaseCheck, BytesAfterTheEndMarkAreTrailingBytes) {
+  testing::TempDir dir;
+  testing::DbfBuilder dbf = Fields();
+  dbf.AddRecord({"a", "1", "", ""});
+  const std::string bytes = dbf.Build();
+  const std::pair<std::string, std::string> cases[] = {
+      {"\n", "FILE: 1 trailing byte after the end-of-file mark\n"},
+      {std::string(30, '\n'), "FILE: 30 trailing bytes after the end-of-file mark\n"},
+  };
+  for (const auto& [after, finding] : cases) {
+    dir.Write("T.DBF", bytes + after);
+    const auto run = testing::RunTputil({"--check", "T.DBF"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output.substr(run.output.find('\n') + 1), finding);
+  }
+  std::string unmarked = bytes;
+  unmarked.back() = '\n';  // the mark's place holds a line end
+  dir.Write("T.DBF", unmarked);
+  const std::string output = testing::RunTputil({"--check", "T.DBF"}).output;
+  EXPECT_EQ(output.substr(output.find('\n') + 1),
+            "FILE: the end-of-file mark is missing\nFILE: 1 trailing byte after the last record\n");
+}
+
+// A field name is bytes of the file: printed raw, a control byte among them
+// would move the user's terminal or split a line of the listing.
+TEST(DatabaseCheck, FieldNamesShowTheirControlBytesHereAndInTheStructureListing) {
+  testing::TempDir dir;
+  testing::DbfBuilder dbf;
+  dbf.AddField("A\x1b[2J\nB", 'N', 4);
+  dbf.AddRecord({"x"});
+  dbf.WriteTo(dir / "ODD.DBF");
+  const auto check = testing::RunTputil({"--check", "ODD.DBF"});
+  EXPECT_NE(check.output.find("\nA\\x1b[2J\\x0aB: 1 value that is not a number\n"), std::string::npos) << check.output;
+  const auto listing = testing::RunTputil({"--structure", "ODD.DBF"});
+  ASSERT_EQ(listing.status, 0) << listing.errors;
+  EXPECT_NE(listing.output.find("\n    1  A\\x1b[2J\\x0aB N      4     0 \r\n"), std::string::npos) << listing.output;
+  EXPECT_EQ(listing.output.find('\x1b'), std::string::npos);
 }
 
 TEST(DatabaseCheck, ANonDatabaseExits2) {

@@ -55,7 +55,7 @@ TEST(NativeExport, CsvIsTheDatabaseByteForByteWithTheCountsOnStandardError) {
             "\"say \"\"hi\"\"\",,,,\r\n"
             "\"two\r\nlines\",,,false,\r\n");
   EXPECT_EQ(run.errors,
-            "3 records written to MIXED.csv, 1 deleted records left out\n"
+            "3 records written to MIXED.csv, 1 deleted records left out; text read as CP850 (declared)\n"
             "PAY: 1 value that is not a number, made missing; 1 value of overflow stars, made missing\n"
             "HIRED: 1 value that is not a date, made missing\n"
             "NOTE: 1 memo missing from the memo file\n");
@@ -151,19 +151,18 @@ TEST(NativeExport, AnOutputNamedLikeTheDatabaseInOtherLettersIsWrittenAsTheSdfIs
 
 TEST(NativeExport, AFailureHalfWayRemovesTheUnfinishedFileAndSaysSo) {
   testing::TempDir dir;
-  testing::DbfBuilder cut;
-  cut.AddField("N", 'N', 4);
-  for (int i = 0; i < 100; ++i) cut.AddRecord({std::to_string(i)});
-  cut.truncateTo = cut.RecordOffset(60);
-  cut.WriteTo(dir / "CUT.DBF");
-  // The formats that count the rows first find the cut before they write;
-  // CSV finds it with part of the file written. Neither leaves a file, nor
-  // a temporary beside it.
+  testing::DbfBuilder big;
+  big.AddField("N", 'N', 4);
+  for (int i = 0; i < 20000; ++i) big.AddRecord({std::to_string(i % 10000)});
+  big.WriteTo(dir / "CUT.DBF");
+  // A disk that fills half-way through the file. Neither format leaves a
+  // file, nor a temporary beside it.
   for (const char* format : {"sav", "csv"}) {
-    const auto run = testing::RunTputil({std::string("--") + format, "CUT.DBF"});
+    const auto run = testing::RunCommand(
+        {"sh", "-c", std::string("trap '' XFSZ; ulimit -f 40; exec " TPUTIL_BINARY " --") + format + " CUT.DBF"});
     EXPECT_EQ(run.status, 1) << format;
     const std::string name = std::string("CUT.") + format;
-    EXPECT_EQ(run.errors, "tputil: CUT.DBF: input past end of file; nothing written\n") << run.errors;
+    EXPECT_EQ(run.errors, "tputil: " + name + ": disk full; nothing written\n") << run.errors;
     EXPECT_FALSE(dir.Exists(name)) << format;
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << format;
   }
@@ -180,7 +179,7 @@ TEST(NativeExport, EarlyDatesAreDatesWhereTheFormatHoldsThemAndCountedWhereNot) 
   const auto csv = testing::RunTputil({"--csv", "EARLY.DBF"});
   ASSERT_EQ(csv.status, 0) << csv.errors;
   EXPECT_EQ(dir.Read("EARLY.csv"), "DAY\r\n1582-12-31\r\n1582-10-15\r\n1582-10-14\r\n1066-01-01\r\n0050-01-01\r\n");
-  EXPECT_EQ(csv.errors, "5 records written to EARLY.csv, 0 deleted records left out\n");
+  EXPECT_EQ(csv.errors, "5 records written to EARLY.csv, 0 deleted records left out; text read as CP437 (assumed)\n");
   const std::pair<const char*, const char*> counted[] = {
       {"sav", "DAY: 3 dates before 1582-10-15, made missing\n"},
       {"xpt", "DAY: 3 dates before 1582-10-15, made missing\n"},
@@ -224,7 +223,7 @@ TEST(NativeExport, LongNumbersAreCountedAndAFieldKeptAsTextKeepsThem) {
       << check.output;
   const auto csv = testing::RunTputil({"--csv", "IDS.DBF", "--as-text", "ID"});
   ASSERT_EQ(csv.status, 0) << csv.errors;
-  EXPECT_EQ(csv.errors, "3 records written to IDS.csv, 0 deleted records left out\n");
+  EXPECT_EQ(csv.errors, "3 records written to IDS.csv, 0 deleted records left out; text read as CP437 (assumed)\n");
   EXPECT_EQ(dir.Read("IDS.csv"),
             "ID,SHARE\r\n12345678901234567890,0.123456789012345000\r\n9007199254740993,0.1234567890123456\r\n"
             "10000000000000000000,1.5E+03\r\n");
@@ -234,6 +233,41 @@ TEST(NativeExport, LongNumbersAreCountedAndAFieldKeptAsTextKeepsThem) {
   EXPECT_FALSE(dir.Exists("none.sav"));
   EXPECT_EQ(testing::RunTputil({"--sdf", "IDS.DBF", "--as-text", "ID"}).status, 2);
   EXPECT_EQ(testing::RunTputil({"--csv", "IDS.DBF", "--as-text", "ID,"}).status, 2);
+}
+
+// Stata keeps memos longer than a fixed string as strLs, which the file
+// holds after the rows: they wait on disk, not in memory, so 60 MB of them
+// go through a run held to 48 MB; where memory runs out there is one line,
+// and no file.
+TEST(NativeExport, LongStataMemosKeepMemoryFlatAndRunningOutOfItIsOneLine) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers' own memory is past any limit";
+#endif
+  testing::TempDir dir;
+  testing::DbfBuilder notes;
+  notes.AddField("NOTE", 'M', 10);
+  std::vector<std::pair<int, std::string>> memos;
+  const std::string text(3000, 'm');
+  for (int i = 0; i < 20000; ++i) {
+    notes.AddRecord({std::to_string(1 + 7 * i)});
+    memos.push_back({1 + 7 * i, text + std::to_string(i)});
+  }
+  notes.WriteTo(dir / "NOTES.DBF");
+  dir.Write("NOTES.DBT", MemoFileBytes(memos));
+  auto limited = [](int megabytes, const char* output) {
+    return testing::RunCommand({"prlimit", "--as=" + std::to_string(megabytes << 20), TPUTIL_BINARY, "--dta",
+                                "NOTES.DBF", "--output", output});
+  };
+  const auto flat = limited(48, "flat.dta");
+  EXPECT_EQ(flat.status, 0) << flat.errors;
+  EXPECT_TRUE(dir.Exists("flat.dta"));
+  for (const int megabytes : {12, 20}) {
+    const auto starved = limited(megabytes, "starved.dta");
+    EXPECT_EQ(starved.status, 1) << megabytes << starved.errors;
+    EXPECT_EQ(starved.errors.rfind("tputil: ", 0), 0u) << starved.errors;
+    EXPECT_EQ(std::count(starved.errors.begin(), starved.errors.end(), '\n'), 1) << starved.errors;
+    EXPECT_FALSE(dir.Exists("starved.dta")) << megabytes;
+  }
 }
 
 TEST(NativeExport, TransportTextIsCutAt200BytesAndCounted) {

@@ -113,6 +113,28 @@ TEST(CodePages, TheChoiceGoesGivenDeclaredCpgLooksLikeUtf8Assumed) {
   EXPECT_EQ(page.source, CodePageSource::kGiven);
 }
 
+TEST(CodePages, MemoTextCountsAsTextForUtf8) {
+  TempDir dir;
+  DbfBuilder b;
+  b.version = 0x83;
+  b.AddField("NAME", 'C', 6);
+  b.AddField("NOTE", 'M', 10);
+  b.AddRecord({"plain", "1"});
+  b.WriteTo(dir / "TEXT.DBF");
+  std::string dbt(512, '\0');
+  dbt +=
+      "Pr\xC3\xBC"
+      "fung\x1A\x1A";
+  dir.Write("TEXT.DBT", dbt);
+  BlockFile file(dir / "TEXT.DBF", 0);
+  Database db;
+  const TableOpening opening = OpenFamilyTable(file, db.state, db.fields);
+  const CodePageClues clues{std::nullopt, 0, "", dir / "TEXT.DBF"};
+  EXPECT_EQ(ChooseCodePage(clues, file, db.state, db.fields).source, CodePageSource::kAssumed);
+  const auto memo = MemoFile::Beside(dir / "TEXT.DBF", opening.facts.memo);
+  EXPECT_EQ(ChooseCodePage(clues, file, db.state, db.fields, memo.get()).source, CodePageSource::kLooksUtf8);
+}
+
 TEST(CodePages, AUtf8CharacterCutByTheFieldsEndIsNoUtf8) {
   bool seen = false;
   EXPECT_TRUE(UpperBytesAreUtf8("abc", seen));

@@ -63,8 +63,10 @@ TEST(FamilyReader, TakesEveryFormOfTheFamilyAndNamesTheOnesItRefuses) {
       {0xE5, ""},
       {0xF5, ""},
       {0xFB, ""},
+      {0x84, ""},
+      {0x04, ""},  // level 4 with dBase IV's descriptors, as the header length shows
       {0x02, "a dBase II file (version byte 0x02); not read"},
-      {0x05, "a dBase V file (version byte 0x05); not read"},
+      {0x05, "no dBase file (first byte 0x05); not read"},
       {0x50, "no dBase file (first byte 0x50); not read"},
       {0x00, "no dBase file (first byte 0x00); not read"},
   };
@@ -186,7 +188,7 @@ TEST(FamilyReader, DamagedFilesAreReadAsFarAsTheyGo) {
        },
        false,
        2,
-       {"5 bytes follow the end-of-file mark"}},
+       {"5 trailing bytes after the end-of-file mark"}},
       {"last record cut short",
        [](DbfBuilder& b) {
          b.endOfFileMarker = false;
@@ -235,6 +237,15 @@ TEST(FamilyReader, DamagedFilesAreReadAsFarAsTheyGo) {
       EXPECT_EQ(f.Field(2, 1), " 42") << c.what;
     }
   }
+}
+
+TEST(FamilyReader, TheHeaderLengthEachFormTakes) {
+  EXPECT_EQ(HeaderLengthFor(FactsOfVersion(0x03), 4), 161);
+  EXPECT_EQ(HeaderLengthFor(FactsOfVersion(0x8C), 2), 68 + 96 + 1);
+  EXPECT_EQ(HeaderLengthFor(FactsOfVersion(0x30), 2), 97 + 263);
+  EXPECT_TRUE(HeaderLengthFits(FactsOfVersion(0xF5), 2, 97 + 263));  // a FoxPro 2 writer's room for the backlink
+  EXPECT_FALSE(HeaderLengthFits(FactsOfVersion(0x03), 2, 97 + 263));
+  EXPECT_FALSE(HeaderLengthFits(FactsOfVersion(0x30), 2, 97));
 }
 
 TEST(FamilyReader, AHeaderCountOfZeroOnALargeFileIsCountedAWindowAtATime) {

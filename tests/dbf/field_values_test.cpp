@@ -67,6 +67,28 @@ TEST(FieldValues, ShortDecimalsReadAsFromCharsReadsThem) {
   }
 }
 
+// Significant digits run from the first that is not 0 to the last: zeros
+// before or after them, the sign, the point and an exponent do not count.
+TEST(FieldValues, LongNumbersHaveMoreSignificantDigitsThanADoubleHolds) {
+  const std::pair<const char*, bool> cases[] = {
+      {"123456789012345", false},
+      {"1234567890123456", true},
+      {"-9007199254740993", true},
+      {"000000000000000000012", false},
+      {"1.23456789012345000000", false},
+      {"0.0000000000000000001", false},
+      {"10000000000000000000", false},
+      {"1234567890.123456", true},
+      {"1.234567890123456E+03", true},
+      {"1.5E+300", false},
+      {"0", false},
+      {"-.000", false},
+  };
+  for (const auto& [text, long_number] : cases) {
+    EXPECT_EQ(IsLongNumber(text), long_number) << text;
+  }
+}
+
 TEST(FieldValues, DatesAreRealDaysFromYear1AndCountFrom1960) {
   struct Case {
     std::string stored;

@@ -74,15 +74,17 @@ class ImageMakerInPixels : public ::testing::Test {
     if (!XTerminal::Available()) GTEST_SKIP() << "Xvfb, xterm, xdotool, xwd or ImageMagick is not installed";
   }
 
-  // The scale at which a screenshot first holds the log's last picture,
-  // within a few seconds; 0 when none does.
-  int WaitForPicture() {
+  // The scale at which a screenshot first holds the log's last picture
+  // (at `scale` when given), within a few seconds; 0 when none does.
+  int WaitForPicture(int scale = 0) {
+    int shown = 0;
     for (int attempt = 0; attempt < 40; ++attempt) {
       std::this_thread::sleep_for(std::chrono::milliseconds(250));
       picture_ = LastPicture(testing::ReadAll(dir_ / "screen.log"));
-      if (const int scale = ScaleShown(term_->Shoot(), picture_, 1, 1)) return scale;
+      shown = ScaleShown(term_->Shoot(), picture_, 1, 1);
+      if (shown != 0 && (scale == 0 || shown == scale)) return shown;
     }
-    return 0;
+    return shown;
   }
 
   bool WaitForLog(const std::string& text) {
@@ -93,12 +95,14 @@ class ImageMakerInPixels : public ::testing::Test {
     return false;
   }
 
-  // The program in xterm, on to a new 40 by 30 image with a few cells of
-  // every colour painted, then F1 and F2 once each.
-  void PaintInTerminal(const std::string& environment, XTerminal::Kind kind = XTerminal::Kind::kXterm) {
-    term_ = std::make_unique<XTerminal>("cd '" + dir_.path().string() + "' && TPUTIL_SCREEN_LOG=screen.log " +
-                                            environment + " exec " TPUTIL_BINARY,
-                                        120, 40, kind);
+  // The program in xterm of `columns` by `rows` (in the font `face`, when
+  // given), on to a new 40 by 30 image with a few cells of every colour
+  // painted, then F1 and F2 once each.
+  void PaintInTerminal(const std::string& environment, XTerminal::Kind kind = XTerminal::Kind::kXterm,
+                       int columns = 120, int rows = 40, const std::string& face = "") {
+    term_ = std::make_unique<XTerminal>(
+        "cd '" + dir_.path().string() + "' && TPUTIL_SCREEN_LOG=screen.log " + environment + " exec " TPUTIL_BINARY,
+        columns, rows, kind, face);
     if (kind == XTerminal::Kind::kKitty && !term_->window_shown()) {
       GTEST_SKIP() << "kitty opened no window on the virtual display (no OpenGL there?)";
     }
@@ -132,6 +136,51 @@ TEST_F(ImageMakerInPixels, XtermShowsThePicturePixelForPixelAsSixelImages) {
   // The painted cells are in it: the top row's first three, in colours 1,
   // 2 and 3 between grid lines of colour 3.
   EXPECT_EQ(picture[3].substr(2, 17), "11111322222333333") << picture[3];
+}
+
+// Started at 80x25, where only scale 1 fits, and grown to a window where
+// scale 3 does: the terminal is asked again, and the picture grows.
+TEST_F(ImageMakerInPixels, GrowingTheWindowRaisesTheScale) {
+  PaintInTerminal("", XTerminal::Kind::kXterm, 80, 25);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(WaitForPicture(), 1);
+  term_->Resize(1000, 700);
+  EXPECT_EQ(WaitForPicture(3), 3);
+}
+
+// The number of pixels of the screenshot's grid that differ from those
+// above and below them, which are alike: hairlines and stray dots.
+int Hairlines(const Screenshot& shot) {
+  const auto differ = [](const std::uint8_t* a, const std::uint8_t* b, int by) {
+    for (int i = 0; i < 3; ++i) {
+      if (a[i] - b[i] > by || b[i] - a[i] > by) return true;
+    }
+    return false;
+  };
+  int hairlines = 0;
+  // The grid is the left four fifths of the picture, above the prompt line.
+  for (int y = 1; y < shot.height * 17 / 20; ++y) {
+    for (int x = 0; x < shot.width * 3 / 5; ++x) {
+      if (!differ(shot.at(x, y - 1), shot.at(x, y + 1), 8) && differ(shot.at(x, y - 1), shot.at(x, y), 40)) ++hairlines;
+    }
+  }
+  return hairlines;
+}
+
+// The same picture in character cells, in sizes of a font whose block
+// glyphs leave a hairline at the top or at the bottom of their cell, and
+// whose cross draws a pixel beyond its cell: no line one pixel high and no
+// stray dot of another colour shows anywhere in the grid.
+TEST_F(ImageMakerInPixels, InCharacterCellsNoHairlineCrossesTheGrid) {
+  for (const char* face : {"DejaVu Sans Mono:size=10", "DejaVu Sans Mono:size=11"}) {
+    SCOPED_TRACE(face);
+    PaintInTerminal("TPUTIL_GRAPHICS=cells", XTerminal::Kind::kXterm, 160, 50, face);
+    if (HasFatalFailure()) return;
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const Screenshot shot = term_->Shoot();
+    ASSERT_GT(shot.width, 1000);
+    EXPECT_EQ(Hairlines(shot), 0);
+  }
 }
 
 TEST_F(ImageMakerInPixels, KittyShowsThePicturePixelForPixelWithItsOwnProtocol) {

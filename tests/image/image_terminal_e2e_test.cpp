@@ -58,7 +58,8 @@ void DrawSaveListLoadAndEnd(int columns, int rows) {
   ASSERT_TRUE(testing::EndImageMakerAndProgram(pane, &menu_screen));
   // Back on the text screen nothing of the picture is left.
   EXPECT_NE(menu_screen.find("NO DATABASE IN USE"), std::string::npos);
-  EXPECT_EQ(menu_screen.find("\u2580"), std::string::npos) << menu_screen;
+  for (const char* half_block : {"\u2580", "\u2584"})
+    EXPECT_EQ(menu_screen.find(half_block), std::string::npos) << menu_screen;
   const std::string file = dir.Read("PIC.IMG");
   EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 155);
   EXPECT_EQ(file.substr(0, 25), "152\r\n4\r\n3\r\n8\r\n3\r\n144\r\n0\r\n");
@@ -255,6 +256,29 @@ TEST(ImageMakerTerminal, AnEightColourTerminalGetsOnlyItsEightColours) {
   const std::string screen = pane.Capture(true);
   EXPECT_EQ(BeyondEightColours(screen), std::vector<std::string>{}) << screen;
   ASSERT_TRUE(testing::EndImageMakerAndProgram(pane));
+}
+
+// A window larger than the layout its size gets has the layout in its
+// middle: the menu line and the legend stand as far from the edges on
+// either side.
+TEST(ImageMakerTerminal, AWindowLargerThanItsLayoutHasItInTheMiddle) {
+  if (!TmuxPane::Available()) GTEST_SKIP() << "tmux is not installed";
+  struct Case {
+    int columns, rows, menuRow, top, left;
+  };
+  for (const Case& c : {Case{100, 30, 24, 2, 10}, Case{171, 55, 47, 2, 5}}) {
+    SCOPED_TRACE(c.columns);
+    TempDir dir;
+    TmuxPane pane(dir.path().string(), c.columns, c.rows);
+    StartProgram(pane);
+    ASSERT_TRUE(ReachMenuWithoutDatabase(pane));
+    ASSERT_TRUE(OpenNewImage(pane, "4", "3"));
+    std::istringstream lines(pane.Capture());
+    std::string line;
+    for (int row = 0; row < c.top + c.menuRow; ++row) std::getline(lines, line);
+    EXPECT_EQ(line.substr(0, c.left + 39), std::string(c.left, ' ') + testing::kImageEditorMenu) << pane.Capture();
+    ASSERT_TRUE(testing::EndImageMakerAndProgram(pane));
+  }
 }
 
 TEST(ImageMakerTerminal, At80By25) { DrawSaveListLoadAndEnd(80, 25); }

@@ -135,5 +135,74 @@ TEST(NativeFiles, DtaShowsNumbersInTheFixedFormatOfTheStataDictionary) {
   }
 }
 
+TEST(NativeFiles, XptGivesANumberTheFormatOfTheSasProgram) {
+  testing::TempDir dir;
+  WriteDecimals(dir);
+  ASSERT_EQ(testing::RunTputil({"--xpt", "DEC.DBF"}).status, 0);
+  ASSERT_EQ(testing::RunTputil({"--sdf", "DEC.DBF", "--layout", "none", "--reader", "sas"}).status, 0);
+  // The decimals were once kept whole (3.5) and the width beyond the 32
+  // columns a w.d format has (45.16).
+  const std::map<std::string, std::string> expected{{"RATE", "3.2"}, {"TWO", "2.1"}, {"PAY", "8.2"}, {"BIG", "32.20"}};
+  EXPECT_EQ(FormatsOf(ReadNative(dir / "DEC.xpt")), expected);
+  const std::string program = dir.Read("DEC_read.sas");
+  for (const char* name : {"RATE", "TWO", "PAY"}) {
+    EXPECT_NE(program.find("    " + std::string(name) + " " + expected.at(name) + "\n"), std::string::npos) << name;
+  }
+}
+
+// A transport file's numbers are IBM floating point, which ReadStat writes
+// from a zero of either sign as eight zero bytes: there -0 is 0.
+TEST(NativeFiles, MinusZeroKeepsItsSignWhereTheFormatHoldsIt) {
+  testing::TempDir dir;
+  testing::DbfBuilder db;
+  db.AddField("AMOUNT", 'N', 6, 2);
+  db.AddRecord({" -0.00"});
+  db.AddRecord({"  0.00"});
+  db.WriteTo(dir / "ZERO.DBF");
+  for (const auto& [format, signed_zero] : {std::pair{"sav", true}, {"dta", true}, {"xpt", false}}) {
+    ASSERT_EQ(testing::RunTputil({std::string("--") + format, "ZERO.DBF"}).status, 0) << format;
+    const ReadBack back = ReadNative(dir / (std::string("ZERO.") + format));
+    ASSERT_EQ(back.rows.size(), 2u) << format;
+    ASSERT_TRUE(back.rows[0][0].number && back.rows[1][0].number) << format;
+    EXPECT_EQ(*back.rows[0][0].number, 0) << format;
+    EXPECT_EQ(std::signbit(*back.rows[0][0].number), signed_zero) << format;
+    EXPECT_FALSE(std::signbit(*back.rows[1][0].number)) << format;
+  }
+}
+
+TEST(NativeFiles, TransportFilesWarnOfBlankLastRecordsThatReadersTakeForPadding) {
+  testing::TempDir dir;
+  struct Case {
+    std::vector<std::vector<std::string>> records;
+    bool withNumber;
+    const char* warning;  // none when empty
+    std::int64_t read;
+  };
+  const Case cases[] = {
+      {{{"a"}, {""}},
+       false,
+       "the last record is blank, which readers of transport files take for padding: they read 1 records\n",
+       1},
+      {{{"a"}, {""}, {" "}},
+       false,
+       "the last 2 records are blank, which readers of transport files take for padding: they read 1 records\n",
+       1},
+      {{{""}, {"a"}}, false, "", 2},
+      {{{"a", "1"}, {"", ""}}, true, "", 2},  // a missing number is written as "."
+  };
+  for (const Case& c : cases) {
+    testing::DbfBuilder db;
+    db.AddField("NAME", 'C', 3);
+    if (c.withNumber) db.AddField("N", 'N', 3);
+    for (const auto& record : c.records) db.AddRecord(record);
+    db.WriteTo(dir / "BLANK.DBF");
+    const auto run = testing::RunTputil({"--xpt", "BLANK.DBF"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    // After the line of the records written.
+    EXPECT_EQ(run.errors.substr(run.errors.find('\n') + 1), c.warning) << run.errors;
+    EXPECT_EQ(static_cast<std::int64_t>(ReadNative(dir / "BLANK.xpt").rows.size()), c.read) << run.errors;
+  }
+}
+
 }  // namespace native_files_test
 }  // namespace tputil

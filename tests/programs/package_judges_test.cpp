@@ -14,7 +14,9 @@
 #include <sstream>
 
 #include "dbf/code_page.h"
+#include "dbf/code_page_choice.h"
 #include "dbf/field_values.h"
+#include "dbf/memo_file.h"
 #include "dbf/table_reader.h"
 #include "io/text_decoder.h"
 #include "programs/reader_program.h"
@@ -99,7 +101,11 @@ Table ReadTable(const Judged& judged) {
   EXPECT_TRUE(LoadTable(file, db.state, db.fields));
   ComputeFieldLayout(db.state, db.fields);
   table.fields = db.fields;
-  table.codePage = judged.encoding.empty() ? CodePageOfDriver(db.state.languageDriver) : CodePageNamed(judged.encoding);
+  // The code page as the batch forms choose it, the memo text included.
+  const auto memo = MemoFile::Beside(path.string(), MemoLayout::kDbtLevel3);
+  table.codePage = judged.encoding.empty() ? ChooseCodePage({std::nullopt, db.state.languageDriver, "", path.string()},
+                                                            file, db.state, db.fields, memo.get())
+                                           : CodePageNamed(judged.encoding);
   table.records = db.state.recordCount;
   for (std::int64_t n = 1; n <= db.state.recordCount; ++n) {
     ReadRecord(file, db.state, n, db.record);
@@ -124,15 +130,17 @@ std::string AsPsppShowsIt(std::string text) {
   return text;
 }
 
-// Logical fields are R's truth values; in PSPP, their text.
+// Logical fields are R's truth values; in PSPP, 1 and 0.
 Expected ExpectedValue(const Table& table, std::size_t field, const std::string& stored, Judge judge) {
   const std::optional<ValueKind> kind = ReadKindOf(table.fields[field]);
   switch (kind.value_or(ValueKind::kText)) {
     case ValueKind::kNumber: return {kind, {}, NumberOf(stored).value};
     case ValueKind::kDate: return {kind, DateOfText(stored), {}};
-    case ValueKind::kLogical:
+    case ValueKind::kLogical: {
       if (judge == Judge::kR) return {kind, TruthOf(stored), {}};
-      [[fallthrough]];
+      const std::optional<bool> truth = LogicalOf(stored).value;
+      return {ValueKind::kNumber, {}, truth ? std::optional<double>(*truth ? 1 : 0) : std::nullopt};
+    }
     default: {
       const std::string text = TextOf(stored, table.codePage);
       return {kind, judge == Judge::kPspp ? AsPsppShowsIt(text) : text, {}};
@@ -291,7 +299,7 @@ TEST(PackageJudges, PsppReadsEveryValueOfTheDatabase) {
       for (std::size_t f = 0; f < cells.size(); ++f) {
         std::optional<std::string> got = TrimRight(cells[f]);
         const std::optional<ValueKind> kind = ReadKindOf(table.fields[f]);
-        if (kind == ValueKind::kNumber || kind == ValueKind::kDate) {
+        if (kind == ValueKind::kNumber || kind == ValueKind::kDate || kind == ValueKind::kLogical) {
           if (Trim(*got).empty()) got.reset();
         }
         if (kind == ValueKind::kDate && got) {

@@ -150,13 +150,13 @@ TEST(ReaderPrograms, SasDataStepReadsWithPointersAndInformats) {
   }
   EXPECT_EQ(inputs, static_cast<int>(Mixed().size()));
   for (const char* line : {"  input", "    @1 NAME $char10.", "    @11 _text2 $char8.", "    @19 HIRED ?? yymmdd8.",
-                           "    @27 OK $char1.", "    @38 _text6 $char3.", "    @56 name_2 $char3.",
+                           "    @27 _text4 $char1.", "    @38 _text6 $char3.", "    @56 name_2 $char3.",
                            // 35 columns are more than the w. informat reads.
                            "    @59 WIDE $char35.", "    @94 _text12 $char6.", "  ;",
                            "  PAY = input(translate(_text2, ' ', '00'x), ?? 32.);", "  NAME = compress(NAME, '00'x);",
-                           "  drop _text2 _text6 _text8 _text12;", "  length", "    NAME $ 10", "    PAY 8", "  format",
-                           "    PAY 8.2", "    HIRED yymmdd10.", "    V1ST 3.0", "    long 12.0", "    A_B_C 6.3",
-                           "  label V1ST = '1ST';", "  label A_B_C = 'A B-C';"}) {
+                           "  drop _text2 _text4 _text6 _text8 _text12;", "  length", "    NAME $ 10", "    PAY 8",
+                           "  format", "    PAY 8.2", "    HIRED yymmdd10.", "    V1ST 3.0", "    long 12.0",
+                           "    A_B_C 6.3", "  label V1ST = '1ST';", "  label A_B_C = 'A B-C';"}) {
     EXPECT_TRUE(Has(lines, line)) << line;
   }
 }
@@ -170,6 +170,19 @@ TEST(ReaderPrograms, EveryProgramSaysWhatItReads) {
           "The file holds the deleted records too; nothing in it marks them.", "Its text is in CP850."}) {
       EXPECT_NE(text.find(said), std::string::npos) << static_cast<int>(package) << ": " << said;
     }
+  }
+}
+
+TEST(ReaderPrograms, EveryProgramSaysItsMemoFieldsHoldBlockNumbers) {
+  const FieldTable fields = Mixed();
+  const FieldTable no_memo = Fields({{"NAME", 'C', 10, 0}});
+  for (ReaderPackage package : {ReaderPackage::kPspp, ReaderPackage::kR, ReaderPackage::kStata, ReaderPackage::kSas}) {
+    const std::string text = ReaderProgram(package, Source(fields));
+    for (const char* said : {"The SDF file holds the numbers of memo blocks, not their text, and so does",
+                             "this program for NOTE; tputil --csv, --sav, --dta or --xpt gives memo text."}) {
+      EXPECT_NE(text.find(said), std::string::npos) << static_cast<int>(package) << ": " << said;
+    }
+    EXPECT_EQ(ReaderProgram(package, Source(no_memo)).find("memo"), std::string::npos) << static_cast<int>(package);
   }
 }
 
@@ -208,6 +221,38 @@ TEST(ReaderPrograms, NamesEachPackageTakes) {
   EXPECT_EQ(DataSetName("C:\\DATA\\1991 SALES", Naming::kTransport), "D1991_SA");
   EXPECT_EQ(DataSetName("./data/staff", Naming::kSas), "staff");
   EXPECT_EQ(DataSetName("staff", Naming::kTransport), "STAFF");
+}
+
+TEST(ReaderPrograms, LogicalsAreOneAndZeroLabelledAsInTheNativeFilesButRKeepsItsOwn) {
+  const FieldTable fields = Fields({{"OK", 'L', 1, 0}, {"DONE", 'L', 1, 0}, {"WIDE", 'L', 2, 0}});
+  struct Case {
+    ReaderPackage package;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {ReaderPackage::kPspp,
+       {"NUMERIC OK DONE (F1.0).", "RECODE #F1 #F2",
+        "  ('T', 't', 'Y', 'y' = 1) ('F', 'f', 'N', 'n' = 0) (ELSE = SYSMIS) INTO OK DONE.",
+        "VALUE LABELS OK DONE 1 'true' 0 'false'.", "VARIABLE LEVEL OK DONE (NOMINAL).", "   WIDE 3-4 (A)"}},
+      {ReaderPackage::kSas,
+       {"proc format;", "  value truth 1 = 'true' 0 = 'false';", "    OK 8", "    @1 _text1 $char1.",
+        "  if _text1 in ('T', 't', 'Y', 'y') then OK = 1;", "  else if _text1 in ('F', 'f', 'N', 'n') then OK = 0;",
+        "    DONE truth.", "    @3 WIDE $char2."}},
+      {ReaderPackage::kStata,
+       {"*   label define truth 0 \"false\" 1 \"true\"",
+        "*   generate byte OK_l = 1 if inlist(OK, \"T\", \"t\", \"Y\", \"y\")",
+        "*   replace OK_l = 0 if inlist(OK, \"F\", \"f\", \"N\", \"n\")", "*   label values DONE_l truth",
+        "  str WIDE 3-4"}},
+      {ReaderPackage::kR, {"  kinds <- c(\"logical\", \"logical\", \"text\")"}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> lines = Lines(ReaderProgram(c.package, Source(fields)));
+    for (const std::string& line : c.lines)
+      EXPECT_TRUE(Has(lines, line)) << static_cast<int>(c.package) << ": " << line;
+  }
+  // The labels are defined once.
+  const std::string stata = StataDictionary(Source(fields));
+  EXPECT_EQ(stata.find("label define"), stata.rfind("label define"));
 }
 
 TEST(ReaderPrograms, CodePagesFromTheLanguageDriverByte) {

@@ -56,7 +56,7 @@ bool XTerminal::Available(Kind kind) {
   return true;
 }
 
-XTerminal::XTerminal(const std::string& command, int columns, int rows, Kind kind) {
+XTerminal::XTerminal(const std::string& command, int columns, int rows, Kind kind, const std::string& face) {
   // The server picks a free display and writes its number to fd 3.
   int pipe_fds[2];
   if (::pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
@@ -76,13 +76,15 @@ XTerminal::XTerminal(const std::string& command, int columns, int rows, Kind kin
                     "-c", command},
                    display_, -1, {{"LIBGL_ALWAYS_SOFTWARE", "1"}});
     }
-    return Start({"xterm", "-ti", "vt340", "-fn", "fixed", "-geometry",
-                  std::to_string(columns) + "x" + std::to_string(rows) + "+0+0", "-xrm",
-                  "XTerm*maxGraphicSize: 2000x2000", "-e", "sh", "-c", command},
-                 display_);
+    std::vector<std::string> arguments = {"xterm", "-ti", "vt340", "-fn", "fixed"};
+    if (!face.empty()) arguments.insert(arguments.end(), {"-fa", face});
+    arguments.insert(arguments.end(), {"-geometry", std::to_string(columns) + "x" + std::to_string(rows) + "+0+0",
+                                       "-xrm", "XTerm*maxGraphicSize: 2000x2000", "-e", "sh", "-c", command});
+    return Start(arguments, display_);
   };
   // Keys typed through the server go to the window under the pointer.
-  const std::string window_class = kind == Kind::kKitty ? "kitty" : "xterm";
+  window_class_ = kind == Kind::kKitty ? "kitty" : "xterm";
+  const std::string& window_class = window_class_;
   // A loaded machine starts a terminal slowly, and now and then one gives
   // up at once: the wait is long, and a terminal gone is started again.
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(40);
@@ -118,9 +120,18 @@ void XTerminal::Key(const std::string& keys) {
   RunCommand(arguments, "", {{"DISPLAY", display_}});
 }
 
+void XTerminal::Resize(int width, int height) {
+  RunCommand({"sh", "-c",
+              "xdotool search --class " + window_class_ + " | head -1 | xargs -I{} xdotool windowsize {} " +
+                  std::to_string(width) + " " + std::to_string(height)},
+             "", {{"DISPLAY", display_}});
+}
+
 Screenshot XTerminal::Shoot() const {
-  const CommandResult shot =
-      RunCommand({"sh", "-c", "xwd -root -silent | convert xwd:- -depth 8 ppm:-"}, "", {{"DISPLAY", display_}});
+  const CommandResult shot = RunCommand(
+      {"sh", "-c",
+       "xwd -silent -id $(xdotool search --class " + window_class_ + " | head -1) | convert xwd:- -depth 8 ppm:-"},
+      "", {{"DISPLAY", display_}});
   Screenshot screenshot;
   // A binary PPM: "P6", width, height and the largest level, with comments
   // from "#" to the line's end between them, one blank, the pixels.

@@ -27,8 +27,9 @@ class XTerminal {
   static bool Available(Kind kind = Kind::kXterm);
 
   // The terminal of `columns` by `rows` cells (xterm in the fixed 6x13
-  // font) running `command` with sh -c.
-  XTerminal(const std::string& command, int columns, int rows, Kind kind = Kind::kXterm);
+  // font, or in the scalable font `face`, a pattern such as
+  // "DejaVu Sans Mono:size=11") running `command` with sh -c.
+  XTerminal(const std::string& command, int columns, int rows, Kind kind = Kind::kXterm, const std::string& face = "");
   ~XTerminal();
   XTerminal(const XTerminal&) = delete;
   XTerminal& operator=(const XTerminal&) = delete;
@@ -39,10 +40,14 @@ class XTerminal {
   void Type(const std::string& text, bool enter = false);
   // Keys by their X names: "Return", "Down", "F2".
   void Key(const std::string& keys);
+  // The terminal's window as it shows.
   Screenshot Shoot() const;
+  // The window made `width` by `height` pixels, as a user drags it.
+  void Resize(int width, int height);
 
  private:
   std::string display_;
+  std::string window_class_;
   pid_t server_ = -1;
   pid_t xterm_ = -1;
   bool window_shown_ = false;

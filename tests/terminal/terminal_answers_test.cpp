@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include "support/temp_dir.h"
 
@@ -32,7 +33,7 @@ class AnsweringTerminal {
     if (child_ == 0) {
       ::chdir(directory.c_str());
       ::setenv("TERM", "xterm-256color", 1);
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
       // Far more than the program needs; far less than unbounded answers took.
       const rlimit memory{1L << 30, 1L << 30};
       ::setrlimit(RLIMIT_AS, &memory);
@@ -62,10 +63,14 @@ class AnsweringTerminal {
 
   void Type(const std::string& keys) { ::write(master_, keys.data(), keys.size()); }
 
-  // The program's exit status once it has ended; -1 while it runs on.
+  // The program's exit status once it has ended, waiting up to ten seconds;
+  // -1 while it runs on. Once the terminal has hung up a read returns at
+  // once, so the wait is by the clock, not by a count of reads: a program
+  // built with the sanitizers takes a while to end.
   int Status() {
-    for (int i = 0; i < 100 && !ended_; ++i) {
-      ReadSome();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!ended_ && std::chrono::steady_clock::now() < end) {
+      if (!ReadSome()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
       int status = 0;
       if (::waitpid(child_, &status, WNOHANG) == child_) {
         ended_ = true;
@@ -129,7 +134,7 @@ TEST(TerminalAnswers, NumbersNoScreenHasFallBackToCharacterCells) {
     ASSERT_TRUE(terminal.WaitFor("(E)nd:"));
     terminal.Type("N\r40\r30\r");
     ASSERT_TRUE(terminal.WaitFor("F1/2-Col (D)ir (G)et (S)ave (N)ew (E)nd"));
-    EXPECT_NE(terminal.output().find("\u2580"), std::string::npos) << "no picture in cells";
+    EXPECT_NE(terminal.output().find("\u2584"), std::string::npos) << "no picture in cells";
     EXPECT_EQ(terminal.output().find("\x1bP"), std::string::npos) << "a sixel image was sent";
     terminal.Type("Ey\r");
     ASSERT_TRUE(terminal.WaitFor("Enter choice :"));

@@ -33,30 +33,50 @@ TEST(HalfBlockOutput, ColoursForEveryKindOfTerminal) {
   frame.at(2, 3) = {U'\u2580', 2, 6};  // green over brown
   frame.at(2, 4) = {U' ', 6, 6};
   const std::vector<CellRun> runs = {{2, 3, 2}};
-  // A blank in the colour of the half block's upper half before it goes
-  // out on that background, not as a full block in the foreground: a
-  // font's block may leave a hairline of the background showing.
-  {
-    Frame seams = frame;
-    seams.at(2, 4) = {U' ', 2, 2};
-    EXPECT_EQ(HalfBlockBytes(runs, seams, DirectColour::k16), "\x1b[2;3H\x1b[32;43m\u2580\x1b[42m \x1b[0m");
-  }
+  // The half block goes out as the lower half on the upper half's colour,
+  // and the blank on a background of its own, though the foreground of
+  // the block before is its colour: a font's block glyph may leave a
+  // hairline at the top of its cell, where the background shows.
   EXPECT_EQ(HalfBlockBytes(runs, frame, DirectColour::kTrueColour),
-            "\x1b[2;3H\x1b[38;2;0;170;0;48;2;170;85;0m\u2580 \x1b[0m");
-  EXPECT_EQ(HalfBlockBytes(runs, frame, DirectColour::k256), "\x1b[2;3H\x1b[38;5;34;48;5;130m\u2580 \x1b[0m");
+            "\x1b[2;3H\x1b[38;2;170;85;0;48;2;0;170;0m\u2584\x1b[48;2;170;85;0m \x1b[0m");
+  EXPECT_EQ(HalfBlockBytes(runs, frame, DirectColour::k256),
+            "\x1b[2;3H\x1b[38;5;130;48;5;34m\u2584\x1b[48;5;130m \x1b[0m");
   // Sixteen colours: brown is the terminal's yellow.
-  EXPECT_EQ(HalfBlockBytes(runs, frame, DirectColour::k16), "\x1b[2;3H\x1b[32;43m\u2580 \x1b[0m");
+  EXPECT_EQ(HalfBlockBytes(runs, frame, DirectColour::k16), "\x1b[2;3H\x1b[33;42m\u2584\x1b[43m \x1b[0m");
   // Eight colours: no bright codes, and bright white shows as light grey
   // over a shade of light grey.
   frame.at(2, 3) = {U'\u2580', 15, kShaded + 7};
   frame.at(2, 4) = {U' ', 14, 9};
-  EXPECT_EQ(HalfBlockBytes(runs, frame, DirectColour::k8), "\x1b[2;3H\x1b[37;47m\u2580\x1b[44m \x1b[0m");
+  EXPECT_EQ(HalfBlockBytes(runs, frame, DirectColour::k8), "\x1b[2;3H\x1b[37;47m\u2584\x1b[44m \x1b[0m");
   frame.cursorVisible = false;
   EXPECT_EQ(CursorBytes(frame), "\x1b[?25l");
   frame.cursorVisible = true;
   frame.cursorRow = 5;
   frame.cursorColumn = 7;
   EXPECT_EQ(CursorBytes(frame), "\x1b[5;7H\x1b[?25h");
+}
+
+// What is drawn again besides the changed cells: the cells beside a cross
+// glyph that went (it may have drawn a pixel into them), and a half block
+// whose edge now meets another colour below and turns.
+TEST(HalfBlockOutput, RedrawsTheNeighboursThatAChangeTouches) {
+  Frame last;
+  last.graphics = true;
+  last.cursorVisible = false;
+  Frame next = last;
+  last.at(5, 10) = {U'\u253C', 15, 2};
+  next.at(5, 10) = {U' ', 2, 2};
+  EXPECT_EQ(HalfBlockRuns(last, next), (std::vector<CellRun>{{5, 9, 3}}));
+
+  last = next = Frame{};
+  last.graphics = next.graphics = true;
+  last.at(4, 10) = next.at(4, 10) = {U'\u2580', 2, 4};  // green over red, black below
+  next.at(5, 10) = {U' ', 4, 4};                        // red below now
+  EXPECT_NE(TurnedDown(last, 4, 10), TurnedDown(next, 4, 10));
+  EXPECT_EQ(HalfBlockRuns(last, next), (std::vector<CellRun>{{4, 10, 1}, {5, 10, 1}}));
+  // The text screen has no half blocks: only what changed.
+  last.graphics = next.graphics = false;
+  EXPECT_EQ(HalfBlockRuns(last, next), (std::vector<CellRun>{{5, 10, 1}}));
 }
 
 }  // namespace
