@@ -38,7 +38,9 @@ OpenedDatabase OpenForBatch(const std::string& name, const FamilyOptions& option
 CodePage BatchCodePage(const CommandLine& line, OpenedDatabase& opened) {
   const DatabaseState& state = opened.database.state;
   const CodePageClues clues{line.encoding, state.languageDriver, opened.opening.driverName, state.fileName};
-  return ChooseCodePage(clues, *opened.file, state, opened.database.fields);
+  // A memo file of its own, whose counts of missing memos go nowhere.
+  const std::unique_ptr<MemoFile> memo = BatchMemoFile(opened);
+  return ChooseCodePage(clues, *opened.file, state, opened.database.fields, memo.get());
 }
 
 std::unique_ptr<MemoFile> BatchMemoFile(const OpenedDatabase& opened) {
@@ -107,6 +109,8 @@ constexpr BatchMode kBatchModes[] = {
     {Mode::kSav, RunNativeExport},
     {Mode::kDta, RunNativeExport},
     {Mode::kXpt, RunNativeExport},
+    {Mode::kParquet, RunNativeExport},
+    {Mode::kSqlite, RunNativeExport},
     {Mode::kCheck, [](const CommandLine& line, Clock&) { return RunDatabaseCheck(line); }},
 };
 

@@ -112,9 +112,36 @@ std::string KeepAsText(Parse& parse, const std::string& value) {
   return "";
 }
 
-constexpr unsigned kNative = Bit(Mode::kCsv) | Bit(Mode::kSav) | Bit(Mode::kDta) | Bit(Mode::kXpt);
+std::string SetCompression(Parse& parse, const std::string& value) {
+  if (value != "zstd" && value != "snappy" && value != "none")
+    return "--compression is zstd, snappy or none, not " + value;
+  parse.line.compression = value;
+  return "";
+}
+
+// --sqlite FILE DATABASE: the value is the file, the database comes apart.
+std::string SetSqliteFile(Parse& parse, const std::string& value) {
+  parse.line.sqliteFile = value;
+  return "";
+}
+
+std::string SetTable(Parse& parse, const std::string& value) {
+  if (parse.line.table) return "--table given twice";
+  parse.line.table = value;
+  return "";
+}
+
+std::string SetReplace(Parse& parse, const std::string&) {
+  parse.line.replace = true;
+  return "";
+}
+
+// The native forms that write a file of their own for each database.
+constexpr unsigned kNativeFiles =
+    Bit(Mode::kCsv) | Bit(Mode::kSav) | Bit(Mode::kDta) | Bit(Mode::kXpt) | Bit(Mode::kParquet);
+constexpr unsigned kNative = kNativeFiles | Bit(Mode::kSqlite);
 // The modes that take several databases, and folders of them.
-constexpr unsigned kManyDatabases = kNative | Bit(Mode::kCheck);
+constexpr unsigned kManyDatabases = kNativeFiles | Bit(Mode::kCheck);
 
 constexpr Option kOptions[] = {
     {"--sdf", true, SetDatabase, Mode::kSdf, 0},
@@ -123,16 +150,21 @@ constexpr Option kOptions[] = {
     {"--sav", true, SetDatabase, Mode::kSav, 0},
     {"--dta", true, SetDatabase, Mode::kDta, 0},
     {"--xpt", true, SetDatabase, Mode::kXpt, 0},
+    {"--parquet", true, SetDatabase, Mode::kParquet, 0},
+    {"--sqlite", true, SetSqliteFile, Mode::kSqlite, 0},
     {"--check", true, SetDatabase, Mode::kCheck, 0},
     {"--help", false, nullptr, Mode::kHelp, 0},
     {"-h", false, nullptr, Mode::kHelp, 0},
     {"--version", false, nullptr, Mode::kVersion, 0},
-    {"--output", true, SetOutput, Mode::kMenu, Bit(Mode::kSdf) | Bit(Mode::kStructure) | kNative},
+    {"--output", true, SetOutput, Mode::kMenu, Bit(Mode::kSdf) | Bit(Mode::kStructure) | kNativeFiles},
     {"--layout", true, SetLayout, Mode::kMenu, Bit(Mode::kSdf)},
     {"--reader", true, AddReader, Mode::kMenu, Bit(Mode::kSdf)},
     {"--encoding", true, SetEncoding, Mode::kMenu, Bit(Mode::kSdf) | kNative},
     {"--deleted", false, KeepDeleted, Mode::kMenu, kNative},
     {"--as-text", true, KeepAsText, Mode::kMenu, kNative},
+    {"--compression", true, SetCompression, Mode::kMenu, Bit(Mode::kParquet)},
+    {"--table", true, SetTable, Mode::kMenu, Bit(Mode::kSqlite)},
+    {"--replace", false, SetReplace, Mode::kMenu, Bit(Mode::kSqlite)},
     {"--jobs", true, SetJobs, Mode::kMenu, kManyDatabases},
     {"--recursive", false, SetRecursive, Mode::kMenu, kManyDatabases},
     {"--all-records", false, ReadAllRecords, Mode::kMenu, kNative | Bit(Mode::kSdf) | Bit(Mode::kCheck)},
@@ -223,6 +255,10 @@ const char* UsageText() {
          "       tputil --structure DATABASE [--output FILE]\n"
          "       tputil --csv|--sav|--dta|--xpt DATABASE [--output FILE] [--deleted]\n"
          "                                        [--encoding NAME] [--as-text FIELD,...]\n"
+         "       tputil --parquet DATABASE [--output FILE] [--deleted] [--encoding NAME]\n"
+         "                                 [--compression zstd|snappy|none]\n"
+         "       tputil --sqlite FILE DATABASE [--table NAME] [--replace] [--deleted]\n"
+         "                                 [--encoding NAME]\n"
          "       tputil --check DATABASE [--all-records]\n"
          "       tputil --csv|--sav|--dta|--xpt|--check DATABASE|FOLDER... [--output FOLDER]\n"
          "                                        [--recursive] [--jobs N] ...\n"
@@ -238,6 +274,12 @@ const char* UsageText() {
          "             write the database as a CSV, SPSS, Stata or SAS transport file\n"
          "             (default DATABASE's name with .csv, .sav, .dta or .xpt), its\n"
          "             memo text read from the .DBT beside it.\n"
+         "--parquet    writes the database as a Parquet file (default DATABASE's\n"
+         "             name with .parquet), its pages compressed with ZSTD unless\n"
+         "             --compression says otherwise.\n"
+         "--sqlite     writes the database as a table of the SQLite file FILE,\n"
+         "             named after the database unless --table names it; a table\n"
+         "             of that name already there is refused unless --replace.\n"
          "--deleted    keeps deleted records, marked in a first variable DELETED.\n"
          "--as-text    keeps the fields named as text, as they are stored.\n"
          "--check      reads the whole database and lists what is wrong in it.\n"
@@ -283,6 +325,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   if ((mode == Mode::kHelp || mode == Mode::kVersion) && !parse.line.database.empty()) {
     return fail("--help and --version take no database");
   }
+  if (mode == Mode::kSqlite && parse.line.database.empty()) return fail("--sqlite FILE needs a database after it");
   if (parse.line.databases.size() > 1 && !(Bit(mode) & kManyDatabases)) {
     return fail("more than one database: " + parse.line.databases[1]);
   }

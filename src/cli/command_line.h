@@ -13,7 +13,21 @@ namespace tputil {
 enum class LayoutChoice { kSas, kDbase, kNone };
 
 struct CommandLine {
-  enum class Mode { kMenu, kHelp, kVersion, kSdf, kStructure, kCsv, kSav, kDta, kXpt, kCheck, kEncodings };
+  enum class Mode {
+    kMenu,
+    kHelp,
+    kVersion,
+    kSdf,
+    kStructure,
+    kCsv,
+    kSav,
+    kDta,
+    kXpt,
+    kParquet,
+    kSqlite,
+    kCheck,
+    kEncodings
+  };
   Mode mode = Mode::kMenu;
   // The database named on the command line; empty for none. The native
   // forms and --check take several, and folders of them: all in
@@ -32,8 +46,12 @@ struct CommandLine {
   std::vector<ReaderPackage> readers;  // in the order asked for, each once
   std::optional<std::string> encoding;
   bool deleted = false;  // deleted records kept in a native file
-  bool allRecords = false;          // records past a header count too small are read
-  std::vector<std::string> asText;  // fields a native file keeps as text, named as given
+  bool allRecords = false;           // records past a header count too small are read
+  std::vector<std::string> asText;   // fields a native file keeps as text, named as given
+  std::string compression = "zstd";  // of a Parquet file's pages: zstd, snappy or none
+  std::string sqliteFile;            // --sqlite: the file the table goes into
+  std::optional<std::string> table;  // its name; the database's own name unless given
+  bool replace = false;              // a table of the name there already is replaced
 };
 
 // The options, or the reason they cannot be taken.

@@ -23,16 +23,6 @@
 namespace tputil {
 namespace {
 
-// The header length a field list of `fields` descriptors takes in `form`.
-std::int64_t HeaderLengthFor(HeaderForm form, std::int64_t fields) {
-  switch (form) {
-    case HeaderForm::kLevel7: return 68 + 48 * fields + 1;
-    case HeaderForm::kVisual: return 32 * (fields + 1) + 1 + 263;
-    case HeaderForm::kPlain: break;
-  }
-  return 32 * (fields + 1) + 1;
-}
-
 class DatabaseCheck {
  public:
   DatabaseCheck(const CommandLine& line, OpenedDatabase& opened)
@@ -43,7 +33,7 @@ class DatabaseCheck {
         decoder_(codePage_.name) {
     std::vector<std::string> names;
     for (const FieldEntry& field : fields_) names.push_back(field.name);
-    columns_ = NativeColumns(fields_, names, NativeFormat::kCsv, false);
+    columns_ = NativeColumns(fields_, names, NativeFormat::kCsv, false, opened.opening.facts.form);
     for (const Column& column : columns_) {
       if (column.kind == ValueKind::kMemo) {
         memo_ = BatchMemoFile(opened);
@@ -77,9 +67,8 @@ class DatabaseCheck {
       std::printf("FILE: %s\n", finding.c_str());
       found = true;
     }
-    const std::int64_t expected_header =
-        HeaderLengthFor(opened_.opening.facts.form, static_cast<std::int64_t>(fields_.size()));
-    if (state_.headerLength != expected_header) {
+    const std::int64_t expected_header = HeaderLengthFor(opened_.opening.facts, fields_.size());
+    if (!HeaderLengthFits(opened_.opening.facts, fields_.size(), state_.headerLength)) {
       found = true;
       std::printf("FILE: header length %lld disagrees with %lld fields, which take %lld bytes\n",
                   static_cast<long long>(state_.headerLength), static_cast<long long>(fields_.size()),
@@ -95,6 +84,9 @@ class DatabaseCheck {
   std::vector<FaultCounts> CountFaults() {
     CellRules rules;
     rules.countControls = true;
+    rules.form = opened_.opening.facts.form;
+    const NullFlags nulls(fields_);  // read alike by every thread
+    if (nulls.any()) rules.nullFlags = &nulls;
     const StretchPlan plan = PlanStretches(state_.recordCount, state_.recordWidth, kStretchBytes, kWorkers);
     std::vector<RowWorker> workers =
         MakeRowWorkers(plan, columns_, decoder_, memo_.get(), opened_.opening.facts.memo, rules);

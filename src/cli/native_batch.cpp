@@ -30,9 +30,11 @@
 #include "native/csv_writer.h"
 #include "native/format_dates.h"
 #include "native/native_columns.h"
+#include "native/parquet_writer.h"
 #include "native/readstat_writer.h"
 #include "native/record_cells.h"
 #include "native/row_workers.h"
+#include "native/sqlite_writer.h"
 #include "native/stata_long_texts.h"
 #include "programs/variable_names.h"
 
@@ -52,6 +54,8 @@ NativeFormat FormatOf(CommandLine::Mode mode) {
     case CommandLine::Mode::kSav: return NativeFormat::kSav;
     case CommandLine::Mode::kDta: return NativeFormat::kDta;
     case CommandLine::Mode::kXpt: return NativeFormat::kXpt;
+    case CommandLine::Mode::kParquet: return NativeFormat::kParquet;
+    case CommandLine::Mode::kSqlite: return NativeFormat::kSqlite;
     default: return NativeFormat::kCsv;
   }
 }
@@ -130,7 +134,7 @@ class NativeExport {
       names.emplace_back();
       decoder_.Decode(field.name, names.back());
     }
-    columns_ = NativeColumns(fields, names, format_, line.deleted);
+    columns_ = NativeColumns(fields, names, format_, line.deleted, opened_.opening.facts.form, &leftOut_);
     KeepAsText(line.asText);
     // The packages open no file of no variables, and the flag alone says nothing.
     const bool noFields = std::none_of(columns_.begin(), columns_.end(), [](const Column& c) { return c.field; });
@@ -142,7 +146,8 @@ class NativeExport {
         break;
       }
     }
-    outputName_ = line.output.value_or(DefaultOutput(line.database, format_));
+    outputName_ = format_ == NativeFormat::kSqlite ? line.sqliteFile
+                                                   : line.output.value_or(DefaultOutput(line.database, format_));
     std::vector<NamedFile> inputs{{line.database, "the database being read"}};
     if (memo_) inputs.push_back({memo_->name(), "the memo file being read"});
     RefuseOutputs({{outputName_, "the output"}}, inputs);
@@ -151,13 +156,21 @@ class NativeExport {
   Outcome Run() {
     CellRules rules;
     rules.textLimit = TextLimit(format_);
-    rules.numberValues = format_ != NativeFormat::kCsv;
+    // A Parquet file builds its numbers from their stored text.
+    rules.numberValues = format_ != NativeFormat::kCsv && format_ != NativeFormat::kParquet;
     rules.earliestDate = EarliestDate(format_);
-    const DatabaseState& state = opened_.database.state;
-    const bool csv = format_ == NativeFormat::kCsv;
+    rules.form = opened_.opening.facts.form;
+    if (nulls_.any()) rules.nullFlags = &nulls_;
+    if (format_ == NativeFormat::kSqlite) {
+      RecordCells cells(columns_, decoder_, memo_.get(), rules);
+      return WriteTable(cells);
+    }
     // Memos are read one by one from the memo file, and a stretch of them
-    // could hold any amount of text: those files are walked on one thread.
-    plan_ = PlanStretches(state.recordCount, state.recordWidth, kStretchBytes, memoLooked_ ? 0 : kMostWorkers);
+    // could hold any amount of text: those files are walked on one thread,
+    // as Parquet files are, which gather their columns a row at a time.
+    const DatabaseState& state = opened_.database.state;
+    const bool threads = !memoLooked_ && format_ != NativeFormat::kParquet;
+    plan_ = PlanStretches(state.recordCount, state.recordWidth, kStretchBytes, threads ? kMostWorkers : 0);
     std::vector<RowWorker> workers =
         MakeRowWorkers(plan_, columns_, decoder_, memo_.get(), opened_.opening.facts.memo, rules);
     // Written under a temporary name and put in place once whole: a file
@@ -166,7 +179,13 @@ class NativeExport {
     out.file().WriteBehind();
     Outcome outcome;
     try {
-      outcome = csv ? WriteCsv(out.file(), workers) : WriteReadStat(out.file(), workers);
+      if (format_ == NativeFormat::kCsv) {
+        outcome = WriteCsv(out.file(), workers);
+      } else if (format_ == NativeFormat::kParquet) {
+        outcome = WriteParquet(out.file(), *workers[0].cells);
+      } else {
+        outcome = WriteReadStat(out.file(), workers);
+      }
       out.Close();
       out.PutInPlace();
     } catch (const Failure& failure) {
@@ -188,6 +207,13 @@ class NativeExport {
                  static_cast<long long>(outcome.written), outputName_.c_str(), static_cast<long long>(outcome.leftOut),
                  VisibleText(codePage_.name).c_str(), SourceWords(codePage_.source));
     if (memoLooked_ && !memo_) std::fprintf(stderr, "%s\n", NoMemoFile(opened_).c_str());
+    if (memo_ && memo_->cut() > memoCutBefore_) {
+      std::fprintf(stderr, "%lld memos cut at %zu bytes, where no end was found\n",
+                   static_cast<long long>(memo_->cut() - memoCutBefore_), MemoFile::kLongestMemo);
+    }
+    std::string leftOut;
+    for (const std::string& name : leftOut_) leftOut += (leftOut.empty() ? "" : ", ") + VisibleText(name);
+    if (!leftOut.empty()) std::fprintf(stderr, "left out, holding bytes that are no text: %s\n", leftOut.c_str());
     if (outcome.unseen > 0) {
       const std::string last =
           outcome.unseen == 1 ? "the last record is" : "the last " + std::to_string(outcome.unseen) + " records are";
@@ -198,6 +224,18 @@ class NativeExport {
     for (std::size_t i = 0; i < columns_.size(); ++i) {
       const std::string text = NativeFaultSummary(counts_[i], context);
       if (!text.empty()) std::fprintf(stderr, "%s: %s\n", columns_[i].name.c_str(), text.c_str());
+    }
+    for (std::size_t i = 0; i < rounded_.size(); ++i) {
+      const char* name = columns_[i].name.c_str();
+      const int decimals = columns_[i].field ? columns_[i].field->decimals : 0;
+      if (rounded_[i] > 0) {
+        std::fprintf(stderr, "%s: %lld rounded to the field's %d decimals\n", name, static_cast<long long>(rounded_[i]),
+                     decimals);
+      }
+      if (tooWide_[i] > 0) {
+        std::fprintf(stderr, "%s: %lld with more digits than the field holds, made missing\n", name,
+                     static_cast<long long>(tooWide_[i]));
+      }
     }
   }
 
@@ -211,6 +249,44 @@ class NativeExport {
       if (column == columns_.end()) throw BatchError{line_.database, "has no field " + name + " to keep as text"};
       column->kind = ValueKind::kText;
     }
+  }
+
+  Outcome WriteParquet(TextOutputFile& out, RecordCells& cells) {
+    const ParquetCompression compression = line_.compression == "none"     ? ParquetCompression::kNone
+                                           : line_.compression == "snappy" ? ParquetCompression::kSnappy
+                                                                           : ParquetCompression::kZstd;
+    ParquetWriter writer(out, columns_, ParquetOptions{compression, FilePart(line_.database), codePage_.name});
+    const Outcome outcome = WriteRows(writer, cells);
+    rounded_ = writer.rounded();
+    tooWide_ = writer.tooWide();
+    return outcome;
+  }
+
+  // The table goes into the SQLite file in one transaction, which a
+  // failure rolls back: the file stays as it was.
+  Outcome WriteTable(RecordCells& cells) {
+    Outcome outcome;
+    try {
+      SqliteWriter writer(outputName_, columns_,
+                          {line_.table.value_or(BaseName(FilePart(line_.database))), line_.replace});
+      outcome = WriteRows(writer, cells);
+    } catch (const Failure& failure) {
+      BatchError error = ErrorOf(failure);
+      error.what += "; nothing written";
+      throw error;
+    }
+    counts_ = cells.counts();
+    return outcome;
+  }
+
+  Outcome WriteRows(NativeWriter& writer, RecordCells& cells) {
+    Outcome outcome;
+    ProgressLine progress(STDERR_FILENO, opened_.database.state.recordCount, clock_);
+    WriteRowsHere(writer, cells, progress, outcome);
+    progress.Erase();
+    writer.Finish();
+    outcome.unseen = writer.UnseenLastRows();
+    return outcome;
   }
 
   bool LeftOut(std::string_view record) const { return IsDeleted(record) && !line_.deleted; }
@@ -248,6 +324,8 @@ class NativeExport {
 
   Outcome WriteReadStat(TextOutputFile& out, std::vector<RowWorker>& workers) {
     const std::int64_t rows = MeasureAndGatherTexts(workers);
+    // The measuring read each memo once already: the count is the write's.
+    memoCutBefore_ = memo_ ? memo_->cut() : 0;
     ReadStatWriter writer(out, columns_, format_, rows, TableName(line_.database), longTexts_.get());
     Outcome outcome;
     ProgressLine progress(STDERR_FILENO, opened_.database.state.recordCount, clock_);
@@ -358,11 +436,16 @@ class NativeExport {
   OpenedDatabase opened_;
   CodePage codePage_;
   TextDecoder decoder_;
+  NullFlags nulls_{opened_.database.fields};
   std::vector<Column> columns_;
+  std::vector<std::string> leftOut_;  // fields of bytes that are no text
   std::unique_ptr<MemoFile> memo_;
+  std::int64_t memoCutBefore_ = 0;  // memos cut before the pass that writes
   bool memoLooked_ = false;
   std::string outputName_;
   std::vector<FaultCounts> counts_;
+  std::vector<std::int64_t> rounded_;  // of a Parquet file's columns
+  std::vector<std::int64_t> tooWide_;
   std::unique_ptr<LongTexts> longTexts_;  // a Stata file's memos
   StretchPlan plan_;
 };

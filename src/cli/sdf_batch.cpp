@@ -111,7 +111,9 @@ void RefuseBinaryFields(const OpenedDatabase& opened) {
     const bool stored_as_text =
         field.type != 'V' && (kind == FamilyKind::kText || kind == FamilyKind::kNumber || kind == FamilyKind::kDate ||
                               kind == FamilyKind::kLogical || kind == FamilyKind::kMemo);
-    if (stored_as_text || field.width == 0) continue;
+    // A memo field 4 bytes wide holds its block number as a binary number.
+    const bool binary_pointer = kind == FamilyKind::kMemo && field.width == 4;
+    if ((stored_as_text && !binary_pointer) || field.width == 0) continue;
     named += (named.empty() ? "" : ", ") + VisibleText(field.name) + " (" + std::string(1, field.type) + ")";
   }
   if (!named.empty()) {

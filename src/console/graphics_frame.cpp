@@ -16,6 +16,10 @@ namespace {
 
 constexpr char32_t kUpperHalfBlock = U'\u2580';
 constexpr char32_t kCrossGlyph = U'\u253C';
+// The cross with a heavy arm up or down: over a terminal cell of which only
+// the upper or the lower half is the cursor's cell.
+constexpr char32_t kCrossUpperGlyph = U'\u2540';
+constexpr char32_t kCrossLowerGlyph = U'\u2541';
 
 // The colours of one block's pixels, strokes and other pixels apart.
 struct BlockCounts {
@@ -147,7 +151,9 @@ std::optional<CrossMark> DrawGrid(BlockImage& blocks, const GraphicsScreen& scre
     for (int column = 0; column < layout.columns; ++column) {
       const int colour = screen.Pixel(grid.left + grid.pitch * column + 1, grid.top + grid.pitch * row + 1);
       std::uint8_t shown = pc(colour);
-      if (colour == 0 && layout.line == 0 && (column + row) % 2 == 1) shown = static_cast<std::uint8_t>(kShaded + shown);
+      // Cells with no lines between them are told apart by a checkerboard
+      // of shades, painted ones as the empty.
+      if (layout.line == 0 && (column + row) % 2 == 1) shown = static_cast<std::uint8_t>(kShaded + shown);
       fill(layout.CellLeft(column), layout.CellTop(row), layout.cell, layout.cell, shown);
     }
   }
@@ -226,24 +232,38 @@ int BlockColour(const GraphicsScreen& screen, int x, int y, int scale) {
   const int area = MostFrequent(counts.area);
   const int stroke = MostFrequent(counts.stroke);
   if (scale == 2) return stroke != 0 ? stroke : area;
-  if (area != 0) return area;
-  if (stroke != 0 && !StrokeIsCrowded(screen, x, y, scale, counts)) return stroke;
-  return 0;
+  // A stroke not crowded also wins over an area of fewer pixels, and a
+  // straight one over an area of as many: the outline of a frame around a
+  // picture that fills it stays whole, and a filled box keeps its corners.
+  const bool kept = stroke != 0 && !StrokeIsCrowded(screen, x, y, scale, counts);
+  const int stroke_pixels = counts.stroke[static_cast<std::size_t>(stroke)];
+  const int area_pixels = counts.area[static_cast<std::size_t>(area)];
+  const bool straight = (counts.strokeRight > counts.strokeLeft) != (counts.strokeBottom > counts.strokeTop);
+  if (area != 0 && !(kept && (stroke_pixels > area_pixels || (straight && stroke_pixels == area_pixels)))) {
+    return area;
+  }
+  return kept ? stroke : 0;
 }
 
-Frame CaptureGraphicsFrame(const Display& display, int scale) {
-  const GraphicsScreen& screen = display.graphics();
-  const int background = screen.background();
-  const int palette = screen.palette();
-  auto pc = [&](int colour) { return static_cast<std::uint8_t>(PcColourOf(colour, background, palette)); };
+namespace {
 
+// The block colours of the whole screen at `scale`, the declared grid and
+// its cross drawn over them.
+BlockImage CaptureBlocks(const GraphicsScreen& screen, int scale, std::optional<CrossMark>& cross) {
   BlockImage blocks(GraphicsScreen::kWidth / scale, GraphicsScreen::kHeight / scale);
   for (int y = 0; y < blocks.halves; ++y) {
-    for (int x = 0; x < blocks.columns; ++x) blocks.at(x, y) = pc(BlockColour(screen, x * scale, y * scale, scale));
+    for (int x = 0; x < blocks.columns; ++x) {
+      blocks.at(x, y) = static_cast<std::uint8_t>(
+          PcColourOf(BlockColour(screen, x * scale, y * scale, scale), screen.background(), screen.palette()));
+    }
   }
-  std::optional<CrossMark> cross;
   if (screen.grid()) cross = DrawGrid(blocks, screen, *screen.grid(), scale);
+  return blocks;
+}
 
+// Two blocks a terminal cell: an upper half block, or a blank where both
+// are one colour (fewer bytes to send).
+Frame FrameOfBlocks(BlockImage& blocks) {
   Frame frame;
   frame.graphics = true;
   frame.columns = blocks.columns;
@@ -253,33 +273,51 @@ Frame CaptureGraphicsFrame(const Display& display, int scale) {
     for (int column = 1; column <= frame.columns; ++column) {
       const std::uint8_t upper = blocks.at(column - 1, 2 * (row - 1));
       const std::uint8_t lower = blocks.at(column - 1, 2 * (row - 1) + 1);
-      // A cell of one colour is a blank: fewer bytes to send.
       frame.at(row, column) = upper == lower ? FrameCell{U' ', upper, lower} : FrameCell{kUpperHalfBlock, upper, lower};
     }
   }
-  const int cross_row = cross ? cross->place.halfRow / 2 + 1 : 0;
-  const int cross_column = cross ? cross->place.column + 1 : 0;
-  if (cross && cross->place.blocks == 0) frame.at(cross_row, cross_column) = {kCrossGlyph, cross->colour, cross->under};
+  return frame;
+}
 
-  const TextPlacement text{scale};
+int CrossRow(const CrossMark& cross) { return cross.place.halfRow / 2 + 1; }
+int CrossColumn(const CrossMark& cross) { return cross.place.column + 1; }
+
+// The cross's glyph on the colour of the cell under it.
+void DrawCrossGlyph(Frame& frame, const CrossMark& cross) {
+  if (cross.place.blocks != 0) return;
+  char32_t glyph = kCrossGlyph;
+  if (cross.place.halfCell) glyph = cross.place.halfRow % 2 == 0 ? kCrossUpperGlyph : kCrossLowerGlyph;
+  frame.at(CrossRow(cross), CrossColumn(cross)) = {glyph, cross.colour, cross.under};
+}
+
+// The words of the screen's text, each character on the middle terminal
+// row of its text cell, over a blank of colour 0 as wide as the word.
+void DrawText(Frame& frame, const GraphicsScreen& screen, const TextPlacement& text) {
+  const std::uint8_t paper = static_cast<std::uint8_t>(PcColourOf(0, screen.background(), screen.palette()));
+  const std::uint8_t ink =
+      static_cast<std::uint8_t>(PcColourOf(GraphicsScreen::kTextColour, screen.background(), screen.palette()));
   for (int text_row = 1; text_row <= GraphicsScreen::kTextRows; ++text_row) {
     for (const TextRun& run : TextRuns(screen, text_row)) {
       const int top = text.Top(text_row);
       const int left = text.Left(run.column);
       for (int r = 0; r < text.cellRows; ++r) {
         for (int c = 0; c < text.cellColumns * static_cast<int>(run.text.size()); ++c) {
-          frame.at(top + r, left + c) = {U' ', pc(0), pc(0)};
+          frame.at(top + r, left + c) = {U' ', paper, paper};
         }
       }
       for (std::size_t i = 0; i < run.text.size(); ++i) {
         frame.at(text.Line(text_row), left + static_cast<int>(i)) = {
-            Cp437ToUnicode(static_cast<std::uint8_t>(run.text[i])), pc(GraphicsScreen::kTextColour), pc(0)};
+            Cp437ToUnicode(static_cast<std::uint8_t>(run.text[i])), ink, paper};
       }
     }
   }
+}
 
-  // The text cursor while a line is read; otherwise the terminal's cursor
-  // stands on the editor's cross.
+// The text cursor while a line is read, right after the text of its word;
+// otherwise the cursor's place is the editor's cross, hidden.
+void PlaceCursor(Frame& frame, const Display& display, const TextPlacement& text,
+                 const std::optional<CrossMark>& cross) {
+  const GraphicsScreen& screen = display.graphics();
   frame.cursorVisible = false;
   if (display.reading()) {
     frame.cursorVisible = true;
@@ -292,10 +330,24 @@ Frame CaptureGraphicsFrame(const Display& display, int scale) {
       }
     }
   } else if (cross) {
-    frame.cursorVisible = true;
-    frame.cursorRow = cross_row;
-    frame.cursorColumn = cross_column;
+    // The terminal's cursor, which many terminals draw as a block over the
+    // cell, would hide the colour under the cross: it is not shown there.
+    frame.cursorRow = CrossRow(*cross);
+    frame.cursorColumn = CrossColumn(*cross);
   }
+}
+
+}  // namespace
+
+Frame CaptureGraphicsFrame(const Display& display, int scale) {
+  const GraphicsScreen& screen = display.graphics();
+  std::optional<CrossMark> cross;
+  BlockImage blocks = CaptureBlocks(screen, scale, cross);
+  Frame frame = FrameOfBlocks(blocks);
+  if (cross) DrawCrossGlyph(frame, *cross);
+  const TextPlacement text{scale};
+  DrawText(frame, screen, text);
+  PlaceCursor(frame, display, text, cross);
   return frame;
 }
 

@@ -19,8 +19,8 @@ int GraphicsScale(int columns, int rows);
 //   other colours over colour 0: every grid line stays and every cell keeps
 //   blocks of its own;
 // - at scale 4, a cell is a block and a half wide, so the colours of filled
-//   areas and points win over thin strokes, and of strokes only those are
-//   kept that are not crowded: corners and crossings with none next to them
+//   areas and points win over thin strokes of fewer pixels, and of strokes
+//   only those are kept that are not crowded: corners and crossings with none next to them
 //   on the left or above, and straight pieces with no parallel stroke in
 //   the neighbouring block. The editor's grid shows as a lattice of dots
 //   where its lines cross, every third block each way.
@@ -28,7 +28,8 @@ int BlockColour(const GraphicsScreen& screen, int x, int y, int scale);
 
 // The frame of the graphics screen at `scale` (1, 2 or 4). A declared grid
 // is drawn in its free area with cells of one size (see grid_layout.h), its
-// cross in a colour of its own under the terminal's cursor. Text shows as
+// cross in a colour of its own, with the cursor's place on it but the
+// cursor hidden. Text shows as
 // characters: the words of a row side by side from the cell they start in,
 // on the middle terminal row of their text row.
 Frame CaptureGraphicsFrame(const Display& display, int scale);

@@ -48,7 +48,8 @@ GridLayout LayOutGrid(const PixelGrid& grid, int scale) {
 CrossPlace PlaceCross(const GridLayout& layout, int column, int row) {
   const int left = layout.CellLeft(column);
   const int top = layout.CellTop(row);
-  if (layout.cell < 3) return {left, top, layout.cell};
+  if (layout.cell == 1) return {left, top, 0, true};
+  if (layout.cell == 2) return top % 2 == 0 ? CrossPlace{left, top, 0} : CrossPlace{left, top, 2};
   const int middle = top + (layout.cell - 1) / 2;
   int upper = middle - middle % 2;
   if (upper < top) upper += 2;

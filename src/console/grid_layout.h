@@ -31,15 +31,20 @@ struct GridLayout {
 // The layout of `grid` in blocks of `scale` by `scale` pixels.
 GridLayout LayOutGrid(const PixelGrid& grid, int scale);
 
-// Where the cursor cross of cell (column, row) goes. In a cell three
-// blocks or more across, the cross is a line-drawing cross in the terminal
-// cell nearest its middle that lies wholly inside it; a smaller cell has no
-// such terminal cell, and the cross is its top row of blocks instead. Either
-// way it stays in one terminal row, so that a move redraws little.
+// Where the cursor cross of cell (column, row) goes, so that the cell's
+// colour shows with it. Where a terminal cell lies wholly inside the cell,
+// the cross is a line-drawing cross on the cell's colour in the one nearest
+// its middle. A cell one block high is half a terminal cell: the cross is
+// such a glyph on its colour, its heavy arm towards the cell's half, over
+// the other half too. A cell two blocks high across two terminal rows
+// keeps its lower row of blocks and has its top row in the cross's colour.
+// Either way the cross stays in one terminal row, so that a move redraws
+// little.
 struct CrossPlace {
   int column = 0;   // block column of the glyph, or of the first block
-  int halfRow = 0;  // half-row of the glyph's upper half, or of the blocks
+  int halfRow = 0;  // half-row of the glyph's cell (of the cell's own half), or of the blocks
   int blocks = 0;   // 0 for the glyph, else how many blocks from `column`
+  bool halfCell = false;  // the glyph stands for the half `halfRow` of its terminal cell
 };
 CrossPlace PlaceCross(const GridLayout& layout, int column, int row);
 

@@ -93,11 +93,42 @@ std::int64_t LayOutFields(FieldTable& fields, bool stated) {
   return end;
 }
 
+// Writers differ on what level 4 of the version byte's low bits means: the
+// level-7 layout, or dBase IV's 32-byte descriptors. The header length
+// says which, where only one of them fits it.
+HeaderForm FormOfLevel4(HeaderForm stated, std::int64_t headerLength) {
+  const auto level7 = static_cast<std::int64_t>(layout::header::kLevel7Length);
+  const auto size7 = static_cast<std::int64_t>(layout::descriptor7::kLength);
+  const bool fits7 = headerLength > level7 && (headerLength - level7 - 1) % size7 == 0;
+  const bool fits_plain = (headerLength - BlockFile::kBlockSize - 1) % BlockFile::kBlockSize == 0;
+  if (fits7 != fits_plain) return fits7 ? HeaderForm::kLevel7 : HeaderForm::kPlain;
+  return stated;
+}
+
 std::string Refusal(unsigned char version, const std::string& why) {
   return VersionDescription(version) + why + "; not read";
 }
 
 }  // namespace
+
+std::int64_t HeaderLengthFor(const VersionFacts& facts, std::size_t fields) {
+  const auto count = static_cast<std::int64_t>(fields);
+  const auto backlink = static_cast<std::int64_t>(layout::kBacklinkLength);
+  switch (facts.form) {
+    case HeaderForm::kLevel7:
+      return static_cast<std::int64_t>(layout::header::kLevel7Length + layout::descriptor7::kLength * fields) + 1;
+    case HeaderForm::kVisual: return BlockFile::kBlockSize * (count + 1) + 1 + backlink;
+    case HeaderForm::kPlain: break;
+  }
+  return BlockFile::kBlockSize * (count + 1) + 1;
+}
+
+bool HeaderLengthFits(const VersionFacts& facts, std::size_t fields, std::int64_t headerLength) {
+  const std::int64_t expected = HeaderLengthFor(facts, fields);
+  const bool fox_room =
+      facts.memo == MemoLayout::kFpt && headerLength == expected + static_cast<std::int64_t>(layout::kBacklinkLength);
+  return headerLength == expected || fox_room;
+}
 
 TableOpening OpenFamilyTable(BlockFile& file, DatabaseState& state, FieldTable& fields, const FamilyOptions& options) {
   TableOpening opening;
@@ -117,11 +148,16 @@ TableOpening OpenFamilyTable(BlockFile& file, DatabaseState& state, FieldTable& 
   const std::int64_t headerLength = layout::Number(header, at::kHeaderLength);
   const std::int64_t headerWidth = layout::Number(header, at::kRecordWidth);
   const auto driver = static_cast<unsigned char>(layout::Number(header, at::kLanguageDriver));
+  if ((version & 0x07) == 0x04) opening.facts.form = FormOfLevel4(opening.facts.form, headerLength);
   const HeaderForm form = opening.facts.form;
   const std::int64_t firstDescriptor =
       form == HeaderForm::kLevel7 ? static_cast<std::int64_t>(at::kLevel7Length) : BlockFile::kBlockSize;
   if (headerLength <= firstDescriptor || file.size() <= firstDescriptor) {
     opening.refusal = Refusal(version, " whose header holds no field list");
+    return opening;
+  }
+  if (headerLength > file.size()) {
+    opening.refusal = Refusal(version, " whose header runs past the end of the file");
     return opening;
   }
   if (form == HeaderForm::kLevel7) {

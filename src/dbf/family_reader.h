@@ -29,6 +29,14 @@ struct TableOpening {
   FileShape shape;
 };
 
+// The header length a field list of `fields` descriptors takes in the form
+// `facts` describes, its terminator included.
+std::int64_t HeaderLengthFor(const VersionFacts& facts, std::size_t fields);
+
+// Whether `headerLength` is that, or, in a FoxPro form, that with the room
+// of the backlink that FoxPro's writers may leave in tables of theirs too.
+bool HeaderLengthFits(const VersionFacts& facts, std::size_t fields, std::int64_t headerLength);
+
 // Reads the header and the field list of `file`. Nothing in `state` and
 // `fields` changes when the file is not read.
 TableOpening OpenFamilyTable(BlockFile& file, DatabaseState& state, FieldTable& fields,

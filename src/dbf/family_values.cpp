@@ -13,7 +13,6 @@ namespace {
 namespace flag = dbf_layout::field_flag;
 
 constexpr std::int64_t kMillisecondsADay = 86'400'000;
-constexpr std::int64_t kJulianDayOf1960 = 2'436'935;  // 1 January 1960
 constexpr std::int64_t kJulianDayOf1583 = 2'299'239;  // 1 January 1583
 
 bool AllBytes(std::string_view stored, char byte) {

@@ -13,7 +13,7 @@ namespace tputil {
 
 // How a field's values are taken. Date and logical fields of other widths
 // than 8 and 1 are text, as are types dBase III does not have.
-enum class ValueKind { kText, kMemo, kNumber, kDate, kLogical };
+enum class ValueKind { kText, kMemo, kNumber, kDate, kLogical, kDateTime };
 
 // Nothing for a field of no width, which holds no values.
 std::optional<ValueKind> ValueKindOf(const FieldEntry& field);

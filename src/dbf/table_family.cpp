@@ -26,6 +26,7 @@ constexpr KnownVersion kVersions[] = {
     {0x63, {"dBase IV SQL system", true, kPlain, kDbtLevel4}},
     {0x7B, {"dBase IV with memo", true, kPlain, kDbtLevel4}},
     {0x83, {"dBase III with memo", true, kPlain, kDbtLevel3}},
+    {0x84, {"dBase IV with memo", true, kPlain, kDbtLevel4}},
     {0x8B, {"dBase IV with memo", true, kPlain, kDbtLevel4}},
     {0x8C, {"dBase 7 with memo", true, kLevel7, kDbtLevel4}},
     {0xCB, {"dBase IV SQL table with memo", true, kPlain, kDbtLevel4}},

@@ -92,7 +92,7 @@ class GraphicsScreen {
   std::string PixelRows() const;
 
   // A point the user must be able to find (the editor's cross); renderers
-  // that cannot show single pixels mark it with the terminal's cursor.
+  // that cannot show single pixels mark it with a glyph of their own.
   void SetMark(int x, int y);
   void ClearMark();
   bool marked() const { return marked_; }

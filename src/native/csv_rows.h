@@ -79,6 +79,7 @@ void WriteCsvRow(Out& out, std::span<const Cell> cells) {
     switch (cell.kind) {
       case Cell::Kind::kMissing: break;
       case Cell::Kind::kText:
+      case Cell::Kind::kDateTime:                                      // ISO 8601: digits, "-", ":", "T", "."
       case Cell::Kind::kNumber: to = CopyWords(to, cell.text); break;  // digits, sign, point, exponent: never quoted
       case Cell::Kind::kLogical: {
         const std::string_view text = cell.number != 0 ? "true" : "false";

@@ -17,7 +17,9 @@ inline CivilDate EarliestDate(NativeFormat format) {
     case NativeFormat::kSav:
     case NativeFormat::kXpt: return kGregorianStart;
     case NativeFormat::kDta: return {100, 1, 1};
-    case NativeFormat::kCsv: break;
+    case NativeFormat::kCsv:
+    case NativeFormat::kParquet:
+    case NativeFormat::kSqlite: break;
   }
   return {1, 1, 1};
 }

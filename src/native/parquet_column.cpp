@@ -1,6 +1,7 @@
 #include "native/parquet_column.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "io/thrift_compact.h"
 #include "native/parquet_encoding.h"
@@ -23,7 +24,8 @@ ColumnChunk::ColumnChunk(const ParquetType& type, PageCompressor& compressor, st
 void ColumnChunk::Add(const Cell& cell) {
   switch (cell.kind) {
     case Cell::Kind::kMissing: Null(); break;
-    case Cell::Kind::kText: AddText(cell.text); break;
+    case Cell::Kind::kText:
+    case Cell::Kind::kDateTime: AddText(cell.text); break;
     case Cell::Kind::kNumber: AddNumber(cell); break;
     case Cell::Kind::kDate: {
       const std::int32_t days = DaysSince1970(cell.date);
@@ -48,11 +50,17 @@ void ColumnChunk::AddNumber(const Cell& cell) {
       truths_.push_back(cell.number != 0);
       facts_.range.AddInteger(cell.number != 0);
       return;
-    case PhysicalType::kDouble:
+    case PhysicalType::kDouble: {
+      // The cell holds the number's text alone, already read as a number.
+      std::string_view text = cell.text;
+      if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+      double value = 0;
+      std::from_chars(text.data(), text.data() + text.size(), value);
       defs_.push_back(1);
-      AppendPlain(values_, cell.number);
-      facts_.range.AddReal(cell.number);
+      AppendPlain(values_, value);
+      facts_.range.AddReal(value);
       return;
+    }
     default: break;
   }
   bool rounded = false;

@@ -37,8 +37,11 @@ class ColumnChunk {
 
   void Add(const Cell& cell);
 
-  // Bytes held for the row group: pages, dictionary and the open page's values.
-  std::size_t held() const { return pages_.size() + dictionary_.plain().size() + values_.size(); }
+  // Encoded bytes of the chunk so far, before compression: its pages, its
+  // dictionary and the open page's values.
+  std::size_t encoded() const {
+    return static_cast<std::size_t>(facts_.uncompressed) + dictionary_.plain().size() + values_.size();
+  }
 
   // Cuts the open page and makes the dictionary page; the bytes to write are
   // then dictionaryPage() and pages(), and Restart begins the next chunk.

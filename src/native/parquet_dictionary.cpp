@@ -1,6 +1,6 @@
 #include "native/parquet_dictionary.h"
 
-#include <functional>
+#include <cstring>
 
 #include "native/parquet_encoding.h"
 
@@ -9,7 +9,23 @@ namespace {
 
 constexpr std::size_t kFirstSlots = 1024;
 
-std::size_t HashOf(std::string_view text) { return std::hash<std::string_view>{}(text); }
+// Eight bytes at a time, multiplied in: short texts are most of them, and
+// the table's slots are taken from the high bits mixed down.
+std::size_t HashOf(std::string_view text) {
+  std::uint64_t hash = 0x9E3779B97F4A7C15u ^ text.size();
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, 8);
+    hash = (hash ^ word) * 0xFF51AFD7ED558CCDu;
+  }
+  if (at < text.size()) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, text.size() - at);
+    hash = (hash ^ word) * 0xFF51AFD7ED558CCDu;
+  }
+  return static_cast<std::size_t>(hash ^ (hash >> 29));
+}
 
 }  // namespace
 

@@ -48,7 +48,17 @@ int DecimalDigitsIn(int bytes) {
 
 ParquetType ParquetTypeOf(const Column& column) {
   if (column.deletedFlag) return {PhysicalType::kBoolean};
+  // The family's binary numbers: whole numbers, currency of four places, doubles.
+  if (column.kind == ValueKind::kNumber && column.family == FamilyKind::kInteger) {
+    return {PhysicalType::kInt64, LogicalKind::kNone, kInt64Digits, 0, 0};
+  }
+  if (column.kind == ValueKind::kNumber && column.family == FamilyKind::kCurrency) {
+    return {PhysicalType::kFixedLenByteArray, LogicalKind::kDecimal, 19, 4, DecimalBytes(19)};
+  }
+  if (column.kind == ValueKind::kNumber && column.family == FamilyKind::kDouble) return {};
   switch (column.kind) {
+    case ValueKind::kDateTime:  // as its ISO 8601 text
+      return {PhysicalType::kByteArray, LogicalKind::kString};
     case ValueKind::kText:
     case ValueKind::kMemo: return {PhysicalType::kByteArray, LogicalKind::kString};
     case ValueKind::kDate: return {PhysicalType::kInt32, LogicalKind::kDate};

@@ -9,10 +9,60 @@ constexpr int kMostDigits = 38;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// [+-] digits [. digits] of at most 18 digits and no more places than
+// `scale`, as most numbers are stored, in 64 bits; nothing for another.
+std::optional<Int128> ShortDecimal(std::string_view text, int scale, int precision) {
+  static constexpr std::int64_t kPowers[] = {1,
+                                             10,
+                                             100,
+                                             1000,
+                                             10000,
+                                             100000,
+                                             1000000,
+                                             10000000,
+                                             100000000,
+                                             1000000000,
+                                             10000000000,
+                                             100000000000,
+                                             1000000000000,
+                                             10000000000000,
+                                             100000000000000,
+                                             1000000000000000,
+                                             10000000000000000,
+                                             100000000000000000,
+                                             1000000000000000000};
+  constexpr int kShortDigits = 18;
+  std::size_t at = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+  std::uint64_t value = 0;  // 19 digits fit, before the 19th is refused
+  int digits = 0;
+  int places = -1;  // none before a point
+  bool any = false;
+  for (; at < text.size(); ++at) {
+    const char c = text[at];
+    if (IsDigit(c)) {
+      any = true;
+      value = value * 10 + (c - '0');
+      if (value != 0) ++digits;
+      places += places >= 0;
+    } else if (c == '.' && places < 0) {
+      places = 0;
+    } else {
+      return std::nullopt;
+    }
+    if (digits > kShortDigits) return std::nullopt;
+  }
+  if (!any) return std::nullopt;
+  places = std::max(places, 0);
+  if (places > scale || digits + scale - places > std::min(precision, kShortDigits)) return std::nullopt;
+  const auto scaled = static_cast<std::int64_t>(value) * kPowers[scale - places];
+  return text[0] == '-' ? -scaled : scaled;
+}
+
 }  // namespace
 
 std::optional<Int128> UnscaledDecimal(std::string_view text, int scale, int precision, bool* rounded) {
   *rounded = false;
+  if (const std::optional<Int128> value = ShortDecimal(text, scale, precision)) return value;
   // One pass: the significant digits without the zeros that end them,
   // which go into the power of ten instead, so no digit is lost to a
   // double and no string is made.

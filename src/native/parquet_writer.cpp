@@ -11,7 +11,7 @@ namespace {
 constexpr std::string_view kMagic = "PAR1";
 constexpr std::size_t kLargestPage = 1 << 20;
 constexpr std::size_t kSmallestPage = 64 << 10;
-// Rows between two looks at the bytes held.
+// Rows between two looks at the row group's size.
 constexpr std::int64_t kHeldEvery = 256;
 
 std::string JsonString(std::string_view text) {
@@ -72,9 +72,9 @@ void ParquetWriter::Write(std::string_view bytes) {
 void ParquetWriter::WriteRow(const std::vector<Cell>& cells) {
   for (std::size_t i = 0; i < chunks_.size(); ++i) chunks_[i]->Add(cells[i]);
   if (++groupRows_ % kHeldEvery != 0) return;
-  std::size_t held = 0;
-  for (const auto& chunk : chunks_) held += chunk->held();
-  if (held >= rowGroupBytes_) EndRowGroup();
+  std::size_t encoded = 0;
+  for (const auto& chunk : chunks_) encoded += chunk->encoded();
+  if (encoded >= rowGroupBytes_) EndRowGroup();
 }
 
 void ParquetWriter::EndRowGroup() {

@@ -21,7 +21,8 @@ struct ParquetOptions {
   ParquetCompression compression = ParquetCompression::kZstd;
   std::string database;  // the source's name, for the metadata
   std::string codePage;
-  // About this many bytes of pages are held before a row group goes out.
+  // A row group goes out once its pages hold about this many bytes of
+  // encoded data, before compression: what is held for it is no more.
   std::size_t rowGroupBytes = 64 << 20;
 };
 

@@ -29,6 +29,8 @@ struct FormatEntry {
   std::string (*numberFormat)(const FieldEntry& field);
   const char* dateFormat;
   double (*dateValue)(double daysSince1960);
+  const char* dateTimeFormat;
+  double (*dateTimeValue)(double secondsSince1960);
   readstat_type_t truthType;  // the type a truth value (and the DELETED flag) is stored as
   bool truthLabels;           // whether truth values are labelled "true" and "false"
   const char* flagFormat;     // the format of a truth value and of DELETED; none when empty
@@ -41,6 +43,9 @@ struct FormatEntry {
 
 double DaysAsThey(double days) { return days; }
 double SpssSeconds(double days) { return (days + kSpssDaysBefore1960) * kSecondsPerDay; }
+double SecondsAsThey(double seconds) { return seconds; }
+double SpssDateTime(double seconds) { return seconds + kSpssDaysBefore1960 * kSecondsPerDay; }
+double StataMilliseconds(double seconds) { return seconds * 1000; }
 
 readstat_error_t BeginSav(readstat_writer_t* writer, void* context, long rows, const std::string&) {
   return readstat_begin_writing_sav(writer, context, rows);
@@ -65,6 +70,8 @@ const FormatEntry& EntryOf(NativeFormat format) {
                                .numberFormat = SpssNumberFormat,
                                .dateFormat = "DATE11",
                                .dateValue = SpssSeconds,
+                               .dateTimeFormat = "DATETIME23.3",
+                               .dateTimeValue = SpssDateTime,
                                .truthType = READSTAT_TYPE_DOUBLE,
                                .truthLabels = true,
                                .flagFormat = "F1.0",
@@ -76,6 +83,8 @@ const FormatEntry& EntryOf(NativeFormat format) {
                                .numberFormat = StataNumberFormat,
                                .dateFormat = "%td",
                                .dateValue = DaysAsThey,
+                               .dateTimeFormat = "%tc",
+                               .dateTimeValue = StataMilliseconds,
                                .truthType = READSTAT_TYPE_INT8,
                                .truthLabels = true,
                                .flagFormat = "",
@@ -86,6 +95,8 @@ const FormatEntry& EntryOf(NativeFormat format) {
                                .numberFormat = SasNumberFormat,
                                .dateFormat = "DATE9",
                                .dateValue = DaysAsThey,
+                               .dateTimeFormat = "DATETIME23.3",
+                               .dateTimeValue = SecondsAsThey,
                                .truthType = READSTAT_TYPE_DOUBLE,
                                .truthLabels = false,
                                .flagFormat = "",
@@ -96,13 +107,28 @@ const FormatEntry& EntryOf(NativeFormat format) {
     case NativeFormat::kSav: return sav;
     case NativeFormat::kDta: return dta;
     case NativeFormat::kXpt:
-    case NativeFormat::kCsv: break;
+    case NativeFormat::kCsv:
+    case NativeFormat::kParquet:
+    case NativeFormat::kSqlite: break;
   }
   return xpt;
 }
 
 bool IsText(const Column& column) {
   return !column.deletedFlag && (column.kind == ValueKind::kText || column.kind == ValueKind::kMemo);
+}
+
+// The field as a number format shows it: the family's binary numbers by
+// the digits they can hold, currency with its four places.
+FieldEntry ShownAs(const Column& column) {
+  FieldEntry shown = *column.field;
+  switch (column.family) {
+    case FamilyKind::kInteger: shown.width = 11, shown.decimals = 0; break;
+    case FamilyKind::kCurrency: shown.width = 20, shown.decimals = 4; break;
+    case FamilyKind::kDouble: shown.width = 20, shown.decimals = std::min(shown.decimals, 15); break;
+    default: break;
+  }
+  return shown;
 }
 
 bool IsTruthValue(const Column& column) { return !column.deletedFlag && column.kind == ValueKind::kLogical; }
@@ -177,9 +203,11 @@ struct ReadStatWriter::Session {
     if (column.deletedFlag || IsTruthValue(column)) {
       if (*entry.flagFormat != '\0') readstat_variable_set_format(variable, entry.flagFormat);
     } else if (column.kind == ValueKind::kNumber) {
-      readstat_variable_set_format(variable, entry.numberFormat(*column.field).c_str());
+      readstat_variable_set_format(variable, entry.numberFormat(ShownAs(column)).c_str());
     } else if (column.kind == ValueKind::kDate) {
       readstat_variable_set_format(variable, entry.dateFormat);
+    } else if (column.kind == ValueKind::kDateTime) {
+      readstat_variable_set_format(variable, entry.dateTimeFormat);
     }
   }
 
@@ -253,6 +281,10 @@ struct ReadStatWriter::Session {
         if (type != READSTAT_TYPE_INT8) return READSTAT_ERROR_VALUE_TYPE_MISMATCH;
         return call.write_int8(at, variable, static_cast<std::int8_t>(cell.number));
       case Cell::Kind::kDate: return EncodeDouble(at, variable, entry.dateValue(DaysSince1960(cell.date)));
+      case Cell::Kind::kDateTime: {
+        const double seconds = SecondsSince1960(DateTime{cell.date, cell.millisecond});
+        return EncodeDouble(at, variable, entry.dateTimeValue(seconds));
+      }
     }
     return READSTAT_OK;
   }
@@ -277,6 +309,11 @@ struct ReadStatWriter::Session {
       case Cell::Kind::kDate:
         Check(readstat_insert_double_value(writer, variable, entry.dateValue(DaysSince1960(cell.date))));
         break;
+      case Cell::Kind::kDateTime: {
+        const double seconds = SecondsSince1960(DateTime{cell.date, cell.millisecond});
+        Check(readstat_insert_double_value(writer, variable, entry.dateTimeValue(seconds)));
+        break;
+      }
     }
   }
 };

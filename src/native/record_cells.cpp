@@ -1,6 +1,7 @@
 #include "native/record_cells.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace tputil {
 namespace {
@@ -121,6 +122,55 @@ inline void RecordCells::Number(std::size_t column, std::string_view stored) {
   }
 }
 
+void RecordCells::HoldText(std::size_t column, std::string text) {
+  const std::size_t length = text.size();
+  texts_[column] = std::move(text);
+  texts_[column].append(8, '\0');
+  cells_[column].text = std::string_view(texts_[column].data(), length);
+}
+
+void RecordCells::BinaryNumber(std::size_t column, std::string_view stored) {
+  const Column& c = columns_[column];
+  Cell& cell = cells_[column];
+  if (c.family == FamilyKind::kInteger) {
+    const std::optional<std::int64_t> value = IntegerOf(stored, rules_.form);
+    if (!value) return;
+    cell.number = static_cast<double>(*value);
+    HoldText(column, std::to_string(*value));
+  } else if (c.family == FamilyKind::kCurrency) {
+    const std::optional<std::int64_t> value = CurrencyOf(stored);
+    if (!value) return;
+    cell.number = static_cast<double>(*value) / 10000;
+    HoldText(column, CurrencyText(*value));
+  } else {
+    const std::optional<double> value = DoubleOf(stored, c.field->type);
+    if (!value) return;
+    cell.number = *value;
+    char digits[32];
+    const auto end = std::to_chars(digits, digits + sizeof digits, *value).ptr;
+    HoldText(column, std::string(digits, end));
+  }
+  cell.kind = Cell::Kind::kNumber;
+}
+
+void RecordCells::DateAndTime(std::size_t column, std::string_view stored) {
+  const std::optional<DateTime> at = DateTimeOf(stored, columns_[column].field->type);
+  const bool empty = std::all_of(stored.begin(), stored.end(), [](char c) { return c == ' ' || c == '\0'; });
+  if (!at) {
+    if (!empty) counts_[column].Add(Fault::kNotADate);
+    return;
+  }
+  if (at->date < rules_.earliestDate) {
+    counts_[column].Add(Fault::kEarlyDate);
+    return;
+  }
+  Cell& cell = cells_[column];
+  cell.kind = Cell::Kind::kDateTime;
+  cell.date = at->date;
+  cell.millisecond = at->millisecond;
+  HoldText(column, IsoText(*at));
+}
+
 inline void RecordCells::Date(std::size_t column, std::string_view stored) {
   const DateValue date = DateOf(stored);
   if (date.value && *date.value < rules_.earliestDate) {
@@ -151,14 +201,20 @@ const std::vector<Cell>& RecordCells::Cells(std::string_view record) {
       DeletedFlag(i, deleted);
       continue;
     }
+    const NullFlags* nulls = rules_.nullFlags;
+    if (nulls && nulls->IsNull(record, column.fieldIndex)) continue;
     // Fields lie side by side in the record, which is as wide as they are together.
-    const std::string_view stored(record.data() + column.start, column.width);
+    std::string_view stored(record.data() + column.start, column.width);
+    if (nulls && column.field->type == 'V') stored = nulls->Value(record, column.fieldIndex);
     switch (column.kind) {
       case ValueKind::kText: Text(i, StoredText(i, stored), true); break;
       case ValueKind::kMemo: Memo(i, stored); break;
-      case ValueKind::kNumber: Number(i, stored); break;
+      case ValueKind::kNumber:
+        column.family == FamilyKind::kNumber ? Number(i, stored) : BinaryNumber(i, stored);
+        break;
       case ValueKind::kDate: Date(i, stored); break;
       case ValueKind::kLogical: Logical(i, stored); break;
+      case ValueKind::kDateTime: DateAndTime(i, stored); break;
     }
   }
   return cells_;

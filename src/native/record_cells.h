@@ -21,8 +21,10 @@ struct CellRules {
   // Without values a number cell holds only its text, as a file that writes
   // numbers as they are stored needs.
   bool numberValues = true;
-  bool countControls = false;       // count the control bytes of text fields, which the values keep
-  CivilDate earliestDate{1, 1, 1};  // days before it are missing
+  bool countControls = false;            // count the control bytes of text fields, which the values keep
+  CivilDate earliestDate{1, 1, 1};       // days before it are missing
+  HeaderForm form = HeaderForm::kPlain;  // how the binary integers are stored
+  const NullFlags* nullFlags = nullptr;  // the table's null and length bits, where it has them
 };
 
 class RecordCells {
@@ -46,6 +48,10 @@ class RecordCells {
   void Text(std::size_t column, std::string_view stored, bool stays);
   void Memo(std::size_t column, std::string_view stored);
   void Number(std::size_t column, std::string_view stored);
+  void BinaryNumber(std::size_t column, std::string_view stored);
+  void DateAndTime(std::size_t column, std::string_view stored);
+  // `text` becomes the cell's, with the 8 readable bytes after it a number's text has.
+  void HoldText(std::size_t column, std::string text);
   void Date(std::size_t column, std::string_view stored);
   void Logical(std::size_t column, std::string_view stored);
   void DeletedFlag(std::size_t column, bool deleted);

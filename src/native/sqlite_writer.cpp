@@ -88,7 +88,8 @@ void SqliteWriter::Start(const std::vector<Column>& columns, const SqliteOptions
     if (column.deletedFlag || column.kind == ValueKind::kLogical) {
       affinity = Affinity::kInteger;
     } else if (column.kind == ValueKind::kNumber) {
-      const bool whole = column.field->type == 'N' && column.field->decimals == 0;
+      const bool whole =
+          (column.field->type == 'N' && column.field->decimals == 0) || column.family == FamilyKind::kInteger;
       // Past 18 digits an integer may not fit 64 bits: the digits are kept as text.
       affinity = !whole ? Affinity::kReal : column.field->width <= 18 ? Affinity::kInteger : Affinity::kDigits;
     }
@@ -139,6 +140,7 @@ void SqliteWriter::Bind(int parameter, const Cell& cell, Affinity affinity) {
   switch (cell.kind) {
     case Cell::Kind::kMissing: sqlite3_bind_null(insert_, parameter); return;
     case Cell::Kind::kText:
+    case Cell::Kind::kDateTime:  // ISO 8601, as SQLite's date functions take it
       sqlite3_bind_text(insert_, parameter, cell.text.data(), static_cast<int>(cell.text.size()), SQLITE_STATIC);
       return;
     case Cell::Kind::kLogical: sqlite3_bind_int(insert_, parameter, cell.number != 0); return;

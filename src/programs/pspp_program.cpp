@@ -56,8 +56,9 @@ std::string ReadNumbers(const std::string& texts, const std::string& numbers) {
   return text;
 }
 
-// Dates, YYYYMMDD: eight digits of a day the calendar has, from 1583 on
-// (PSPP holds no days before October 1582); anything else is missing.
+// Dates, YYYYMMDD: eight digits of a day the calendar has, from the
+// Gregorian calendar's first day, 15 October 1582, on (PSPP holds no day
+// before it); anything else is missing.
 std::string ReadDates(const std::string& texts, const std::string& dates) {
   std::string text;
   text += "NUMERIC " + dates + " (SDATE10).\n";
@@ -66,8 +67,10 @@ std::string ReadDates(const std::string& texts, const std::string& dates) {
   text += "COMPUTE #Y = NUMBER(SUBSTR(S, 1, 4), F4).\n";
   text += "COMPUTE #MO = NUMBER(SUBSTR(S, 5, 2), F2).\n";
   text += "COMPUTE #DA = NUMBER(SUBSTR(S, 7, 2), F2).\n";
-  text += "DO IF #Y >= 1583 AND #MO >= 1 AND #MO <= 12 AND #DA >= 1 AND #DA <= 31.\n";
-  text += "COMPUTE V = DATE.DMY(1, #MO, #Y) + (#DA - 1) * 86400.\n";
+  text += "DO IF #Y * 10000 + #MO * 100 + #DA >= 15821015 AND #MO >= 1 AND #MO <= 12 AND #DA >= 1 AND #DA <= 31.\n";
+  // From the month's 15th, a day of every month since the calendar began:
+  // its 1st is no day in October 1582.
+  text += "COMPUTE V = DATE.DMY(15, #MO, #Y) + (#DA - 15) * 86400.\n";
   text += "IF XDATE.MDAY(V) <> #DA V = $SYSMIS.\n";
   text += "END IF.\n";
   text += "END IF.\n";

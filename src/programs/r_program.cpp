@@ -91,9 +91,9 @@ constexpr const char* kReadRecords = R"(  nul <- as.raw(0)
       each_distinct(strings(b), function(x) {
         x[!grepl("^[0-9]{8}$", x, perl = TRUE)] <- NA
         x <- as.Date(x, format = "%Y%m%d")
-        # The days before the calendar of today's dates began are taken as
-        # missing, as in the other packages.
-        x[x < as.Date("1583-01-01")] <- NA
+        # The days before the calendar of today's dates began, on 15
+        # October 1582, are taken as missing, as in the other packages.
+        x[x < as.Date("1582-10-15")] <- NA
         x
       })
     },

@@ -73,6 +73,7 @@ void AddField(SasParts& parts, std::size_t i, const FieldEntry& field, const std
     case ValueKind::kNumber: AddNumber(parts, i, field, name); break;
     case ValueKind::kDate: AddDate(parts, field, name); break;
     case ValueKind::kLogical: AddTruth(parts, i, field, name); break;
+    case ValueKind::kDateTime:  // never in an SDF file, which holds text as stored
     case ValueKind::kText:
     case ValueKind::kMemo: AddText(parts, field, name); break;
   }

@@ -55,6 +55,7 @@ void AddField(StataParts& parts, const FieldEntry& field, const std::string& nam
       break;
     case ValueKind::kDate: AddDate(parts, field, name); break;
     case ValueKind::kLogical: AddTruth(parts, field, name); break;
+    case ValueKind::kDateTime:  // never in an SDF file, which holds text as stored
     case ValueKind::kText:
     case ValueKind::kMemo: parts.lines += "  str " + name + " " + StringColumns(field) + "\n"; break;
   }

@@ -425,7 +425,7 @@ class ReportWriter {
   std::vector<PageTop> tops_;      // by part
   std::vector<FileRegion> regions_;  // by part, while they are filled side by side
   CountTally tally_;                 // the lines each stretch of records counted
-  std::size_t stretch_ = 0;          // of tally_, the record lines go to
+  std::size_t stretch_ = 0;          // of tally_, the one the record lines are in
   std::int64_t takenInStretch_ = 0;  // record lines of stretch_ so far
   RecordNumberColumn numbers_;
   std::string printerLine_;

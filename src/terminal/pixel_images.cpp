@@ -48,6 +48,77 @@ void AppendBase64(std::string& out, std::string_view bytes) {
   }
 }
 
+using ColoursUsed = std::array<bool, kColours>;
+
+// Which colours the rectangle holds; a frame pixel is scale pixels wide.
+ColoursUsed UsedColours(const PixelFrame& frame, int scale, PixelRect rect) {
+  ColoursUsed used{};
+  for (int y = rect.top / scale; y <= (rect.top + rect.height - 1) / scale; ++y) {
+    for (int x = rect.left / scale; x <= (rect.left + rect.width - 1) / scale; ++x) used[frame.at(x, y) & 15] = true;
+  }
+  return used;
+}
+
+// A colour register for each colour used, numbered as the PC colour.
+void AppendRegisters(std::string& out, const ColoursUsed& used) {
+  for (int colour = 0; colour < kColours; ++colour) {
+    if (!used[static_cast<std::size_t>(colour)]) continue;
+    const Rgb rgb = RgbOf(colour);
+    out += '#';
+    AppendNumber(out, colour);
+    out += ";2;";
+    AppendNumber(out, Percent(rgb.red));
+    out += ';';
+    AppendNumber(out, Percent(rgb.green));
+    out += ';';
+    AppendNumber(out, Percent(rgb.blue));
+  }
+}
+
+// One colour's sixels along a band, up to its last column of that colour.
+void AppendColourRow(std::string& out, const std::vector<std::array<std::uint8_t, kColours>>& bands, int colour,
+                     int last) {
+  char run_sixel = 0;
+  int run = 0;
+  for (int dx = 0; dx <= last; ++dx) {
+    const char sixel = static_cast<char>('?' + bands[static_cast<std::size_t>(dx)][static_cast<std::size_t>(colour)]);
+    if (sixel != run_sixel && run > 0) {
+      AppendSixelRun(out, run_sixel, run);
+      run = 0;
+    }
+    run_sixel = sixel;
+    ++run;
+  }
+  AppendSixelRun(out, run_sixel, run);
+}
+
+// The band of six pixel rows from `band`: each colour's row of sixels in
+// turn, `bands` holding each column's six bits of every colour.
+void AppendBand(std::string& out, const PixelFrame& frame, int scale, PixelRect rect, int band, const ColoursUsed& used,
+                std::vector<std::array<std::uint8_t, kColours>>& bands) {
+  const int bottom = rect.top + rect.height;
+  for (auto& column : bands) column.fill(0);
+  for (int dy = 0; dy < 6 && band + dy < bottom; ++dy) {
+    const int y = (band + dy) / scale;
+    for (int dx = 0; dx < rect.width; ++dx) {
+      bands[static_cast<std::size_t>(dx)][frame.at((rect.left + dx) / scale, y) & 15] |=
+          static_cast<std::uint8_t>(1 << dy);
+    }
+  }
+  bool first = true;
+  for (int colour = 0; colour < kColours; ++colour) {
+    if (!used[static_cast<std::size_t>(colour)]) continue;
+    int last = rect.width - 1;
+    while (last >= 0 && bands[static_cast<std::size_t>(last)][static_cast<std::size_t>(colour)] == 0) --last;
+    if (last < 0) continue;
+    if (!first) out += '$';  // back to the band's start for the next colour
+    first = false;
+    out += '#';
+    AppendNumber(out, colour);
+    AppendColourRow(out, bands, colour, last);
+  }
+}
+
 // The rectangle's pixels as 24-bit colour, row by row.
 std::string RgbBytes(const PixelFrame& frame, int scale, PixelRect rect) {
   std::string bytes;
@@ -85,62 +156,17 @@ std::string KittyCommand(const std::string& keys, std::string_view data) {
 }  // namespace
 
 std::string SixelImage(const PixelFrame& frame, int scale, PixelRect rect) {
-  // Which colours the rectangle holds; a frame pixel is scale pixels wide.
-  std::array<bool, kColours> used{};
-  for (int y = rect.top / scale; y <= (rect.top + rect.height - 1) / scale; ++y) {
-    for (int x = rect.left / scale; x <= (rect.left + rect.width - 1) / scale; ++x) used[frame.at(x, y) & 15] = true;
-  }
+  const ColoursUsed used = UsedColours(frame, scale, rect);
   // Aspect 1:1 from the raster attributes; pixels not drawn stay as they were.
   std::string out = "\x1bP0;1;0q\"1;1;";
   AppendNumber(out, rect.width);
   out += ';';
   AppendNumber(out, rect.height);
-  for (int colour = 0; colour < kColours; ++colour) {
-    if (!used[static_cast<std::size_t>(colour)]) continue;
-    const Rgb rgb = RgbOf(colour);
-    out += '#';
-    AppendNumber(out, colour);
-    out += ";2;";
-    AppendNumber(out, Percent(rgb.red));
-    out += ';';
-    AppendNumber(out, Percent(rgb.green));
-    out += ';';
-    AppendNumber(out, Percent(rgb.blue));
-  }
+  AppendRegisters(out, used);
   std::vector<std::array<std::uint8_t, kColours>> bands(static_cast<std::size_t>(rect.width));
   const int bottom = rect.top + rect.height;
   for (int band = rect.top; band < bottom; band += 6) {
-    // Each column's six bits for every colour.
-    for (auto& column : bands) column.fill(0);
-    for (int dy = 0; dy < 6 && band + dy < bottom; ++dy) {
-      const int y = (band + dy) / scale;
-      for (int dx = 0; dx < rect.width; ++dx) {
-        bands[static_cast<std::size_t>(dx)][frame.at((rect.left + dx) / scale, y) & 15] |= static_cast<std::uint8_t>(1 << dy);
-      }
-    }
-    bool first = true;
-    for (int colour = 0; colour < kColours; ++colour) {
-      if (!used[static_cast<std::size_t>(colour)]) continue;
-      int last = rect.width - 1;
-      while (last >= 0 && bands[static_cast<std::size_t>(last)][static_cast<std::size_t>(colour)] == 0) --last;
-      if (last < 0) continue;
-      if (!first) out += '$';  // back to the band's start for the next colour
-      first = false;
-      out += '#';
-      AppendNumber(out, colour);
-      char run_sixel = 0;
-      int run = 0;
-      for (int dx = 0; dx <= last; ++dx) {
-        const char sixel = static_cast<char>('?' + bands[static_cast<std::size_t>(dx)][static_cast<std::size_t>(colour)]);
-        if (sixel != run_sixel && run > 0) {
-          AppendSixelRun(out, run_sixel, run);
-          run = 0;
-        }
-        run_sixel = sixel;
-        ++run;
-      }
-      AppendSixelRun(out, run_sixel, run);
-    }
+    AppendBand(out, frame, scale, rect, band, used, bands);
     if (band + 6 < bottom) out += '-';
   }
   out += "\x1b\\";

@@ -123,7 +123,7 @@ void TerminalBackend::Draw() {
     return;
   }
   const Frame next = Capture();
-  const std::vector<CellRun> runs = ChangedRuns(last_, next);
+  const std::vector<CellRun> runs = next.graphics ? HalfBlockRuns(last_, next) : ChangedRuns(last_, next);
   const bool cursor_was_shown = last_.cursorVisible;
   last_ = next;
   if (last_.graphics) {

@@ -12,6 +12,9 @@ namespace {
 
 constexpr char32_t kUpperHalf = U'\u2580';
 constexpr char32_t kLowerHalf = U'\u2584';
+// The line-drawing glyphs, up to the block elements.
+constexpr char32_t kBoxDrawing = U'\u2500';
+constexpr char32_t kBlockElements = U'\u2580';
 
 constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
 
@@ -59,7 +62,56 @@ void AppendColour(std::string& out, int colour, bool foreground, DirectColour de
   }
 }
 
+// The colour a frame cell shows in its upper and in its lower half.
+int UpperColour(const FrameCell& cell) { return cell.glyph == kUpperHalf ? cell.foreground : cell.background; }
+int LowerColour(const FrameCell& cell) { return cell.background; }
+
 }  // namespace
+
+bool TurnedDown(const Frame& frame, int row, int column) {
+  const FrameCell& cell = frame.at(row, column);
+  if (cell.glyph != kUpperHalf) return false;
+  const int upper = cell.foreground;
+  const int lower = cell.background;
+  // The colours beyond the cell's top and bottom edges; the frame's edge
+  // stands for the cell's own.
+  const int above = row > 1 ? LowerColour(frame.at(row - 1, column)) : lower;
+  const int below = row < frame.rows ? UpperColour(frame.at(row + 1, column)) : upper;
+  // The glyph's outer edge is where a hairline of the background may show:
+  // beside a neighbour of the background's colour, nothing shows.
+  const bool upper_safe = lower == above;
+  const bool lower_safe = upper == below;
+  if (upper_safe != lower_safe) return lower_safe;
+  if (upper_safe) return true;
+  // Neither: a hairline between two colours shows least.
+  return below != lower || above == upper;
+}
+
+std::vector<CellRun> HalfBlockRuns(const Frame& last, const Frame& next) {
+  if (last.rows != next.rows || last.columns != next.columns || !next.graphics) return ChangedRuns(last, next);
+  // A changed cell may turn the half blocks above and below it: those are
+  // drawn again too, as if they had changed. A glyph of lines (the cross)
+  // may draw a pixel beyond its cell, which only drawing the cells beside
+  // it takes away.
+  Frame seen = last;
+  for (int row = 1; row <= next.rows; ++row) {
+    for (int column = 1; column <= next.columns; ++column) {
+      const FrameCell& was = last.at(row, column);
+      if (was == next.at(row, column)) continue;
+      for (int neighbour : {row - 1, row + 1}) {
+        if (neighbour < 1 || neighbour > next.rows) continue;
+        if (TurnedDown(last, neighbour, column) != TurnedDown(next, neighbour, column)) {
+          seen.at(neighbour, column).glyph = U'\0';
+        }
+      }
+      if (was.glyph < kBoxDrawing || was.glyph >= kBlockElements) continue;
+      for (int beside : {column - 1, column + 1}) {
+        if (beside >= 1 && beside <= next.columns) seen.at(row, beside).glyph = U'\0';
+      }
+    }
+  }
+  return ChangedRuns(seen, next);
+}
 
 DirectColour ChooseDirectColour(const char* colorterm, int colours, bool rgb) {
   if (rgb || colours >= (1 << 24)) return DirectColour::kTrueColour;
@@ -110,10 +162,7 @@ std::string HalfBlockBytes(const std::vector<CellRun>& runs, const Frame& frame,
     out += 'H';
     for (int i = 0; i < run.length; ++i) {
       FrameCell cell = frame.at(run.row, run.column + i);
-      // A half block goes out as the lower half on the upper half's colour.
-      // Block glyphs of many fonts leave a hairline at the top of the cell,
-      // where the background shows: this way it is the colour next to it.
-      if (cell.glyph == kUpperHalf) cell = {kLowerHalf, cell.background, cell.foreground};
+      if (TurnedDown(frame, run.row, run.column + i)) cell = {kLowerHalf, cell.background, cell.foreground};
       // A blank's foreground does not show.
       const bool new_foreground = cell.glyph != U' ' && cell.foreground != foreground;
       const bool new_background = cell.background != background;

@@ -37,9 +37,21 @@ struct FrameOffset {
 // terminal of `lines` by `columns` (none where it does not fit).
 FrameOffset CentredOffset(int frame_rows, int frame_columns, int lines, int columns);
 
+// Whether the half block at (row, column) goes out as the lower half with
+// its colours swapped. Fonts' block glyphs may leave a hairline free at the
+// top or the bottom of the cell, where the background shows: the glyph is
+// turned so that this edge is beside a neighbour of the background's
+// colour, where it can be.
+bool TurnedDown(const Frame& frame, int row, int column);
+
+// The cells of `next` to draw over `last`: those changed, the half blocks
+// above and below them that turn the other way now, and the cells beside a
+// line-drawing glyph that went.
+std::vector<CellRun> HalfBlockRuns(const Frame& last, const Frame& next);
+
 // Draws `runs` of `frame`, then leaves the colours at the terminal's default.
-// A half block may go out as the lower half with its colours swapped, where
-// that sends fewer colours; every cell goes out on the background it shows.
+// Every cell goes out on the background it shows, a half block turned as
+// TurnedDown says.
 std::string HalfBlockBytes(const std::vector<CellRun>& runs, const Frame& frame, DirectColour depth,
                            FrameOffset offset = {});
 

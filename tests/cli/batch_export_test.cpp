@@ -195,12 +195,16 @@ TEST(BatchExport, AFailureIsOneLineOnStandardErrorAndExit1) {
       {{"--sdf", "CUT.DBF", "--output", "CUT.DBF"}, "CUT.DBF: is the database being read; nothing written"},
       {{"--sdf", "OK.DBF", "--output", "X.TXT", "--reader", "sas", "--encoding", "utf8"}, ""},
       {{"--sdf", "OK.DBF", "--encoding", "list"}, ""},
+      // A file cut off inside its header: no record can be read from it.
+      {{"--sdf", "HEAD.DBF", "--layout", "none"},
+       "HEAD.DBF: a dBase III file (version byte 0x03) whose header runs past the end of the file; not read"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
     TempDir dir;
     WriteTruncated(dir);
     dir.Write("JUNK.DBF", "not a database at all, but long enough to hold a block");
+    dir.Write("HEAD.DBF", dir.Read("OK.DBF").substr(0, 40));
     const std::string database = Contents(dir / "CUT.DBF");
     std::string other = database;
     other[0] = '\x02';

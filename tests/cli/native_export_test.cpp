@@ -240,7 +240,7 @@ TEST(NativeExport, LongNumbersAreCountedAndAFieldKeptAsTextKeepsThem) {
 // go through a run held to 48 MB; where memory runs out there is one line,
 // and no file.
 TEST(NativeExport, LongStataMemosKeepMemoryFlatAndRunningOutOfItIsOneLine) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "the sanitizers' own memory is past any limit";
 #endif
   testing::TempDir dir;
@@ -261,7 +261,7 @@ TEST(NativeExport, LongStataMemosKeepMemoryFlatAndRunningOutOfItIsOneLine) {
   const auto flat = limited(48, "flat.dta");
   EXPECT_EQ(flat.status, 0) << flat.errors;
   EXPECT_TRUE(dir.Exists("flat.dta"));
-  for (const int megabytes : {8, 20}) {
+  for (const int megabytes : {12, 20}) {
     const auto starved = limited(megabytes, "starved.dta");
     EXPECT_EQ(starved.status, 1) << megabytes << starved.errors;
     EXPECT_EQ(starved.errors.rfind("tputil: ", 0), 0u) << starved.errors;

@@ -163,8 +163,8 @@ TEST(GraphicsFrame, EveryCellOfTheGridIsDrawnAlikeAtEveryScale) {
           const int column = (dx - c.line) / pitch;
           const int row = (dy - c.line) / pitch;
           expected = PcColourOf(Scattered(column, row), 0, 0);
-          // Without lines, the empty cells are a checkerboard.
-          if (c.line == 0 && Scattered(column, row) == 0 && (column + row) % 2 == 1) expected += kShaded;
+          // Without lines, the cells are a checkerboard of shades.
+          if (c.line == 0 && (column + row) % 2 == 1) expected += kShaded;
         }
         ASSERT_EQ(BlockOf(frame, x, y), expected)
             << c.scale << ": " << c.width << "x" << c.height << " block " << x << "," << y;
@@ -173,7 +173,7 @@ TEST(GraphicsFrame, EveryCellOfTheGridIsDrawnAlikeAtEveryScale) {
   }
 }
 
-TEST(GraphicsFrame, WordsReadAsWordsAndTheCrossStandsUnderTheCursor) {
+TEST(GraphicsFrame, WordsReadAsWordsAndTheCrossStandsAtTheCursorsPlace) {
   Picture picture(2, 2, [](int, int) { return 0; });
   ShowMenuLine(picture.run.console);
   GraphicsScreen& screen = picture.run.console.graphics();
@@ -197,9 +197,10 @@ TEST(GraphicsFrame, WordsReadAsWordsAndTheCrossStandsUnderTheCursor) {
     EXPECT_EQ(read(c.menuRow, 1, 39), U"F1/2-Col (D)ir (G)et (S)ave (N)ew (E)nd") << c.scale;
     EXPECT_EQ(frame.at(c.menuRow, 1), (FrameCell{U'F', 7, 1}));  // colour 3 of palette 1 on the blue background
     EXPECT_EQ(read(c.actualRow, c.actualColumn, 7), U"Actual ") << c.scale;
-    // The cross is a glyph of a colour none of the four shows, under the
-    // terminal's cursor.
-    ASSERT_TRUE(frame.cursorVisible);
+    // The cross is a glyph of a colour none of the four shows, at the
+    // cursor's place, the cursor hidden: a block cursor would hide the
+    // colour under the cross.
+    EXPECT_FALSE(frame.cursorVisible);
     const FrameCell& cross = frame.at(frame.cursorRow, frame.cursorColumn);
     EXPECT_EQ(cross.glyph, U'\u253C') << c.scale;
     EXPECT_EQ(cross.foreground, CrossColour(1, 1));
@@ -213,6 +214,44 @@ TEST(GraphicsFrame, WordsReadAsWordsAndTheCrossStandsUnderTheCursor) {
   EXPECT_TRUE(half.cursorVisible);
   EXPECT_EQ(half.cursorRow, 47);
   EXPECT_EQ(half.cursorColumn, 16);
+}
+
+// The colours a cell of the cursor's grid shows at (x, y) of the blocks,
+// a cross glyph's cell showing its background.
+int ShownUnderGlyphs(const Frame& frame, int x, int y) {
+  const FrameCell& cell = frame.at(y / 2 + 1, x + 1);
+  if (cell.glyph != U'\u2580') return cell.background;
+  return y % 2 == 0 ? cell.foreground : cell.background;
+}
+
+TEST(GraphicsFrame, TheCrossShowsWithTheColourOfTheCellUnderIt) {
+  for (auto [width, height] : {std::pair{40, 30}, {17, 11}, {2, 2}}) {
+    Picture picture(width, height, [](int, int) { return 2; });
+    const ScreenModel text;
+    Display display(text, picture.screen());
+    display.set_graphics_showing(true);
+    for (auto [column, row] : {std::pair{0, 0}, {1, 1}, {width - 1, height - 1}}) {
+      picture.editor.cursorColumn = column;
+      picture.editor.cursorRow = row;
+      ShowCursor(picture.run.console, picture.editor);
+      for (int scale : {1, 2, 4}) {
+        const Frame frame = CaptureGraphicsFrame(display, scale);
+        const GridLayout layout = LayOutGrid(*picture.screen().grid(), scale);
+        std::set<int> shown;
+        for (int y = layout.CellTop(row); y < layout.CellTop(row) + layout.cell; ++y) {
+          for (int x = layout.CellLeft(column); x < layout.CellLeft(column) + layout.cell; ++x) {
+            shown.insert(ShownUnderGlyphs(frame, x, y) % kShaded);
+          }
+        }
+        const std::string where = std::to_string(width) + "x" + std::to_string(height) + " scale " +
+                                  std::to_string(scale) + " cell " + std::to_string(column) + "," + std::to_string(row);
+        EXPECT_TRUE(shown.count(PcColourOf(2, 0, 0))) << where;
+        const FrameCell& cross = frame.at(frame.cursorRow, frame.cursorColumn);
+        EXPECT_TRUE(cross.foreground == CrossColour(0, 0) || shown.count(CrossColour(0, 0))) << where;
+      }
+      HideCursor(picture.run.console, picture.editor);
+    }
+  }
 }
 
 TEST(GraphicsFrame, MovingTheCrossRedrawsAFewCells) {

@@ -113,6 +113,28 @@ TEST(CodePages, TheChoiceGoesGivenDeclaredCpgLooksLikeUtf8Assumed) {
   EXPECT_EQ(page.source, CodePageSource::kGiven);
 }
 
+TEST(CodePages, MemoTextCountsAsTextForUtf8) {
+  TempDir dir;
+  DbfBuilder b;
+  b.version = 0x83;
+  b.AddField("NAME", 'C', 6);
+  b.AddField("NOTE", 'M', 10);
+  b.AddRecord({"plain", "1"});
+  b.WriteTo(dir / "TEXT.DBF");
+  std::string dbt(512, '\0');
+  dbt +=
+      "Pr\xC3\xBC"
+      "fung\x1A\x1A";
+  dir.Write("TEXT.DBT", dbt);
+  BlockFile file(dir / "TEXT.DBF", 0);
+  Database db;
+  const TableOpening opening = OpenFamilyTable(file, db.state, db.fields);
+  const CodePageClues clues{std::nullopt, 0, "", dir / "TEXT.DBF"};
+  EXPECT_EQ(ChooseCodePage(clues, file, db.state, db.fields).source, CodePageSource::kAssumed);
+  const auto memo = MemoFile::Beside(dir / "TEXT.DBF", opening.facts.memo);
+  EXPECT_EQ(ChooseCodePage(clues, file, db.state, db.fields, memo.get()).source, CodePageSource::kLooksUtf8);
+}
+
 TEST(CodePages, AUtf8CharacterCutByTheFieldsEndIsNoUtf8) {
   bool seen = false;
   EXPECT_TRUE(UpperBytesAreUtf8("abc", seen));
@@ -121,6 +143,15 @@ TEST(CodePages, AUtf8CharacterCutByTheFieldsEndIsNoUtf8) {
   EXPECT_TRUE(seen);
   for (const char* bad : {"\xE2\x82", "\xC0\xAF", "\xED\xA0\x80", "\xFF"}) {
     EXPECT_FALSE(UpperBytesAreUtf8(bad, seen)) << bad;
+  }
+  // Past the runs of ASCII skipped a word or four at a time, at every place.
+  for (std::size_t at = 0; at < 80; ++at) {
+    std::string text(80, 'a');
+    text.replace(at, 1, "\xFF");
+    EXPECT_FALSE(UpperBytesAreUtf8(text, seen)) << at;
+    bool found = false;
+    EXPECT_TRUE(UpperBytesAreUtf8(std::string(at, 'a') + "\xC3\xA9" + std::string(40, 'b'), found)) << at;
+    EXPECT_TRUE(found) << at;
   }
 }
 

@@ -63,6 +63,8 @@ TEST(FamilyReader, TakesEveryFormOfTheFamilyAndNamesTheOnesItRefuses) {
       {0xE5, ""},
       {0xF5, ""},
       {0xFB, ""},
+      {0x84, ""},
+      {0x04, ""},  // level 4 with dBase IV's descriptors, as the header length shows
       {0x02, "a dBase II file (version byte 0x02); not read"},
       {0x05, "no dBase file (first byte 0x05); not read"},
       {0x50, "no dBase file (first byte 0x50); not read"},
@@ -86,6 +88,10 @@ TEST(FamilyReader, TakesEveryFormOfTheFamilyAndNamesTheOnesItRefuses) {
   headless.headerLength = 32;
   EXPECT_EQ(FamilyFile(headless).opening.refusal,
             "a dBase III file (version byte 0x03) whose header holds no field list; not read");
+  DbfBuilder cut = TwoNames();
+  cut.truncateTo = 90;
+  EXPECT_EQ(FamilyFile(cut).opening.refusal,
+            "a dBase III file (version byte 0x03) whose header runs past the end of the file; not read");
 }
 
 TEST(FamilyReader, TheMenusReaderStillTakesDbaseIIIAlone) {
@@ -235,6 +241,15 @@ TEST(FamilyReader, DamagedFilesAreReadAsFarAsTheyGo) {
       EXPECT_EQ(f.Field(2, 1), " 42") << c.what;
     }
   }
+}
+
+TEST(FamilyReader, TheHeaderLengthEachFormTakes) {
+  EXPECT_EQ(HeaderLengthFor(FactsOfVersion(0x03), 4), 161);
+  EXPECT_EQ(HeaderLengthFor(FactsOfVersion(0x8C), 2), 68 + 96 + 1);
+  EXPECT_EQ(HeaderLengthFor(FactsOfVersion(0x30), 2), 97 + 263);
+  EXPECT_TRUE(HeaderLengthFits(FactsOfVersion(0xF5), 2, 97 + 263));  // a FoxPro 2 writer's room for the backlink
+  EXPECT_FALSE(HeaderLengthFits(FactsOfVersion(0x03), 2, 97 + 263));
+  EXPECT_FALSE(HeaderLengthFits(FactsOfVersion(0x30), 2, 97));
 }
 
 TEST(FamilyReader, AHeaderCountOfZeroOnALargeFileIsCountedAWindowAtATime) {

@@ -1,18 +1,23 @@
 // The editor as a terminal drawn in cells shows it, read back from tmux
 // with its colours: at 80x25, 160x50 and 320x100 every cell of a 40x30
-// image is as wide and as high as every other, every move of the cross
-// changes the picture, and the words of the screen read as words.
+// image is as wide and as high as every other and stands apart from its
+// neighbours of the same colour, every move of the cross changes the
+// picture, the cross shows with the colour of the cell under it, the frame
+// of the actual-size image stays whole, and the words of the screen read
+// as words.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <map>
 #include <string>
 #include <vector>
 
+#include "console/grid_layout.h"
+#include "graphics/graphics_colours.h"
 #include "support/pane_walks.h"
 #include "support/temp_dir.h"
 #include "support/tmux_pane.h"
+#include "terminal/terminal_output.h"
 
 namespace tputil {
 namespace {
@@ -77,7 +82,8 @@ struct Blocks {
       } else if (glyph == "\u2588") {
         upper.push_back(foreground), lower.push_back(foreground);
         if (background != foreground) ++otherBackgrounds;
-      } else if (glyph == " ") {
+      } else if (glyph == " " || glyph == "\u253C" || glyph == "\u2540" || glyph == "\u2541") {
+        // A cross's lines are thin: its cell shows the background.
         upper.push_back(background), lower.push_back(background);
       } else {
         upper.push_back(-2), lower.push_back(-2);
@@ -96,18 +102,27 @@ struct Blocks {
 
 constexpr int kGreen = 34;  // colour 1 of palette 0
 constexpr int kRed = 124;   // colour 2
+constexpr int kBrown = 130;  // colour 3
 
-// The lengths of the runs of green and red blocks along a line of blocks,
-// colour by colour; blocks of other colours between them are skipped.
+// The colour number (1 or 2) a block shows, in either of its shades; 0 for
+// any other colour.
+int Paint(int colour) {
+  if (colour == kGreen || colour == Nearest256(ShadeOf(2))) return 1;
+  if (colour == kRed || colour == Nearest256(ShadeOf(4))) return 2;
+  return 0;
+}
+
+// The runs of blocks of one colour along a line, with the colour number
+// they show; blocks of other colours between them are skipped.
 std::vector<std::pair<int, int>> Runs(const std::vector<int>& line) {
   std::vector<std::pair<int, int>> runs;
   int previous = -3;
   for (int colour : line) {
-    if (colour == kGreen || colour == kRed) {
+    if (Paint(colour) != 0) {
       if (colour == previous) {
         ++runs.back().second;
       } else {
-        runs.emplace_back(colour, 1);
+        runs.emplace_back(Paint(colour), 1);
       }
     }
     previous = colour;
@@ -123,7 +138,7 @@ std::vector<int> Busiest(int count, Line line) {
   for (int i = 0; i < count; ++i) {
     const std::vector<int> candidate = line(i);
     std::size_t coloured = 0;
-    for (int colour : candidate) coloured += colour == kGreen || colour == kRed;
+    for (int colour : candidate) coloured += Paint(colour) != 0;
     if (coloured > best_count) {
       best = candidate;
       best_count = coloured;
@@ -132,12 +147,31 @@ std::vector<int> Busiest(int count, Line line) {
   return best;
 }
 
-void ExpectAlternatingEqualRuns(const std::vector<int>& line, std::size_t cells, const std::string& what) {
+// Two cells of colour 1, two of colour 2 and so on: each cell a run of its
+// own, as long as every other.
+void ExpectPairsOfEqualRuns(const std::vector<int>& line, std::size_t cells, const std::string& what) {
   const std::vector<std::pair<int, int>> runs = Runs(line);
   ASSERT_EQ(runs.size(), cells) << what;
   for (std::size_t i = 0; i < runs.size(); ++i) {
-    EXPECT_EQ(runs[i].first, i % 2 == 0 ? kGreen : kRed) << what << " cell " << i;
+    EXPECT_EQ(runs[i].first, i % 4 < 2 ? 1 : 2) << what << " cell " << i;
     EXPECT_EQ(runs[i].second, runs[0].second) << what << " cell " << i;
+  }
+}
+
+// The frame of the actual-size image is whole: every block its outline
+// passes through shows colour 3.
+void ExpectPreviewFramed(const Blocks& blocks, int scale) {
+  const int left = 259 / scale;
+  const int right = 302 / scale;
+  const int top = 1 / scale;
+  const int bottom = 34 / scale;
+  for (int x = left; x <= right; ++x) {
+    EXPECT_EQ(blocks.at(x, top), kBrown) << "top, block " << x;
+    EXPECT_EQ(blocks.at(x, bottom), kBrown) << "bottom, block " << x;
+  }
+  for (int y = top; y <= bottom; ++y) {
+    EXPECT_EQ(blocks.at(left, y), kBrown) << "left, block " << y;
+    EXPECT_EQ(blocks.at(right, y), kBrown) << "right, block " << y;
   }
 }
 
@@ -151,11 +185,38 @@ std::string NextCapture(TmuxPane& pane, const std::string& before) {
   return before;
 }
 
+std::string Pair(int cell) { return cell % 4 < 2 ? "1" : "2"; }
+
+// The top row, the left and the right column painted in pairs of colours
+// 1 and 2, so that the actual-size image has its edges painted.
+void PaintEdges(TmuxPane& pane) {
+  pane.Press("Home");
+  for (int column = 0; column < 40; ++column) {
+    pane.Type(Pair(column));
+    if (column < 39) pane.Press("Right");
+  }
+  for (const char* side : {"Home", "End"}) {
+    pane.Press(side);
+    for (int row = 1; row < 30; ++row) {
+      pane.Press("Down");
+      pane.Type(Pair(row));
+    }
+    pane.Press("PPage");
+  }
+}
+
+// The blocks of the screen once a moment has passed with the menu line shown.
+Blocks SettledBlocks(TmuxPane& pane) {
+  EXPECT_TRUE(pane.WaitFor(testing::kImageEditorMenu)) << pane.Capture();
+  ::usleep(300000);
+  return Blocks(pane.Capture(true));
+}
+
 void PaintARowAndAColumn(int columns, int rows) {
   if (!TmuxPane::Available()) GTEST_SKIP() << "tmux is not installed";
   TempDir dir;
   TmuxPane pane(dir.path().string(), columns, rows);
-  pane.Type("TPUTIL_GRAPHICS=cells " TPUTIL_BINARY);
+  pane.Type("TPUTIL_GRAPHICS=cells " TPUTIL_BINARY "; echo exit=$?");
   pane.Press("Enter");
   ASSERT_TRUE(testing::ReachMenuWithoutDatabase(pane));
   ASSERT_TRUE(testing::OpenNewImage(pane, "40", "30"));
@@ -171,44 +232,39 @@ void PaintARowAndAColumn(int columns, int rows) {
     ASSERT_NE(next, shown) << "Down " << move + 1;
     shown = next;
   }
+  PaintEdges(pane);
+  // The cross in the middle, away from the painted cells.
   pane.Press("Home");
-  for (int column = 0; column < 40; ++column) {
-    pane.Type(column % 2 == 0 ? "1" : "2");
-    if (column < 39) pane.Press("Right");
-  }
-  pane.Press("Home");
-  for (int row = 1; row < 30; ++row) {
-    pane.Press("Down");
-    pane.Type(row % 2 == 0 ? "1" : "2");
-  }
-  // The cross away from the painted row and column.
-  pane.Press("End");
-  pane.Press("Up");
-  ASSERT_TRUE(pane.WaitFor(testing::kImageEditorMenu)) << pane.Capture();
-  ::usleep(300000);
-  const Blocks blocks(pane.Capture(true));
+  for (int i = 0; i < 15; ++i) pane.Press("Down");
+  for (int i = 0; i < 20; ++i) pane.Press("Right");
+  const Blocks blocks = SettledBlocks(pane);
   const int halves = 2 * rows;
   // The preview at the top right is left out: it is drawn at actual size.
-  const std::vector<int> row = Busiest(halves, [&](int y) {
-    std::vector<int> line;
-    for (int x = 0; x < columns * 4 / 5; ++x) line.push_back(blocks.at(x, y));
-    return line;
-  });
+  const auto row_of = [&](const Blocks& of) {
+    return Busiest(halves, [&](int y) {
+      std::vector<int> line;
+      for (int x = 0; x < columns * 4 / 5; ++x) line.push_back(of.at(x, y));
+      return line;
+    });
+  };
   const std::vector<int> column = Busiest(columns * 4 / 5, [&](int x) {
     std::vector<int> line;
     for (int y = 0; y < halves; ++y) line.push_back(blocks.at(x, y));
     return line;
   });
   EXPECT_EQ(blocks.otherBackgrounds, 0);
-  ExpectAlternatingEqualRuns(row, 40, "the top row");
-  ExpectAlternatingEqualRuns(column, 30, "the left column");
-  pane.Type("E");
-  ASSERT_TRUE(pane.WaitFor("End Image (y/N)")) << pane.Capture();
-  pane.Type("y");
-  pane.Press("Enter");
-  ASSERT_TRUE(pane.WaitFor("Enter choice :")) << pane.Capture();
-  pane.Type("99");
-  pane.Press("Enter");
+  ExpectPairsOfEqualRuns(row_of(blocks), 40, "the top row");
+  ExpectPairsOfEqualRuns(column, 30, "the left column");
+  ExpectPreviewFramed(blocks, 320 / columns);
+
+  // The cross on a painted cell: the cell shows its colour, and the cross
+  // its own colour.
+  pane.Press("Home");
+  const std::string crossed = NextCapture(pane, pane.Capture(true));
+  ExpectPairsOfEqualRuns(row_of(SettledBlocks(pane)), 40, "the top row under the cross");
+  const std::string cross_colour = ";5;" + std::to_string(Nearest256(RgbOf(CrossColour(0, 0)))) + "m";
+  EXPECT_NE(crossed.find(cross_colour), std::string::npos) << crossed;
+  ASSERT_TRUE(testing::EndImageMakerAndProgram(pane));
 }
 
 TEST(ImageMakerCells, At80By25) { PaintARowAndAColumn(80, 25); }

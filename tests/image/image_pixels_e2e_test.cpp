@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -148,15 +149,9 @@ TEST_F(ImageMakerInPixels, GrowingTheWindowRaisesTheScale) {
   EXPECT_EQ(WaitForPicture(3), 3);
 }
 
-// The same picture in character cells, in a font whose block glyphs leave
-// a hairline at the top of their cell: no line one pixel high of another
-// colour crosses an area of one colour anywhere in the grid.
-TEST_F(ImageMakerInPixels, InCharacterCellsNoHairlineCrossesTheGrid) {
-  PaintInTerminal("TPUTIL_GRAPHICS=cells", XTerminal::Kind::kXterm, 160, 50, "DejaVu Sans Mono");
-  if (HasFatalFailure()) return;
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  const Screenshot shot = term_->Shoot();
-  ASSERT_GT(shot.width, 1000);
+// The number of pixels of the screenshot's grid that differ from those
+// above and below them, which are alike: hairlines and stray dots.
+int Hairlines(const Screenshot& shot) {
   const auto differ = [](const std::uint8_t* a, const std::uint8_t* b, int by) {
     for (int i = 0; i < 3; ++i) {
       if (a[i] - b[i] > by || b[i] - a[i] > by) return true;
@@ -164,14 +159,30 @@ TEST_F(ImageMakerInPixels, InCharacterCellsNoHairlineCrossesTheGrid) {
     return false;
   };
   int hairlines = 0;
-  // The grid is the left four fifths of the picture, above the prompt line
-  // (the screen is larger than the window).
+  // The grid is the left four fifths of the picture, above the prompt line.
   for (int y = 1; y < shot.height * 17 / 20; ++y) {
     for (int x = 0; x < shot.width * 3 / 5; ++x) {
       if (!differ(shot.at(x, y - 1), shot.at(x, y + 1), 8) && differ(shot.at(x, y - 1), shot.at(x, y), 40)) ++hairlines;
     }
   }
-  EXPECT_EQ(hairlines, 0);
+  return hairlines;
+}
+
+// The same picture in character cells, in sizes of a font whose block
+// glyphs leave a hairline at the top or at the bottom of their cell, and
+// whose cross draws a pixel beyond its cell: no line one pixel high and no
+// stray dot of another colour shows anywhere in the grid.
+TEST_F(ImageMakerInPixels, InCharacterCellsNoHairlineCrossesTheGrid) {
+  if (std::system("fc-list 'DejaVu Sans Mono' | grep -q .") != 0) GTEST_SKIP() << "DejaVu Sans Mono is not installed";
+  for (const char* face : {"DejaVu Sans Mono:size=10", "DejaVu Sans Mono:size=11"}) {
+    SCOPED_TRACE(face);
+    PaintInTerminal("TPUTIL_GRAPHICS=cells", XTerminal::Kind::kXterm, 160, 50, face);
+    if (HasFatalFailure()) return;
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const Screenshot shot = term_->Shoot();
+    ASSERT_GT(shot.width, 1000);
+    EXPECT_EQ(Hairlines(shot), 0);
+  }
 }
 
 TEST_F(ImageMakerInPixels, KittyShowsThePicturePixelForPixelWithItsOwnProtocol) {

@@ -58,7 +58,8 @@ void DrawSaveListLoadAndEnd(int columns, int rows) {
   ASSERT_TRUE(testing::EndImageMakerAndProgram(pane, &menu_screen));
   // Back on the text screen nothing of the picture is left.
   EXPECT_NE(menu_screen.find("NO DATABASE IN USE"), std::string::npos);
-  EXPECT_EQ(menu_screen.find("\u2580"), std::string::npos) << menu_screen;
+  for (const char* half_block : {"\u2580", "\u2584"})
+    EXPECT_EQ(menu_screen.find(half_block), std::string::npos) << menu_screen;
   const std::string file = dir.Read("PIC.IMG");
   EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 155);
   EXPECT_EQ(file.substr(0, 25), "152\r\n4\r\n3\r\n8\r\n3\r\n144\r\n0\r\n");

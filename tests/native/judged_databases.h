@@ -139,7 +139,7 @@ inline void WriteOddities(const fs::path& path) {
   odd.AddRecord({"caf\x82 \\", "1234", "2000022", "F", "1", "2.5", "0", "0", "b"}, true);
   odd.AddRecord({"", ".5", "abcdefgh", "y", "00000000000000000001", "1e2", "+123456789012", "", "c"});
   odd.AddRecord({"two\r\nlines", "*********", "00000000", "x", "99999999999999999999", "  12", "", "+7", "d"});
-  odd.AddRecord({std::string("nul\0\0", 5), "1.234", "00010101", "n", "-0", "-0", "1e400", "1e400", ""});
+  odd.AddRecord({std::string("nul\0\0", 5), "1.234", "00010101", "n", "-0", "-0", "1e20", "1e400", ""});
   odd.WriteTo(path.string());
 }
 

@@ -22,6 +22,7 @@
 
 #include "dbf/code_page.h"
 #include "dbf/table_reader.h"
+#include "support/batch_code_page.h"
 #include "support/command_run.h"
 #include "support/csv_cells.h"
 #include "support/dbf_builder.h"
@@ -193,8 +194,7 @@ Expected ExpectedOf(const Judged& judged, Format format) {
   Database db;
   EXPECT_TRUE(LoadTable(file, db.state, db.fields));
   ComputeFieldLayout(db.state, db.fields);
-  const std::string code_page =
-      judged.encoding.empty() ? CodePageOfDriver(db.state.languageDriver).name : CodePageNamed(judged.encoding).name;
+  const std::string code_page = testing::BatchCodePageName(judged.path, judged.encoding);
   Expected expected;
   expected.name =
       judged.path.stem().string() + (judged.keepDeleted ? "-all" : "") + (judged.asText.empty() ? "" : "-text");

@@ -28,8 +28,10 @@
 #include "native/judged_databases.h"
 #include "native/parquet_writer.h"
 #include "native/record_cells.h"
+#include "support/batch_code_page.h"
 #include "support/command_run.h"
 #include "support/dbf_builder.h"
+#include "support/demo_databases.h"
 #include "support/real_selection.h"
 #include "support/temp_dir.h"
 
@@ -51,11 +53,26 @@ struct Source {
 };
 
 std::string CodePageOf(const Source& source, const Database& db) {
-  return source.encoding.empty() ? CodePageOfDriver(db.state.languageDriver).name : CodePageNamed(source.encoding).name;
+  static_cast<void>(db);
+  return testing::BatchCodePageName(source.path, source.encoding);
 }
 
-// The database written as a batch run writes it.
-void WriteParquet(const Source& source) {
+// The database written by tputil --parquet, and what it said on standard
+// error; with row groups smaller than the command line's, by the writer as
+// the batch run drives it.
+std::string WriteParquet(const Source& source) {
+  if (source.rowGroupBytes == ParquetOptions{}.rowGroupBytes) {
+    const char* compression = source.compression == ParquetCompression::kZstd     ? "zstd"
+                              : source.compression == ParquetCompression::kSnappy ? "snappy"
+                                                                                  : "none";
+    std::vector<std::string> arguments{"--parquet", source.path.string(), "--output",
+                                       source.out,  "--compression",      compression};
+    if (!source.encoding.empty()) arguments.insert(arguments.end(), {"--encoding", source.encoding});
+    if (source.keepDeleted) arguments.push_back("--deleted");
+    const auto run = testing::RunTputil(arguments);
+    if (run.status != 0) throw std::runtime_error(run.errors);
+    return run.errors;
+  }
   OpenedDatabase opened = OpenForBatch(source.path.string());
   const std::string codePage = CodePageOf(source, opened.database);
   TextDecoder decoder(codePage);
@@ -67,7 +84,9 @@ void WriteParquet(const Source& source) {
     throw std::runtime_error("no fields");
   }
   std::unique_ptr<MemoFile> memo = MemoFile::Beside(source.path.string());
-  RecordCells cells(columns, decoder, memo.get(), CellRules{});
+  CellRules rules;
+  rules.numberValues = false;
+  RecordCells cells(columns, decoder, memo.get(), rules);
   TextOutputFile out(source.out, 0, NameLookup::kExact);
   out.WriteBehind();
   ParquetWriter writer(out, columns,
@@ -77,6 +96,7 @@ void WriteParquet(const Source& source) {
   });
   writer.Finish();
   out.Close();
+  return "";
 }
 
 // A column as the judges should report it: its type and every value as text.
@@ -348,11 +368,10 @@ std::vector<Source> Sources(const fs::path& folder) {
   sources.push_back({folder / "UTF8.DBF", "UTF-8", false, ParquetCompression::kZstd, "utf8.parquet"});
   const char* real = std::getenv("TPUTIL_REAL_DBF_DIR");
   if (real && fs::is_directory(real)) {
-    for (const auto& entry : fs::directory_iterator(real)) {
-      if (entry.path().extension() != ".dbf") continue;
-      fs::copy_file(entry.path(), folder / entry.path().filename());
-      sources.push_back({folder / entry.path().filename(), "", false, ParquetCompression::kZstd,
-                         entry.path().stem().string() + ".parquet"});
+    for (const fs::path& path : testing::AllRealDatabases()) {
+      fs::copy_file(path, folder / path.filename());
+      sources.push_back(
+          {folder / path.filename(), "", false, ParquetCompression::kZstd, path.stem().string() + ".parquet"});
     }
   }
   return sources;
@@ -369,9 +388,16 @@ void Judge(const char* reader, bool stats, bool exactStats) {
   std::vector<std::string> command = {"node", (kJudges / "read.mjs").string(), reader};
   for (const Source& source : Sources(dir.path())) {
     try {
-      WriteParquet(source);
-    } catch (const std::exception&) {
+      const std::string summary = WriteParquet(source);
+      if (source.out == "odd.parquet") {
+        // More places than the field's decimals are rounded; more digits than it holds, missing.
+        EXPECT_NE(summary.find("\nAMOUNT: 1 rounded to the field's 2 decimals\n"), std::string::npos) << summary;
+        EXPECT_NE(summary.find("\nBIG: 1 with more digits than the field holds, made missing\n"), std::string::npos)
+            << summary;
+      }
+    } catch (const std::exception& refused) {
       // A table of no fields is refused before anything is written.
+      EXPECT_NE(std::string(refused.what()).find("has no fields"), std::string::npos) << refused.what();
       continue;
     }
     all.push_back(ExpectedOf(source));

@@ -3,6 +3,7 @@
 // hybrid, the type chosen for each kind of field, statistics bounds.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,10 @@
 #include "native/parquet_statistics.h"
 #include "native/parquet_types.h"
 #include "native/parquet_values.h"
+#include "support/command_run.h"
+#include "support/dbf_builder.h"
+#include "support/file_size_limit.h"
+#include "support/temp_dir.h"
 
 namespace tputil {
 namespace {
@@ -221,6 +226,27 @@ TEST(ParquetStatistics, LongStringsAndZerosAreBounded) {
   want.EndStruct();
   want.EndStruct();
   EXPECT_EQ(written(reals), want.Take());
+}
+
+// Pages held for a row group go out when it ends: a disk that fills then
+// leaves no file, not even the one written under a temporary name.
+TEST(ParquetRun, AFullDiskLeavesNoFileAndSaysSo) {
+  testing::TempDir dir;
+  testing::DbfBuilder db;
+  db.AddField("WORDS", 'C', 40);
+  for (int i = 0; i < 20000; ++i)
+    db.AddRecord({"text " + std::to_string(i * 7919) + " of record " + std::to_string(i)});
+  db.WriteTo(dir / "FULL.DBF");
+  testing::CommandResult run;
+  {
+    testing::FileSizeLimit limit(64 << 10);
+    run = testing::RunTputil({"--parquet", "FULL.DBF"});
+  }
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors, "tputil: FULL.parquet: disk full; nothing written\n");
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) left.push_back(entry.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{"FULL.DBF"});
 }
 
 }  // namespace

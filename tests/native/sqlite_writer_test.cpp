@@ -21,8 +21,10 @@
 #include "io/text_decoder.h"
 #include "native/judged_databases.h"
 #include "native/record_cells.h"
+#include "support/batch_code_page.h"
 #include "support/command_run.h"
 #include "support/dbf_builder.h"
+#include "support/demo_databases.h"
 #include "support/temp_dir.h"
 
 namespace tputil {
@@ -47,8 +49,7 @@ struct Table {
 void WriteTable(const std::string& file, const Table& table, bool replace = false, int stop = -1) {
   OpenedDatabase opened = OpenForBatch(table.database.string());
   const Database& db = opened.database;
-  const std::string codePage =
-      table.encoding.empty() ? CodePageOfDriver(db.state.languageDriver).name : CodePageNamed(table.encoding).name;
+  const std::string codePage = testing::BatchCodePageName(table.database, table.encoding);
   TextDecoder decoder(codePage);
   std::vector<std::string> names;
   for (const FieldEntry& field : db.fields) decoder.Decode(field.name, names.emplace_back());
@@ -112,7 +113,9 @@ std::string Expect(const FieldEntry& field, const std::string& stored, const Tab
       }
       if (field.type == 'F' || field.decimals > 0) return Real(value);
       if (field.width > 18) return "text:" + Hex(trimmed);
-      if (value == std::floor(value)) return "integer:" + Hex(*DecimalText(trimmed, 0, 18));
+      // A whole number of up to 18 digits is an INTEGER; another a REAL.
+      const std::optional<std::string> whole = DecimalText(trimmed, 0, 18);
+      if (value == std::floor(value) && whole) return "integer:" + Hex(*whole);
       return Real(value);
     }
     default: break;
@@ -125,8 +128,7 @@ ExpectedTable ExpectedOf(const Table& table) {
   Database db;
   EXPECT_TRUE(LoadTable(file, db.state, db.fields));
   ComputeFieldLayout(db.state, db.fields);
-  const std::string codePage =
-      table.encoding.empty() ? CodePageOfDriver(db.state.languageDriver).name : CodePageNamed(table.encoding).name;
+  const std::string codePage = testing::BatchCodePageName(table.database, table.encoding);
   ExpectedTable expected{table.name, {}, {}};
   if (table.keepDeleted) expected.columns.emplace_back("DELETED", "INTEGER");
   for (const FieldEntry& field : db.fields) {
@@ -264,14 +266,19 @@ TEST(SqliteJudges, EveryValueArrivesInTheCommandAndInPython) {
                             {dir.path() / "UTF8.DBF", "UTF8", false, "UTF-8"}};
   const char* real = std::getenv("TPUTIL_REAL_DBF_DIR");
   if (real && fs::is_directory(real)) {
-    for (const auto& entry : fs::directory_iterator(real)) {
-      if (entry.path().extension() == ".dbf") tables.push_back({entry.path(), entry.path().stem().string()});
-    }
+    for (const fs::path& path : testing::AllRealDatabases()) tables.push_back({path, path.stem().string()});
   }
   std::vector<ExpectedTable> expected;
   for (const Table& table : tables) {
-    if (ExpectedOf(table).columns.empty()) continue;  // a table of no fields is refused before it is written
-    WriteTable("all.sqlite", table);
+    std::vector<std::string> arguments{"--sqlite", "all.sqlite", table.database.string(), "--table", table.name};
+    if (!table.encoding.empty()) arguments.insert(arguments.end(), {"--encoding", table.encoding});
+    if (table.keepDeleted) arguments.push_back("--deleted");
+    const auto run = testing::RunTputil(arguments);
+    if (ExpectedOf(table).columns.empty()) {  // a table of no fields is refused before it is written
+      EXPECT_EQ(run.status, 1);
+      continue;
+    }
+    ASSERT_EQ(run.status, 0) << run.errors;
     expected.push_back(ExpectedOf(table));
   }
   if (python) {

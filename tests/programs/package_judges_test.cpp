@@ -14,7 +14,9 @@
 #include <sstream>
 
 #include "dbf/code_page.h"
+#include "dbf/code_page_choice.h"
 #include "dbf/field_values.h"
+#include "dbf/memo_file.h"
 #include "dbf/table_reader.h"
 #include "io/text_decoder.h"
 #include "programs/reader_program.h"
@@ -61,8 +63,9 @@ struct Expected {
 
 std::optional<std::string> DateOfText(const std::string& stored) {
   const std::optional<CivilDate> date = DateOf(stored).value;
-  if (!date || date->year < 1583) return std::nullopt;  // the reader programs hold dates from 1583 on
-  char text[16];
+  // The reader programs hold dates from the Gregorian calendar's first day on.
+  if (!date || date->year * 10000 + date->month * 100 + date->day < 15821015) return std::nullopt;
+  char text[40];
   std::snprintf(text, sizeof text, "%04d%02d%02d", date->year, date->month, date->day);
   return text;
 }
@@ -99,7 +102,11 @@ Table ReadTable(const Judged& judged) {
   EXPECT_TRUE(LoadTable(file, db.state, db.fields));
   ComputeFieldLayout(db.state, db.fields);
   table.fields = db.fields;
-  table.codePage = judged.encoding.empty() ? CodePageOfDriver(db.state.languageDriver) : CodePageNamed(judged.encoding);
+  // The code page as the batch forms choose it, the memo text included.
+  const auto memo = MemoFile::Beside(path.string(), MemoLayout::kDbtLevel3);
+  table.codePage = judged.encoding.empty() ? ChooseCodePage({std::nullopt, db.state.languageDriver, "", path.string()},
+                                                            file, db.state, db.fields, memo.get())
+                                           : CodePageNamed(judged.encoding);
   table.records = db.state.recordCount;
   for (std::int64_t n = 1; n <= db.state.recordCount; ++n) {
     ReadRecord(file, db.state, n, db.record);
@@ -201,6 +208,8 @@ void WriteDirty(const fs::path& path) {
   dirty.AddRecord({"two\nlines", "-2", "20000229", "?"});
   dirty.AddRecord({"crlf\r\nhere", "3e2", "19000228", "n"});
   dirty.AddRecord({"nul\0cut"s, "4", "15830101", "\0"s});
+  dirty.AddRecord({"first day", "5", "15821015", "T"});
+  dirty.AddRecord({"day before", "6", "15821014", "F"});
   dirty.AddRecord({"unit\x1fsep", "1e", "19910231", "x"});
   // Exponents of other forms than E, and a number past a double.
   for (const char* number : {"1+5", "1.5D3", "-1.5e-2", "1e999", "+.5"}) dirty.AddRecord({"forms", number, "", ""});

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 
 #include "support/command_run.h"
@@ -27,6 +28,14 @@ std::vector<std::filesystem::path> RealDatabases(const std::vector<std::string>&
   return found;
 }
 
+// The files of the cache the menu reads too; the other forms of the family
+// are for the family reader's own tests.
+static bool IsDbaseIII(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  const int version = in.get();
+  return version == 0x03 || version == 0x83;
+}
+
 std::vector<std::filesystem::path> AllRealDatabases() {
   std::vector<std::filesystem::path> found;
   const char* dir = std::getenv("TPUTIL_REAL_DBF_DIR");
@@ -34,7 +43,7 @@ std::vector<std::filesystem::path> AllRealDatabases() {
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     std::string extension = entry.path().extension().string();
     for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (entry.is_regular_file() && extension == ".dbf") found.push_back(entry.path());
+    if (entry.is_regular_file() && extension == ".dbf" && IsDbaseIII(entry.path())) found.push_back(entry.path());
   }
   std::sort(found.begin(), found.end());
   return found;

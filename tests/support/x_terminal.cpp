@@ -77,7 +77,7 @@ XTerminal::XTerminal(const std::string& command, int columns, int rows, Kind kin
                    display_, -1, {{"LIBGL_ALWAYS_SOFTWARE", "1"}});
     }
     std::vector<std::string> arguments = {"xterm", "-ti", "vt340", "-fn", "fixed"};
-    if (!face.empty()) arguments.insert(arguments.end(), {"-fa", face, "-fs", "11"});
+    if (!face.empty()) arguments.insert(arguments.end(), {"-fa", face});
     arguments.insert(arguments.end(), {"-geometry", std::to_string(columns) + "x" + std::to_string(rows) + "+0+0",
                                        "-xrm", "XTerm*maxGraphicSize: 2000x2000", "-e", "sh", "-c", command});
     return Start(arguments, display_);
@@ -128,8 +128,10 @@ void XTerminal::Resize(int width, int height) {
 }
 
 Screenshot XTerminal::Shoot() const {
-  const CommandResult shot =
-      RunCommand({"sh", "-c", "xwd -root -silent | convert xwd:- -depth 8 ppm:-"}, "", {{"DISPLAY", display_}});
+  const CommandResult shot = RunCommand(
+      {"sh", "-c",
+       "xwd -silent -id $(xdotool search --class " + window_class_ + " | head -1) | convert xwd:- -depth 8 ppm:-"},
+      "", {{"DISPLAY", display_}});
   Screenshot screenshot;
   // A binary PPM: "P6", width, height and the largest level, with comments
   // from "#" to the line's end between them, one blank, the pixels.

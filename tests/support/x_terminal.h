@@ -27,8 +27,8 @@ class XTerminal {
   static bool Available(Kind kind = Kind::kXterm);
 
   // The terminal of `columns` by `rows` cells (xterm in the fixed 6x13
-  // font, or in the scalable font `face` at 11 points) running `command`
-  // with sh -c.
+  // font, or in the scalable font `face`, a pattern such as
+  // "DejaVu Sans Mono:size=11") running `command` with sh -c.
   XTerminal(const std::string& command, int columns, int rows, Kind kind = Kind::kXterm, const std::string& face = "");
   ~XTerminal();
   XTerminal(const XTerminal&) = delete;
@@ -40,6 +40,7 @@ class XTerminal {
   void Type(const std::string& text, bool enter = false);
   // Keys by their X names: "Return", "Down", "F2".
   void Key(const std::string& keys);
+  // The terminal's window as it shows.
   Screenshot Shoot() const;
   // The window made `width` by `height` pixels, as a user drags it.
   void Resize(int width, int height);

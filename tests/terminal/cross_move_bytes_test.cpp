@@ -14,7 +14,7 @@ using testing::ScriptedConsole;
 
 int Scattered(int column, int row) { return (column * 7 + row * 5 + column * row) % 4; }
 
-TEST(CrossMoveBytes, EveryMoveChangesTheFrameInUnder110Bytes) {
+TEST(CrossMoveBytes, EveryMoveChangesTheFrameInAFewCells) {
   for (auto [width, height] : {std::pair{40, 30}, {2, 2}, {3, 5}, {17, 11}, {40, 2}, {2, 30}}) {
     ScriptedConsole run;
     ImageEditor editor;
@@ -45,14 +45,16 @@ TEST(CrossMoveBytes, EveryMoveChangesTheFrameInUnder110Bytes) {
           editor.cursorRow = row;
           ShowCursor(run.console, editor);
           const Frame after = CaptureGraphicsFrame(display, scale);
-          const std::vector<CellRun> runs = ChangedRuns(before, after);
+          const std::vector<CellRun> runs = HalfBlockRuns(before, after);
           ASSERT_FALSE(runs.empty()) << width << "x" << height << " scale " << scale << " to " << column << "," << row;
           const std::size_t bytes = HalfBlockBytes(runs, after, depth).size() + CursorBytes(after, before.cursorVisible).size();
           worst = std::max(worst, static_cast<int>(bytes));
         }
-        // Two cells of 24-bit colour each way at most, with the background
-        // of every cell sent.
-        EXPECT_LT(worst, 110) << width << "x" << height << " scale " << scale << " depth " << static_cast<int>(depth);
+        // The cells of the old and the new cross, each with the cells
+        // beside it (a glyph of lines may draw a pixel into them) and the
+        // half blocks above and below that turn: a few cells of 24-bit
+        // colour, every one with its background.
+        EXPECT_LT(worst, 240) << width << "x" << height << " scale " << scale << " depth " << static_cast<int>(depth);
       }
     }
   }

@@ -12,6 +12,9 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -28,16 +31,24 @@ class AnsweringTerminal {
     winsize size{};
     size.ws_col = 80;
     size.ws_row = 25;
+    // The child only calls what is safe after a fork beside other threads.
+    std::vector<std::string> environment = {"TERM=xterm-256color"};
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+      if (std::string_view(*variable).rfind("TERM=", 0) != 0) environment.emplace_back(*variable);
+    }
+    std::vector<char*> envp;
+    for (std::string& variable : environment) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    const char* argv[] = {TPUTIL_BINARY, nullptr};
     child_ = ::forkpty(&master_, nullptr, nullptr, &size);
     if (child_ == 0) {
-      ::chdir(directory.c_str());
-      ::setenv("TERM", "xterm-256color", 1);
-#if !defined(__SANITIZE_ADDRESS__)
+      if (::chdir(directory.c_str()) != 0) ::_exit(126);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
       // Far more than the program needs; far less than unbounded answers took.
       const rlimit memory{1L << 30, 1L << 30};
       ::setrlimit(RLIMIT_AS, &memory);
 #endif
-      ::execl(TPUTIL_BINARY, TPUTIL_BINARY, static_cast<char*>(nullptr));
+      ::execve(TPUTIL_BINARY, const_cast<char* const*>(argv), envp.data());
       ::_exit(127);
     }
   }
@@ -50,9 +61,10 @@ class AnsweringTerminal {
   }
 
   // Reads and answers until `text` has come after what was waited for
-  // before, or the program ends, or ten seconds pass.
+  // before, or the program ends, or half a minute passes (a loaded machine
+  // with a sanitizer build is slow).
   bool WaitFor(const std::string& text) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (output_.find(text, seen_) == std::string::npos) {
       if (std::chrono::steady_clock::now() > end || !ReadSome()) return false;
     }
@@ -62,10 +74,14 @@ class AnsweringTerminal {
 
   void Type(const std::string& keys) { ::write(master_, keys.data(), keys.size()); }
 
-  // The program's exit status once it has ended; -1 while it runs on.
+  // The program's exit status once it has ended, waiting up to ten seconds;
+  // -1 while it runs on. Once the terminal has hung up a read returns at
+  // once, so the wait is by the clock, not by a count of reads: a program
+  // built with the sanitizers takes a while to end.
   int Status() {
-    for (int i = 0; i < 100 && !ended_; ++i) {
-      ReadSome();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!ended_ && std::chrono::steady_clock::now() < end) {
+      if (!ReadSome()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
       int status = 0;
       if (::waitpid(child_, &status, WNOHANG) == child_) {
         ended_ = true;
@@ -108,34 +124,45 @@ class AnsweringTerminal {
   std::size_t answered_ = 0;
 };
 
+struct HostileAnswers {
+  const char* cell_answer;
+  const char* sixel_answer;
+};
+
+// The program from its start to the image maker's editor and back out, on
+// a terminal answering `answers`.
+void OpenTheImageMaker(const std::string& directory, const HostileAnswers& answers) {
+  SCOPED_TRACE(answers.cell_answer);
+  AnsweringTerminal terminal(directory, answers.cell_answer, answers.sixel_answer);
+  ASSERT_TRUE(terminal.WaitFor("Enter dBase III file to use"));
+  terminal.Type("\r");
+  ASSERT_TRUE(terminal.WaitFor("Enter letter of choice:"));
+  terminal.Type("C\r");
+  ASSERT_TRUE(terminal.WaitFor("Enter choice :"));
+  terminal.Type("5\r");
+  ASSERT_TRUE(terminal.WaitFor("(E)nd:"));
+  terminal.Type("N\r40\r30\r");
+  ASSERT_TRUE(terminal.WaitFor("F1/2-Col (D)ir (G)et (S)ave (N)ew (E)nd"));
+  EXPECT_NE(terminal.output().find("\u2584"), std::string::npos) << "no picture in cells";
+  EXPECT_EQ(terminal.output().find("\x1bP"), std::string::npos) << "a sixel image was sent";
+  terminal.Type("Ey\r");
+  ASSERT_TRUE(terminal.WaitFor("Enter choice :"));
+  terminal.Type("99\r");
+  EXPECT_EQ(terminal.Status(), 0);
+}
+
+// The cases run side by side: each program's start-up takes its pause.
 TEST(TerminalAnswers, NumbersNoScreenHasFallBackToCharacterCells) {
-  struct Case {
-    const char* cell_answer;
-    const char* sixel_answer;
-  };
-  for (const Case& c :
-       {Case{"\x1b[6;1000;500t", ""}, Case{"\x1b[6;400;200t", ""},
-        Case{"\x1b[6;10000;5000t", "\x1b[?2;0;2147483647;2147483647S"}, Case{"\x1b[6;99999999999999999999;13t", ""},
-        Case{"\x1b[6;2147483647;2147483647t", "\x1b[?2;0;2147483647;2147483647S"}}) {
-    SCOPED_TRACE(c.cell_answer);
-    testing::TempDir dir;
-    AnsweringTerminal terminal(dir.path().string(), c.cell_answer, c.sixel_answer);
-    ASSERT_TRUE(terminal.WaitFor("Enter dBase III file to use"));
-    terminal.Type("\r");
-    ASSERT_TRUE(terminal.WaitFor("Enter letter of choice:"));
-    terminal.Type("C\r");
-    ASSERT_TRUE(terminal.WaitFor("Enter choice :"));
-    terminal.Type("5\r");
-    ASSERT_TRUE(terminal.WaitFor("(E)nd:"));
-    terminal.Type("N\r40\r30\r");
-    ASSERT_TRUE(terminal.WaitFor("F1/2-Col (D)ir (G)et (S)ave (N)ew (E)nd"));
-    EXPECT_NE(terminal.output().find("\u2580"), std::string::npos) << "no picture in cells";
-    EXPECT_EQ(terminal.output().find("\x1bP"), std::string::npos) << "a sixel image was sent";
-    terminal.Type("Ey\r");
-    ASSERT_TRUE(terminal.WaitFor("Enter choice :"));
-    terminal.Type("99\r");
-    EXPECT_EQ(terminal.Status(), 0);
+  const testing::TempDir dir;
+  std::vector<std::thread> runs;
+  for (const HostileAnswers& answers :
+       {HostileAnswers{"\x1b[6;1000;500t", ""}, HostileAnswers{"\x1b[6;400;200t", ""},
+        HostileAnswers{"\x1b[6;10000;5000t", "\x1b[?2;0;2147483647;2147483647S"},
+        HostileAnswers{"\x1b[6;99999999999999999999;13t", ""},
+        HostileAnswers{"\x1b[6;2147483647;2147483647t", "\x1b[?2;0;2147483647;2147483647S"}}) {
+    runs.emplace_back([&dir, answers] { OpenTheImageMaker(dir.path().string(), answers); });
   }
+  for (std::thread& run : runs) run.join();
 }
 
 }  // namespace

@@ -56,5 +56,28 @@ TEST(HalfBlockOutput, ColoursForEveryKindOfTerminal) {
   EXPECT_EQ(CursorBytes(frame), "\x1b[5;7H\x1b[?25h");
 }
 
+// What is drawn again besides the changed cells: the cells beside a cross
+// glyph that went (it may have drawn a pixel into them), and a half block
+// whose edge now meets another colour below and turns.
+TEST(HalfBlockOutput, RedrawsTheNeighboursThatAChangeTouches) {
+  Frame last;
+  last.graphics = true;
+  last.cursorVisible = false;
+  Frame next = last;
+  last.at(5, 10) = {U'\u253C', 15, 2};
+  next.at(5, 10) = {U' ', 2, 2};
+  EXPECT_EQ(HalfBlockRuns(last, next), (std::vector<CellRun>{{5, 9, 3}}));
+
+  last = next = Frame{};
+  last.graphics = next.graphics = true;
+  last.at(4, 10) = next.at(4, 10) = {U'\u2580', 2, 4};  // green over red, black below
+  next.at(5, 10) = {U' ', 4, 4};                        // red below now
+  EXPECT_NE(TurnedDown(last, 4, 10), TurnedDown(next, 4, 10));
+  EXPECT_EQ(HalfBlockRuns(last, next), (std::vector<CellRun>{{4, 10, 1}, {5, 10, 1}}));
+  // The text screen has no half blocks: only what changed.
+  last.graphics = next.graphics = false;
+  EXPECT_EQ(HalfBlockRuns(last, next), (std::vector<CellRun>{{5, 10, 1}}));
+}
+
 }  // namespace
 }  // namespace tputil
