@@ -27,6 +27,6 @@ for count in "${counts[@]}"; do
   # The samples are sound: the check finds nothing and ends with status 0.
   read -r ms cp_ms ratio <<< "$(paired_with_cp CHECK.TXT "$pin $tputil --check $database > CHECK.TXT" "$database")"
   [ "$(wc -l < CHECK.TXT)" -eq 1 ] || { cat CHECK.TXT >&2; exit 1; }
-  printf '%11d %8d %8d %8d %7s %10dk\n' "$count" $(( size / 1000000 )) "$ms" "$cp_ms" "$ratio" "$(cat rss.txt)"
+  printf '%11d %8d %8s %8s %7s %10dk\n' "$count" $(( size / 1000000 )) "$ms" "$cp_ms" "$ratio" "$(cat rss.txt)"
   rm -f "$database" CHECK.TXT
 done
