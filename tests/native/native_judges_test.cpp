@@ -580,7 +580,7 @@ void WriteVisualFoxPro(const fs::path& folder) {
   add(" Bob   ", INT32_MIN, -1, JulianBytes(1999, 12, 31, 86399999), -0.0, "12345", 0, 0);
   add(" Bob   ", 5, 5, JulianBytes(2000, 2, 29, 1), 1e-300, std::string(5, '\0'), 0, 0x2F);
   add(" four  ", 0, INT64_MIN, JulianBytes(1582, 12, 31, 0), 1e15 + 0.5, std::string(5, '\0'), 2, 0x10);
-  add("*gone  ", 1, 10000, JulianBytes(1960, 1, 1, 0), 1, "gone!", 0, 0);
+  add("*gone  ", 1, 10000, JulianBytes(1960, 1, 1, 0), -1e300, "gone!", 0, 0);
   fox.WriteTo((folder / "FOXPRO.DBF").string());
   std::string fpt(512, '\0');
   fpt[7] = 64;  // blocks of 64 bytes, big-endian
@@ -589,6 +589,17 @@ void WriteVisualFoxPro(const fs::path& folder) {
   fpt.resize(128, '\0');
   fpt += Bytes({0, 0, 0, 1, 0, 0, 0, 0});
   std::ofstream((folder / "foxpro.fpt").string(), std::ios::binary) << fpt;
+}
+
+// Numbers on either side of the largest a transport file is written with.
+void WriteLargeNumbers(const fs::path& path) {
+  testing::DbfBuilder large;
+  large.AddField("BIG", 'N', 12);
+  large.AddField("SMALL", 'F', 10, 2);
+  large.AddRecord({"9.04e74", "-1.5"});
+  large.AddRecord({"-9.05e74", "1e-80"});
+  large.AddRecord({"1e300", ""});
+  large.WriteTo(path.string());
 }
 
 // The databases the judges read.
@@ -621,6 +632,8 @@ std::vector<Judged> JudgedDatabases(const fs::path& folder) {
     }
     databases.push_back({folder / made.filename(), "", false, {}});
   }
+  WriteLargeNumbers(folder / "LARGE.DBF");
+  databases.push_back({folder / "LARGE.DBF", "", false, {}});
   WriteVisualFoxPro(folder);
   databases.push_back({folder / "FOXPRO.DBF", "", false, {}});
   databases.push_back({folder / "FOXPRO.DBF", "", true, {}});
@@ -746,8 +759,10 @@ Value ValueOf(const std::string& cell, Kind kind, Format format) {
   return {};
 }
 
-// A transport file's numbers are IBM doubles, none larger than this.
-constexpr double kLargestTransportNumber = 7.2370055773322621e75;
+// The largest number a transport file is written with: its IBM doubles
+// reach 16^63, but ReadStat writes every number from 2^249 on as the
+// largest of them, which foreign reads as 7.2e75 and haven as infinity.
+constexpr double kLargestTransportNumber = 0x1.fffffffffffffp248;
 
 bool SameNumber(double a, double b) { return std::fabs(a - b) <= 1e-13 * std::max(1.0, std::fabs(b)); }
 
@@ -769,10 +784,9 @@ void Compare(const Expected& expected, const Read& read, Format format, bool wit
         EXPECT_EQ(got.text, text) << where;
       } else if (!want.number) {
         EXPECT_FALSE(got.number || got.text) << where << " got " << read.cells[c][r];
-      } else if (format == Format::kXpt && std::fabs(*want.number) > kLargestTransportNumber) {
-        // Left to mend: the writer passes such a number on, and the file
-        // holds the largest it can (foreign) or what reads as infinity (haven).
-        continue;
+      } else if (format == Format::kXpt && column.kind != Kind::kDateTime &&
+                 std::fabs(*want.number) > kLargestTransportNumber) {
+        EXPECT_FALSE(got.number || got.text) << where << ", too large for the file, got " << read.cells[c][r];
       } else {
         ASSERT_TRUE(got.number) << where << " got " << read.cells[c][r];
         // Currency to the half of its fourth place (a double of 15 digits and
@@ -1016,6 +1030,18 @@ TEST(NativeJudges, XptReadsRightInR) {
   JudgeInR(dir, all, Format::kXpt, {"foreign", "read.xport(f)"}, judged);
   JudgeInR(dir, all, Format::kXpt, {"haven", "read_xpt(f)", true}, judged);
   if (!judged) GTEST_SKIP() << "R with foreign or haven is not installed";
+}
+
+TEST(NativeJudges, ATransportFileSaysWhichNumbersItCannotHold) {
+  testing::TempDir dir;
+  WriteLargeNumbers(dir.path() / "LARGE.DBF");
+  const auto run = testing::RunTputil({"--xpt", "LARGE.DBF"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors,
+            "3 records written to LARGE.xpt, 0 deleted records left out; text read as CP437 (assumed)\n"
+            "BIG: 2 numbers larger than the file holds, made missing\n");
+  const auto other = testing::RunTputil({"--sav", "LARGE.DBF"});
+  EXPECT_EQ(other.errors.find("larger"), std::string::npos) << other.errors;
 }
 
 TEST(NativeJudges, CsvReadsRightInRAndInPspp) {
