@@ -159,6 +159,7 @@ class NativeExport {
     // A Parquet file builds its numbers from their stored text.
     rules.numberValues = format_ != NativeFormat::kCsv && format_ != NativeFormat::kParquet;
     rules.earliestDate = EarliestDate(format_);
+    rules.largestNumber = LargestNumber(format_);
     rules.form = opened_.opening.facts.form;
     if (nulls_.any()) rules.nullFlags = &nulls_;
     if (format_ == NativeFormat::kSqlite) {

@@ -25,6 +25,7 @@ enum class Fault {
   kNotANumber,
   kOverflow,    // all "*": a number too wide for its field
   kLongNumber,  // more significant digits than a double holds: rounded
+  kTooLarge,    // a number larger than the output holds
   kNotADate,
   kEarlyDate,  // a day before the first an output holds as a date
   kNotALogical,

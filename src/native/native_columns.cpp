@@ -1,5 +1,8 @@
 #include "native/native_columns.h"
 
+#include <limits>
+
+#include "programs/package.h"
 #include "programs/variable_names.h"
 
 namespace tputil {
@@ -56,6 +59,10 @@ std::size_t TextLimit(NativeFormat format) {
     case NativeFormat::kXpt: return kLongestTransportText;
   }
   return 0;
+}
+
+double LargestNumber(NativeFormat format) {
+  return format == NativeFormat::kXpt ? kLargestTransportNumber : std::numeric_limits<double>::infinity();
 }
 
 std::vector<Column> NativeColumns(const FieldTable& fields, const std::vector<std::string>& fieldNames,

@@ -43,6 +43,10 @@ std::vector<Column> NativeColumns(const FieldTable& fields, const std::vector<st
 // The longest text a string variable of the format holds, in bytes; 0 for no limit.
 std::size_t TextLimit(NativeFormat format);
 
+// The largest magnitude a number of the format holds; infinity for a
+// format that holds every double.
+double LargestNumber(NativeFormat format);
+
 // One value of a row, valid until the next row is made.
 struct Cell {
   enum class Kind { kMissing, kText, kNumber, kDate, kLogical, kDateTime };

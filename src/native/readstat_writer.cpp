@@ -70,7 +70,7 @@ const FormatEntry& EntryOf(NativeFormat format) {
                                .numberFormat = SpssNumberFormat,
                                .dateFormat = "DATE11",
                                .dateValue = SpssSeconds,
-                               .dateTimeFormat = "DATETIME23.3",
+                               .dateTimeFormat = "DATETIME24.3",
                                .dateTimeValue = SpssDateTime,
                                .truthType = READSTAT_TYPE_DOUBLE,
                                .truthLabels = true,

@@ -117,6 +117,7 @@ inline void RecordCells::Number(std::size_t column, std::string_view stored) {
   if (fault == Fault::kNone) {
     cell.kind = Cell::Kind::kNumber;
     cell.text = text;
+    KeepIfItFits(column);
   } else {
     counts_[column].Add(fault);
   }
@@ -151,6 +152,14 @@ void RecordCells::BinaryNumber(std::size_t column, std::string_view stored) {
     HoldText(column, std::string(digits, end));
   }
   cell.kind = Cell::Kind::kNumber;
+  KeepIfItFits(column);
+}
+
+void RecordCells::KeepIfItFits(std::size_t column) {
+  Cell& cell = cells_[column];
+  if (!rules_.numberValues || std::fabs(cell.number) <= rules_.largestNumber) return;
+  cell.kind = Cell::Kind::kMissing;
+  counts_[column].Add(Fault::kTooLarge);
 }
 
 void RecordCells::DateAndTime(std::size_t column, std::string_view stored) {

@@ -2,6 +2,7 @@
 // count per column of the values made missing, changed or cut, by fault.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,6 +24,7 @@ struct CellRules {
   bool numberValues = true;
   bool countControls = false;            // count the control bytes of text fields, which the values keep
   CivilDate earliestDate{1, 1, 1};       // days before it are missing
+  double largestNumber = HUGE_VAL;       // numbers of a larger magnitude are missing
   HeaderForm form = HeaderForm::kPlain;  // how the binary integers are stored
   const NullFlags* nullFlags = nullptr;  // the table's null and length bits, where it has them
 };
@@ -49,6 +51,9 @@ class RecordCells {
   void Memo(std::size_t column, std::string_view stored);
   void Number(std::size_t column, std::string_view stored);
   void BinaryNumber(std::size_t column, std::string_view stored);
+  // Whether the number cell of `column` fits the output; if not, it is
+  // made missing and counted.
+  void KeepIfItFits(std::size_t column);
   void DateAndTime(std::size_t column, std::string_view stored);
   // `text` becomes the cell's, with the 8 readable bytes after it a number's text has.
   void HoldText(std::size_t column, std::string text);

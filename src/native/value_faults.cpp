@@ -17,6 +17,7 @@ constexpr FaultWords kWords[kFaultKinds] = {
     {"value that is not a number", "values that are not numbers", "made missing"},
     {"value of overflow stars", "values of overflow stars", "made missing"},
     {"number of more than {digits} significant digits", "numbers of more than {digits} significant digits", "rounded"},
+    {"number larger than the file holds", "numbers larger than the file holds", "made missing"},
     {"value that is not a date", "values that are not dates", "made missing"},
     {"date before {earliest}", "dates before {earliest}", "made missing"},
     {"value that is not a truth value", "values that are not truth values", "made missing"},

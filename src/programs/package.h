@@ -23,6 +23,10 @@ inline constexpr std::size_t kLongestStataString = 2045;
 inline constexpr std::size_t kLongestSpssText = 32767;
 // The longest text of a SAS transport file of version 5, in bytes.
 inline constexpr std::size_t kLongestTransportText = 200;
+// The largest magnitude of a number written into a transport file: its
+// IBM doubles reach 16^63, but ReadStat's conversion writes any number
+// from 2^249 on as the largest of them.
+inline constexpr double kLargestTransportNumber = 0x1.fffffffffffffp248;
 
 // The longest names each takes.
 inline constexpr std::size_t kSpssNameLength = 64;

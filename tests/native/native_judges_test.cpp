@@ -21,6 +21,7 @@
 #include <sstream>
 
 #include "dbf/code_page.h"
+#include "dbf/header_layout.h"
 #include "dbf/table_reader.h"
 #include "support/batch_code_page.h"
 #include "support/command_run.h"
@@ -97,7 +98,7 @@ std::string ToUtf8(const std::string& bytes, const std::string& code_page) {
 }
 
 // What a column holds, as our own reader sees the field.
-enum class Kind { kDeleted, kText, kMemo, kNumber, kDate, kLogical };
+enum class Kind { kDeleted, kText, kMemo, kNumber, kDate, kLogical, kCurrency, kDateTime };
 
 Kind KindOf(const FieldEntry& field) {
   switch (field.type) {
@@ -189,16 +190,248 @@ struct Expected {
   std::vector<std::vector<Value>> values;  // per column, per row
 };
 
+// A text as a transport file holds it: 200 bytes at most, cut at a
+// character's start.
+std::string TransportCut(std::string text, Format format) {
+  if (format == Format::kXpt && text.size() > 200) {
+    std::size_t cut = 200;
+    while ((static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text = TrimEnd(text.substr(0, cut));  // blanks at the end read as the padding they become
+  }
+  return text;
+}
+
+std::uint64_t LittleEndian(const std::string& bytes, std::size_t at, std::size_t size) {
+  std::uint64_t value = 0;
+  for (std::size_t i = size; i-- > 0;) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+  return value;
+}
+
+std::uint64_t BigEndian(const std::string& bytes, std::size_t at, std::size_t size) {
+  std::uint64_t value = 0;
+  for (std::size_t i = 0; i < size; ++i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+  return value;
+}
+
+std::string FileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {(std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()};
+}
+
+// The file beside `database` with its stem and `extension`, in any letter case.
+fs::path Beside(const fs::path& database, const std::string& extension) {
+  for (const auto& entry : fs::directory_iterator(database.parent_path())) {
+    const std::string name = entry.path().filename().string();
+    if (strcasecmp(name.c_str(), (database.stem().string() + extension).c_str()) == 0) return entry.path();
+  }
+  return {};
+}
+
+// The other forms of the family, read here from the bytes alone: the
+// header, the 32-byte field descriptors with Visual FoxPro's offsets and
+// flags, the records the header counts, and the memo file beside.
+struct FamilyField {
+  std::string name;
+  char type;
+  std::size_t width;
+  unsigned flags;
+  std::size_t offset;  // in the record, after its flag byte
+  int nullBit = -1;
+  int lengthBit = -1;
+};
+
+struct FamilyTable {
+  unsigned char version;
+  unsigned char languageDriver;
+  std::vector<FamilyField> fields;
+  std::vector<std::string> records;
+  const FamilyField* nullFlags = nullptr;
+  std::string memo;  // the memo file's bytes
+};
+
+bool IsVisualFoxPro(unsigned char version) { return version >= 0x30 && version <= 0x32; }
+
+FamilyTable ReadFamilyTable(const fs::path& path) {
+  const std::string bytes = FileBytes(path);
+  FamilyTable table;
+  table.version = static_cast<unsigned char>(bytes[0]);
+  table.languageDriver = static_cast<unsigned char>(bytes[29]);
+  const std::size_t count = LittleEndian(bytes, 4, 4);
+  const std::size_t header = LittleEndian(bytes, 8, 2);
+  const std::size_t length = LittleEndian(bytes, 10, 2);
+  std::size_t offset = 1;
+  for (std::size_t at = 32; at + 32 <= header && bytes[at] != '\x0D'; at += 32) {
+    FamilyField field{bytes.substr(at, 11), bytes[at + 11], static_cast<unsigned char>(bytes[at + 16]),
+                      static_cast<unsigned char>(bytes[at + 18]), offset};
+    field.name.resize(std::min(field.name.size(), field.name.find('\0')));
+    offset += field.width;
+    table.fields.push_back(field);
+  }
+  // _NullFlags: a length bit for each varchar field, then a null bit for
+  // each nullable one, in field order, bit 0 first.
+  int bit = 0;
+  for (FamilyField& field : table.fields) {
+    if (field.type == '0') continue;
+    if (IsVisualFoxPro(table.version) && (field.type == 'V' || field.type == 'Q')) field.lengthBit = bit++;
+    if (IsVisualFoxPro(table.version) && (field.flags & 0x02)) field.nullBit = bit++;
+  }
+  for (const FamilyField& field : table.fields) {
+    if (field.type == '0') table.nullFlags = &field;
+  }
+  for (std::size_t n = 0; n < count && header + (n + 1) * length <= bytes.size(); ++n) {
+    table.records.push_back(bytes.substr(header + n * length, length));
+  }
+  const fs::path memo =
+      table.version == 0xF5 || IsVisualFoxPro(table.version) ? Beside(path, ".fpt") : Beside(path, ".dbt");
+  if (!memo.empty()) table.memo = FileBytes(memo);
+  return table;
+}
+
+bool FlagSet(const FamilyTable& table, const std::string& record, int bit) {
+  if (bit < 0 || !table.nullFlags) return false;
+  const std::size_t at = table.nullFlags->offset + static_cast<std::size_t>(bit) / 8;
+  return at < record.size() && (static_cast<unsigned char>(record[at]) >> (bit % 8) & 1);
+}
+
+// What a field of the family becomes in the native files; nothing for the
+// fields left out: bytes that are no text, and _NullFlags.
+std::optional<Kind> FamilyKindOfField(const FamilyField& field, unsigned char version) {
+  const bool binary = (field.flags & 0x04) != 0;
+  switch (field.type) {
+    case 'C':
+    case 'V': return binary ? std::nullopt : std::optional(Kind::kText);
+    case 'M': return binary ? std::nullopt : std::optional(Kind::kMemo);
+    case 'N':
+    case 'F':
+    case 'I': return Kind::kNumber;
+    case 'B': return IsVisualFoxPro(version) ? std::optional(Kind::kNumber) : std::nullopt;
+    case 'D': return field.width == 8 ? Kind::kDate : Kind::kText;
+    case 'L': return Kind::kLogical;
+    case 'Y': return Kind::kCurrency;
+    case 'T': return Kind::kDateTime;
+    default: return std::nullopt;
+  }
+}
+
+// A memo's text by its stored block number: digits, or in Visual FoxPro a
+// 32-bit little-endian number. In an .FPT each memo is headed by its type
+// and length, big-endian, in blocks of the size its header gives; in a
+// dBase IV .DBT by FF FF 08 00 and its length, the head included; in a
+// dBase III .DBT it runs to a 0x1A in blocks of 512.
+std::optional<std::string> FamilyMemo(const FamilyTable& table, const std::string& stored) {
+  std::size_t block = 0;
+  if (IsVisualFoxPro(table.version) && stored.size() == 4) {
+    block = LittleEndian(stored, 0, 4);
+  } else {
+    const auto number = NumberOf(stored);
+    if (!Trim(stored).empty() && !number) return std::nullopt;
+    block = number ? static_cast<std::size_t>(*number) : 0;
+  }
+  if (block == 0) return "";
+  const std::string& memo = table.memo;
+  const bool fpt = table.version == 0xF5 || IsVisualFoxPro(table.version);
+  const std::size_t size = memo.size() < 22        ? 512
+                           : fpt                   ? BigEndian(memo, 6, 2)
+                           : table.version == 0x83 ? 512
+                                                   : LittleEndian(memo, 20, 2);
+  const std::size_t at = block * (size ? size : 512);
+  if (at + 8 > memo.size()) return std::nullopt;
+  if (fpt) return memo.substr(at + 8, BigEndian(memo, at + 4, 4));
+  if (memo.compare(at, 4, std::string("\xFF\xFF\x08\x00", 4)) == 0)
+    return memo.substr(at + 8, LittleEndian(memo, at + 4, 4) - 8);
+  const std::string text = memo.substr(at);
+  return text.substr(0, text.find('\x1A'));
+}
+
+// The first day the date-times of the batch forms take: 1 January 1583.
+constexpr std::int64_t kJulianDay1583 = 2299239;
+constexpr std::int64_t kJulianDay1960 = 2436935;
+
+// A T field: Julian day and milliseconds, as seconds from 1960.
+std::optional<double> FamilyDateTime(const std::string& stored) {
+  if (stored.find_first_not_of(std::string("\0 ", 2)) == std::string::npos) return std::nullopt;
+  const auto day = static_cast<std::int64_t>(LittleEndian(stored, 0, 4));
+  if (day < kJulianDay1583) return std::nullopt;
+  return static_cast<double>((day - kJulianDay1960) * 86400) + static_cast<double>(LittleEndian(stored, 4, 4)) / 1000;
+}
+
+// A Y field's ten-thousandths as a decimal of four places.
+std::string FamilyCurrency(const std::string& stored) {
+  const auto amount = static_cast<std::int64_t>(LittleEndian(stored, 0, 8));
+  const std::uint64_t magnitude =
+      amount < 0 ? 0 - static_cast<std::uint64_t>(amount) : static_cast<std::uint64_t>(amount);
+  char places[8];
+  std::snprintf(places, sizeof places, "%04llu", static_cast<unsigned long long>(magnitude % 10000));
+  return (amount < 0 ? "-" : "") + std::to_string(magnitude / 10000) + "." + places;
+}
+
+Value FamilyValue(const FamilyTable& table, const FamilyField& field, Kind kind, const std::string& record,
+                  Format format, const std::string& code_page) {
+  std::string stored = record.substr(field.offset, field.width);
+  const bool null = FlagSet(table, record, field.nullBit);
+  if (FlagSet(table, record, field.lengthBit)) stored.resize(static_cast<unsigned char>(stored.back()));
+  if (null) return kind == Kind::kText || kind == Kind::kMemo ? Value{"", {}} : Value{};
+  switch (kind) {
+    case Kind::kText: return {TransportCut(TrimEnd(ToUtf8(stored, code_page)), format), {}};
+    case Kind::kMemo:
+      return {TransportCut(TrimEnd(ToUtf8(FamilyMemo(table, stored).value_or(""), code_page)), format), {}};
+    case Kind::kDate: return {{}, DateOf(Trim(stored), format)};
+    case Kind::kLogical: return {{}, LogicalOf(stored)};
+    case Kind::kDateTime: return {{}, FamilyDateTime(stored)};
+    case Kind::kCurrency: {
+      const std::string text = FamilyCurrency(stored);
+      return format == Format::kCsv ? Value{text, {}} : Value{{}, std::strtod(text.c_str(), nullptr)};
+    }
+    case Kind::kNumber:
+      if (field.type == 'I') return {{}, static_cast<double>(static_cast<std::int32_t>(LittleEndian(stored, 0, 4)))};
+      if (field.type == 'B') {
+        double value;
+        std::memcpy(&value, stored.data(), sizeof value);
+        return {{}, value};
+      }
+      return {{}, NumberOf(stored)};
+    case Kind::kDeleted: break;
+  }
+  return {};
+}
+
+// The values a form of the family other than dBase III should arrive as.
+void ExpectFamily(const Judged& judged, Format format, const std::string& code_page, Expected& expected) {
+  const FamilyTable table = ReadFamilyTable(judged.path);
+  std::vector<std::pair<const FamilyField*, Kind>> kept;
+  for (const FamilyField& field : table.fields) {
+    const auto kind = FamilyKindOfField(field, table.version);
+    if (!kind) continue;
+    kept.emplace_back(&field, *kind);
+    expected.columns.push_back({*kind, ToUtf8(field.name, code_page)});
+  }
+  expected.values.resize(expected.columns.size());
+  for (const std::string& record : table.records) {
+    const bool deleted = record[0] != ' ';
+    if (deleted && !judged.keepDeleted) continue;
+    std::size_t c = 0;
+    if (judged.keepDeleted) expected.values[c++].push_back({{}, deleted ? 1.0 : 0.0});
+    for (const auto& [field, kind] : kept) {
+      expected.values[c++].push_back(FamilyValue(table, *field, kind, record, format, code_page));
+    }
+  }
+}
+
 Expected ExpectedOf(const Judged& judged, Format format) {
-  BlockFile file(judged.path.string(), 0);
-  Database db;
-  EXPECT_TRUE(LoadTable(file, db.state, db.fields));
-  ComputeFieldLayout(db.state, db.fields);
   const std::string code_page = testing::BatchCodePageName(judged.path, judged.encoding);
   Expected expected;
   expected.name =
       judged.path.stem().string() + (judged.keepDeleted ? "-all" : "") + (judged.asText.empty() ? "" : "-text");
   if (judged.keepDeleted) expected.columns.push_back({Kind::kDeleted, "DELETED"});
+  const unsigned char version = static_cast<unsigned char>(FileBytes(judged.path).at(0));
+  if (version != 0x03 && version != 0x83) {
+    ExpectFamily(judged, format, code_page, expected);
+    return expected;
+  }
+  BlockFile file(judged.path.string(), 0);
+  Database db;
+  EXPECT_TRUE(LoadTable(file, db.state, db.fields));
+  ComputeFieldLayout(db.state, db.fields);
   std::vector<const FieldEntry*> fields;
   for (const FieldEntry& field : db.fields) {
     if (field.width <= 0) continue;
@@ -226,15 +459,12 @@ Expected ExpectedOf(const Judged& judged, Format format) {
           // A missing memo is an empty string: string variables have no missing value.
           const bool number = field->type == 'N' || field->type == 'F';  // kept as text, without its leading blanks
           std::string text = number ? Trim(bytes.value_or("")) : TrimEnd(ToUtf8(bytes.value_or(""), code_page));
-          if (format == Format::kXpt && text.size() > 200) {
-            std::size_t cut = 200;
-            while ((static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-            text = TrimEnd(text.substr(0, cut));  // blanks at the end read as the padding they become
-          }
-          value.text = text;
+          value.text = TransportCut(text, format);
           break;
         }
-        case Kind::kDeleted: break;
+        case Kind::kCurrency:
+        case Kind::kDateTime:
+        case Kind::kDeleted: break;  // no dBase III field is one
       }
       expected.values[c++].push_back(value);
     }
@@ -299,6 +529,79 @@ void WriteMemos(const fs::path& folder) {
   std::ofstream((folder / "memos.dbt").string(), std::ios::binary) << memo;
 }
 
+std::string Bytes(std::initializer_list<int> bytes) {
+  std::string text;
+  for (int byte : bytes) text += static_cast<char>(byte);
+  return text;
+}
+
+template <typename Number>
+std::string LittleEndianBytes(Number number) {
+  std::string bytes(sizeof number, '\0');
+  std::memcpy(bytes.data(), &number, sizeof number);
+  return bytes;
+}
+
+// A T value: the Julian day of the date, and the milliseconds of the day.
+std::string JulianBytes(int year, int month, int day, std::int32_t millisecond) {
+  const auto days = static_cast<std::int32_t>(DaysSince1960(year, month, day)) + kJulianDay1960;
+  return LittleEndianBytes(static_cast<std::int32_t>(days)) + LittleEndianBytes(millisecond);
+}
+
+// A Visual FoxPro table of every kind that is no dBase III one, at their
+// edges: the largest and smallest integers and amounts, a date-time a
+// millisecond before midnight and one before 1583, a null in every
+// nullable field, a varchar field of each length rule, a binary field and
+// a binary character field left out, a memo in an .FPT, a deleted record.
+void WriteVisualFoxPro(const fs::path& folder) {
+  namespace flag = dbf_layout::field_flag;
+  testing::DbfBuilder fox;
+  fox.version = 0x30;
+  fox.form = testing::DbfBuilder::Form::kVisual;
+  fox.languageDriver = 0x03;
+  fox.AddField("NAME", 'C', 6, 0, flag::kNullable);
+  fox.AddField("COUNT", 'I', 4, 0, flag::kNullable);
+  fox.AddField("PAY", 'Y', 8, 4, flag::kNullable);
+  fox.AddField("SEEN", 'T', 8, 0, flag::kNullable);
+  fox.AddField("SCORE", 'B', 8, 2);
+  fox.AddField("CODE", 'V', 5, 0, flag::kNullable);
+  fox.AddField("PHOTO", 'G', 4);
+  fox.AddField("RAW", 'C', 3, 0, flag::kBinary);
+  fox.AddField("NOTE", 'M', 4);
+  fox.AddField("_NullFlags", '0', 1, 0, flag::kSystem);
+  // The bits in field order: NAME 0, COUNT 1, PAY 2, SEEN 3, CODE's length 4 and null 5.
+  auto add = [&](const std::string& head, std::int32_t count, std::int64_t pay, const std::string& seen, double score,
+                 const std::string& code, std::int32_t note, int nulls) {
+    fox.AddRawRecord(head + LittleEndianBytes(count) + LittleEndianBytes(pay) + seen + LittleEndianBytes(score) + code +
+                     std::string(4, '\0') + "\x01\x80\xFF" + LittleEndianBytes(note) + static_cast<char>(nulls));
+  };
+  add(" Z\xFCrich", INT32_MAX, INT64_MAX, Bytes({0xfe, 0x6c, 0x25, 0, 0xd8, 0xf9, 0x7a, 0x03}), 12.5,
+      std::string("ab\0\0\x02", 5), 1, 0x10);
+  add(" Bob   ", INT32_MIN, -1, JulianBytes(1999, 12, 31, 86399999), -0.0, "12345", 0, 0);
+  add(" Bob   ", 5, 5, JulianBytes(2000, 2, 29, 1), 1e-300, std::string(5, '\0'), 0, 0x2F);
+  add(" four  ", 0, INT64_MIN, JulianBytes(1582, 12, 31, 0), 1e15 + 0.5, std::string(5, '\0'), 2, 0x10);
+  add("*gone  ", 1, 10000, JulianBytes(1960, 1, 1, 0), -1e300, "gone!", 0, 0);
+  fox.WriteTo((folder / "FOXPRO.DBF").string());
+  std::string fpt(512, '\0');
+  fpt[7] = 64;  // blocks of 64 bytes, big-endian
+  const std::string memo = "fox memo, \"quoted\"\r\nM\xFCller";
+  fpt += Bytes({0, 0, 0, 1, 0, 0, 0, static_cast<int>(memo.size())}) + memo;
+  fpt.resize(128, '\0');
+  fpt += Bytes({0, 0, 0, 1, 0, 0, 0, 0});
+  std::ofstream((folder / "foxpro.fpt").string(), std::ios::binary) << fpt;
+}
+
+// Numbers on either side of the largest a transport file is written with.
+void WriteLargeNumbers(const fs::path& path) {
+  testing::DbfBuilder large;
+  large.AddField("BIG", 'N', 12);
+  large.AddField("SMALL", 'F', 10, 2);
+  large.AddRecord({"9.04e74", "-1.5"});
+  large.AddRecord({"-9.05e74", "1e-80"});
+  large.AddRecord({"1e300", ""});
+  large.WriteTo(path.string());
+}
+
 // The databases the judges read.
 std::vector<Judged> JudgedDatabases(const fs::path& folder) {
   testing::WriteDemoDatabases(folder);
@@ -318,6 +621,22 @@ std::vector<Judged> JudgedDatabases(const fs::path& folder) {
     fs::copy_file(real, folder / real.filename());
     databases.push_back({folder / real.filename(), "", false, {}});
   }
+  // The other forms of the family, made by other programs, with their memo files.
+  for (const fs::path& made :
+       testing::RealDatabases({"made-vfp.dbf", "made-foxpro.dbf", "made-dbase3.dbf", "made-dbase4.dbf"})) {
+    for (const auto& entry : fs::directory_iterator(made.parent_path())) {
+      const std::string extension = entry.path().extension().string();
+      if (entry.path().stem() == made.stem() && extension != ".values") {
+        fs::copy_file(entry.path(), folder / entry.path().filename());
+      }
+    }
+    databases.push_back({folder / made.filename(), "", false, {}});
+  }
+  WriteLargeNumbers(folder / "LARGE.DBF");
+  databases.push_back({folder / "LARGE.DBF", "", false, {}});
+  WriteVisualFoxPro(folder);
+  databases.push_back({folder / "FOXPRO.DBF", "", false, {}});
+  databases.push_back({folder / "FOXPRO.DBF", "", true, {}});
   // Numbers of more digits than a double holds, as numbers and kept as text
   // with a date beside them.
   testing::DbfBuilder ids;
@@ -372,6 +691,32 @@ struct Read {
   std::vector<std::vector<std::string>> cells;  // per column: "S" text, "N" number, "D" days from 1960, "\x01" missing
 };
 
+// Seconds from 1960 of a date-time as a judge gave it: R's POSIXct ("T",
+// seconds from 1970), the package's own count ("N": SPSS seconds from 14
+// October 1582, Stata milliseconds from 1960, SAS seconds from 1960), or
+// text: ISO 8601, or MM/DD/YYYY HH:MM:SS as PSPP writes it.
+Value DateTimeValue(char tag, const std::string& body, Format format) {
+  const double number = std::strtod(body.c_str(), nullptr);
+  if (tag == 'T') return {{}, number + DaysSince1960(1970, 1, 1) * 86400};
+  if (tag == 'N') {
+    if (format == Format::kSav) return {{}, number + DaysSince1960(1582, 10, 14) * 86400};
+    return {{}, format == Format::kDta ? number / 1000 : number};
+  }
+  if (Trim(body).empty()) return {};
+  static const std::regex iso(R"((\d{4})-(\d\d)-(\d\d)T(\d\d):(\d\d):(\d\d(\.\d+)?))");
+  static const std::regex pspp(R"((\d\d)/(\d\d)/(\d{4}) (\d\d):(\d\d):(\d\d(\.\d+)?))");
+  std::smatch part;
+  double days = 0;
+  if (std::regex_match(body, part, iso)) {
+    days = DaysSince1960(std::stoi(part[1]), std::stoi(part[2]), std::stoi(part[3]));
+  } else if (format != Format::kCsv && std::regex_match(body, part, pspp)) {
+    days = DaysSince1960(std::stoi(part[3]), std::stoi(part[1]), std::stoi(part[2]));
+  } else {
+    return {"unreadable date-time " + body, {}};
+  }
+  return {{}, days * 86400 + std::stod(part[4]) * 3600 + std::stod(part[5]) * 60 + std::stod(part[6])};
+}
+
 // A judge's value in the terms of the column's kind. Text judges (CSV, and
 // PSPP writing its values out) give every value as text.
 Value ValueOf(const std::string& cell, Kind kind, Format format) {
@@ -398,6 +743,10 @@ Value ValueOf(const std::string& cell, Kind kind, Format format) {
             {},
             DaysSince1960(std::stoi(body.substr(6, 4)), std::stoi(body.substr(0, 2)), std::stoi(body.substr(3, 2)))};
       return {"unreadable date " + body, {}};
+    case Kind::kDateTime: return DateTimeValue(tag, body, format);
+    case Kind::kCurrency:  // CSV holds the amount's own digits
+      if (format == Format::kCsv) return Trim(body).empty() ? Value{} : Value{TrimEnd(body), {}};
+      [[fallthrough]];
     case Kind::kLogical:
       if (body == "true") return {{}, 1.0};
       if (body == "false") return {{}, 0.0};
@@ -409,6 +758,11 @@ Value ValueOf(const std::string& cell, Kind kind, Format format) {
   }
   return {};
 }
+
+// The largest number a transport file is written with: its IBM doubles
+// reach 16^63, but ReadStat writes every number from 2^249 on as the
+// largest of them, which foreign reads as 7.2e75 and haven as infinity.
+constexpr double kLargestTransportNumber = 0x1.fffffffffffffp248;
 
 bool SameNumber(double a, double b) { return std::fabs(a - b) <= 1e-13 * std::max(1.0, std::fabs(b)); }
 
@@ -430,10 +784,20 @@ void Compare(const Expected& expected, const Read& read, Format format, bool wit
         EXPECT_EQ(got.text, text) << where;
       } else if (!want.number) {
         EXPECT_FALSE(got.number || got.text) << where << " got " << read.cells[c][r];
+      } else if (format == Format::kXpt && column.kind != Kind::kDateTime &&
+                 std::fabs(*want.number) > kLargestTransportNumber) {
+        EXPECT_FALSE(got.number || got.text) << where << ", too large for the file, got " << read.cells[c][r];
       } else {
         ASSERT_TRUE(got.number) << where << " got " << read.cells[c][r];
-        EXPECT_TRUE(SameNumber(*got.number, *want.number))
-            << where << " got " << *got.number << " want " << *want.number;
+        // Currency to the half of its fourth place (a double of 15 digits and
+        // more may not hold it closer), a date-time to the millisecond.
+        const double off = std::fabs(*got.number - *want.number);
+        const bool same =
+            column.kind == Kind::kCurrency
+                ? off <= 0.5e-4 + 2 * (std::nextafter(std::fabs(*want.number), HUGE_VAL) - std::fabs(*want.number))
+            : column.kind == Kind::kDateTime ? off <= 1e-4
+                                             : SameNumber(*got.number, *want.number);
+        EXPECT_TRUE(same) << where << " got " << *got.number << " want " << *want.number;
       }
     }
   }
@@ -494,6 +858,7 @@ for (f in readLines("jobs.txt")) {
   writeLines(as.character(nrow(d)), con)
   for (v in d) {
     s <- if (inherits(v, "Date")) paste0("D", as.numeric(v - as.Date("1960-01-01")))
+         else if (inherits(v, "POSIXct")) paste0("T", sprintf("%.17g", as.numeric(v)))
          else if (is.character(v)) paste0("S", esc(v))
          else paste0("N", sprintf("%.17g", as.numeric(unclass(v))))
     s[is.na(v)] <- "\001"
@@ -574,6 +939,7 @@ struct RJudge {
   bool labels = false;     // whether the judge gives each column's label
   bool withoutCr = false;  // whether the judge drops carriage returns from text
   bool segments = false;   // whether the judge gives a string of over 255 bytes as columns of 255
+  double dateTimeShift = 0;  // seconds the judge adds to every date-time
 };
 
 // A string of over 255 bytes joined again from the columns of 255 bytes,
@@ -604,10 +970,28 @@ void JudgeInR(const testing::TempDir& dir, const std::vector<Expected>& all, For
   std::vector<Read> reads = ReadInR(dir, all, format, judge.library, judge.reader);
   for (std::size_t i = 0; i < all.size(); ++i) {
     if (judge.segments) JoinSegments(all[i], reads[i]);
+    for (std::size_t c = 0; c < all[i].columns.size() && c < reads[i].cells.size(); ++c) {
+      if (all[i].columns[c].kind != Kind::kDateTime || judge.dateTimeShift == 0) continue;
+      for (std::string& cell : reads[i].cells[c]) {
+        if (cell[0] == 'T') cell = "T" + std::to_string(std::strtod(cell.c_str() + 1, nullptr) - judge.dateTimeShift);
+      }
+    }
     if (!judge.labels) reads[i].labels.clear();
     CheckNames(all[i], reads[i], format);
     Compare(all[i], reads[i], format, judge.withoutCr);
   }
+}
+
+// PSPP writes a date-time into CSV as MM/DD/YYYY HH:MM:SS, its fraction
+// of a second dropped, whatever its format holds.
+Expected WholeSeconds(Expected expected) {
+  for (std::size_t c = 0; c < expected.columns.size(); ++c) {
+    if (expected.columns[c].kind != Kind::kDateTime) continue;
+    for (Value& value : expected.values[c]) {
+      if (value.number) value.number = std::floor(*value.number);
+    }
+  }
+  return expected;
 }
 
 TEST(NativeJudges, SavReadsRightInPsppAndInR) {
@@ -617,7 +1001,7 @@ TEST(NativeJudges, SavReadsRightInPsppAndInR) {
   if (testing::ProgramInstalled("pspp")) {
     judged = true;
     const auto reads = ReadInPspp(dir, all, [](const Expected& e) { return "GET FILE='" + e.name + ".sav'.\n"; });
-    for (std::size_t i = 0; i < all.size(); ++i) Compare(all[i], reads[i], Format::kSav, true);
+    for (std::size_t i = 0; i < all.size(); ++i) Compare(WholeSeconds(all[i]), reads[i], Format::kSav, true);
   }
   JudgeInR(
       dir, all, Format::kSav,
@@ -631,7 +1015,10 @@ TEST(NativeJudges, DtaReadsRightInR) {
   testing::TempDir dir;
   const std::vector<Expected> all = ExportAll(JudgedDatabases(dir.path()), Format::kDta);
   bool judged = false;
-  JudgeInR(dir, all, Format::kDta, {"readstata13", "read.dta13(f, convert.factors = FALSE)"}, judged);
+  // readstata13 adds a tenth of a millisecond to every %tc value as it
+  // turns it into R's date-time ((x + 0.1) / 1000 seconds).
+  JudgeInR(dir, all, Format::kDta, {"readstata13", "read.dta13(f, convert.factors = FALSE)", false, false, false, 1e-4},
+           judged);
   JudgeInR(dir, all, Format::kDta, {"haven", "read_dta(f)", true}, judged);
   if (!judged) GTEST_SKIP() << "R with readstata13 or haven is not installed";
 }
@@ -643,6 +1030,18 @@ TEST(NativeJudges, XptReadsRightInR) {
   JudgeInR(dir, all, Format::kXpt, {"foreign", "read.xport(f)"}, judged);
   JudgeInR(dir, all, Format::kXpt, {"haven", "read_xpt(f)", true}, judged);
   if (!judged) GTEST_SKIP() << "R with foreign or haven is not installed";
+}
+
+TEST(NativeJudges, ATransportFileSaysWhichNumbersItCannotHold) {
+  testing::TempDir dir;
+  WriteLargeNumbers(dir.path() / "LARGE.DBF");
+  const auto run = testing::RunTputil({"--xpt", "LARGE.DBF"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors,
+            "3 records written to LARGE.xpt, 0 deleted records left out; text read as CP437 (assumed)\n"
+            "BIG: 2 numbers larger than the file holds, made missing\n");
+  const auto other = testing::RunTputil({"--sav", "LARGE.DBF"});
+  EXPECT_EQ(other.errors.find("larger"), std::string::npos) << other.errors;
 }
 
 TEST(NativeJudges, CsvReadsRightInRAndInPspp) {
