@@ -12,7 +12,6 @@
 
 #include "cli/batch_error.h"
 #include "cli/batch_run.h"
-#include "cli/combined_columns.h"
 #include "cli/many_databases.h"
 #include "cli/output_names.h"
 #include "cli/places.h"
@@ -23,6 +22,7 @@
 #include "io/file_names.h"
 #include "io/staged_output.h"
 #include "io/text_decoder.h"
+#include "native/combined_columns.h"
 #include "native/format_dates.h"
 #include "native/native_columns.h"
 #include "native/parquet_writer.h"
@@ -193,7 +193,10 @@ class CombinedExport {
       if (!Opening(gathered.database, failed_, [&] { source = std::make_unique<Source>(line_, gathered.database); })) {
         continue;
       }
-      union_.Add(gathered.database, source->columns());  // a field of another kind refuses the run
+      // A field of another kind refuses the run.
+      if (std::string refused = union_.Add(gathered.database, source->columns()); !refused.empty()) {
+        throw BatchError{gathered.database, refused + "; nothing written"};
+      }
       inputs.push_back({gathered.database, "the database being read"});
       if (source->memo()) inputs.push_back({source->memo()->name(), "the memo file being read"});
       if (codePages_.find(source->codePage()) == std::string::npos) {

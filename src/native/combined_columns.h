@@ -17,10 +17,11 @@ class CombinedColumns {
  public:
   explicit CombinedColumns(bool keepDeleted) : keepDeleted_(keepDeleted) {}
 
-  // Takes in the columns of `database`. A BatchError naming it, before
-  // anything is taken, when a field holds another kind of value than the
-  // field of its name in a database taken earlier.
-  void Add(const std::string& database, const std::vector<Column>& columns);
+  // Takes in the columns of `database`; or, taking nothing, says why not
+  // when a field holds another kind of value than the field of its name in
+  // a database taken earlier: "field PAY is text here but a number in
+  // A.DBF". Empty when taken.
+  std::string Add(const std::string& database, const std::vector<Column>& columns);
 
   // The dataset's columns, the source first (after it, DELETED when deleted
   // records are kept); they point into this object.

@@ -1,8 +1,7 @@
-#include "cli/combined_columns.h"
+#include "native/combined_columns.h"
 
 #include <algorithm>
 
-#include "cli/batch_error.h"
 #include "io/ascii_text.h"
 #include "programs/variable_names.h"
 
@@ -67,7 +66,7 @@ std::size_t CombinedColumns::Find(const std::string& name, const std::vector<cha
   return members_.size();
 }
 
-void CombinedColumns::Add(const std::string& database, const std::vector<Column>& columns) {
+std::string CombinedColumns::Add(const std::string& database, const std::vector<Column>& columns) {
   // Checked whole first: a database refused adds nothing. A name a database
   // has twice takes a second column of the name.
   std::vector<char> used(members_.size());
@@ -77,9 +76,8 @@ void CombinedColumns::Add(const std::string& database, const std::vector<Column>
     if (at == members_.size()) continue;
     used[at] = 1;
     if (!SameKind(members_[at].kind, column.kind)) {
-      throw BatchError{database, "field " + OwnName(column) + " is " + KindWords(column.kind) + " here but " +
-                                     KindWords(members_[at].kind) + " in " + members_[at].database +
-                                     "; nothing written"};
+      return "field " + OwnName(column) + " is " + KindWords(column.kind) + " here but " +
+             KindWords(members_[at].kind) + " in " + members_[at].database;
     }
   }
   used.assign(members_.size(), 0);
@@ -104,6 +102,7 @@ void CombinedColumns::Add(const std::string& database, const std::vector<Column>
     used.push_back(1);
   }
   columns_.clear();
+  return "";
 }
 
 void CombinedColumns::Widen(Member& member, const Column& column) {
