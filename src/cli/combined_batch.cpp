@@ -44,6 +44,13 @@ std::string FilePart(const std::string& name) {
   return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
+// "A.DBF, B.DBF": the metadata's list.
+std::string Listed(const std::vector<std::string>& items) {
+  std::string text;
+  for (const std::string& item : items) text += (text.empty() ? "" : ", ") + item;
+  return text;
+}
+
 // One database of the run, open, and the columns of its own fields.
 class Source {
  public:
@@ -199,8 +206,8 @@ class CombinedExport {
       }
       inputs.push_back({gathered.database, "the database being read"});
       if (source->memo()) inputs.push_back({source->memo()->name(), "the memo file being read"});
-      if (codePages_.find(source->codePage()) == std::string::npos) {
-        codePages_ += (codePages_.empty() ? "" : ", ") + source->codePage();
+      if (std::find(codePages_.begin(), codePages_.end(), source->codePage()) == codePages_.end()) {
+        codePages_.push_back(source->codePage());
       }
       for (const Column& column : source->columns()) {
         std::erase_if(asText, [&](const std::string& name) {
@@ -210,7 +217,8 @@ class CombinedExport {
       databases_.push_back(gathered.database);
     }
     if (!asText.empty() && !databases_.empty()) {
-      throw BatchError{databases_.front(), "nor any other database has a field " + asText.front() + " to keep as text"};
+      throw BatchError{databases_.front(),
+                       "has no field " + asText.front() + " to keep as text, nor has any other database"};
     }
     output_ = FormatOf(line_) == NativeFormat::kSqlite ? line_.sqliteFile : line_.output.value_or(kDefaultOutput);
     RefuseOutputs({{output_, "the output"}}, inputs);
@@ -248,10 +256,9 @@ class CombinedExport {
     const ParquetCompression compression = line_.compression == "none"     ? ParquetCompression::kNone
                                            : line_.compression == "snappy" ? ParquetCompression::kSnappy
                                                                            : ParquetCompression::kZstd;
-    std::string names;
-    for (const std::string& database : databases_) names += (names.empty() ? "" : ", ") + FilePart(database);
     try {
-      ParquetWriter writer(out.file(), union_.Columns(), ParquetOptions{compression, names, codePages_});
+      const ParquetOptions options{compression, Listed(databases_), Listed(codePages_)};
+      ParquetWriter writer(out.file(), union_.Columns(), options);
       WriteRows(writer);
       out.Close();
       out.PutInPlace();
@@ -310,8 +317,8 @@ class CombinedExport {
   std::vector<std::string> databases_;  // those that go in, in order
   std::vector<std::string> failed_;
   std::string output_;
-  std::string target_;     // what the total names
-  std::string codePages_;  // for the metadata
+  std::string target_;                  // what the total names
+  std::vector<std::string> codePages_;  // those the databases are read in, each once
   std::int64_t written_ = 0;
   std::vector<std::int64_t> rounded_;
   std::vector<std::int64_t> tooWide_;

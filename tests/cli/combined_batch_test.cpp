@@ -131,6 +131,9 @@ TEST(CombinedBatch, AFieldOfAnotherKindIsRefusedBeforeAnythingIsWritten) {
       {{"--sqlite", "kept.sqlite", "--combine", "D.DBF", "A.DBF"},
        "tputil: A.DBF: field HIRED is a date here but a logical in D.DBF; nothing written\n",
        "kept.sqlite"},
+      {{"--parquet", "A.DBF", "--combine", "--as-text", "WAGE"},
+       "tputil: A.DBF: has no field WAGE to keep as text, nor has any other database\n",
+       "combined.parquet"},
   };
   for (const Case& test : cases) {
     const auto run = testing::RunTputil(test.arguments);
@@ -139,6 +142,10 @@ TEST(CombinedBatch, AFieldOfAnotherKindIsRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(test.output == "kept.sqlite", dir.Exists(test.output)) << test.output;
   }
   EXPECT_EQ(dir.Read("kept.sqlite"), "");
+  // Numbers kept as text go with text.
+  const auto as_text = testing::RunTputil({"--parquet", "A.DBF", "C.DBF", "--combine", "--as-text", "pay"});
+  EXPECT_EQ(as_text.status, 0) << as_text.errors;
+  EXPECT_TRUE(dir.Exists("combined.parquet"));
 }
 
 TEST(CombinedBatch, OptionsThatDoNotGoWithCombineAreRefused) {
@@ -170,7 +177,8 @@ std::string ReadWithJudge(const std::string& file) {
   EXPECT_EQ(run.status, 0) << run.errors;
   std::ifstream in(file + ".hyparquet.txt");
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return text.substr(0, text.find("stats "));
+  // The values, and the metadata after the statistics.
+  return text.substr(0, text.find("stats ")) + text.substr(text.find("metadata "));
 }
 
 TEST(CombinedBatch, AFolderBecomesOneParquetFileAndABrokenDatabaseIsNamed) {
@@ -194,22 +202,53 @@ TEST(CombinedBatch, AFolderBecomesOneParquetFileAndABrokenDatabaseIsNamed) {
     GTEST_SKIP() << "node or the Parquet readers are not installed (tools/install-deps)";
   }
   // ID holds A's 5 digits, B's 20 and the binary integer's; PAY B's 12
-  // digits before the point and A's 2 after it.
-  const std::string n = "\x01";
-  EXPECT_EQ(ReadWithJudge("all.parquet"),
-            "columns 7\nsource_2\tSTRING\nNAME\tSTRING\nPAY\tDECIMAL(14,2)\nID\tDECIMAL(20,0)\nHIRED\tDATE\n"
-            "SOURCE\tSTRING\nOK\tBOOLEAN\nrows 4\n"
-            "in/A.DBF\nin/A.DBF\nin/B.DBF\nin/sub/FOX.DBF\n"
-            "Adams\nBrown\nClark\nFox\n"
-            "1234.50\n" +
-                n + "\n123456789012.00\n" + n +
-                "\n"
-                "7\n" +
-                n +
-                "\n12345678901234567890\n42\n"
-                "2020-01-31\n" +
-                n + "\n" + n + "\n" + n + "\n" + n + "\n" + n + "\nx\n" + n + "\n" + n + "\n" + n + "\ntrue\n" + n +
-                "\n");
+  // digits before the point and A's 2 after it. Column by column:
+  const std::string n = "\x01";  // a null
+  const std::vector<std::string> read = {"columns 7",
+                                         "source_2\tSTRING",
+                                         "NAME\tSTRING",
+                                         "PAY\tDECIMAL(14,2)",
+                                         "ID\tDECIMAL(20,0)",
+                                         "HIRED\tDATE",
+                                         "SOURCE\tSTRING",
+                                         "OK\tBOOLEAN",
+                                         "rows 4",
+                                         "in/A.DBF",
+                                         "in/A.DBF",
+                                         "in/B.DBF",
+                                         "in/sub/FOX.DBF",
+                                         "Adams",
+                                         "Brown",
+                                         "Clark",
+                                         "Fox",
+                                         "1234.50",
+                                         n,
+                                         "123456789012.00",
+                                         n,
+                                         "7",
+                                         n,
+                                         "12345678901234567890",
+                                         "42",
+                                         "2020-01-31",
+                                         n,
+                                         n,
+                                         n,
+                                         n,
+                                         n,
+                                         "x",
+                                         n,
+                                         n,
+                                         n,
+                                         "true",
+                                         n,
+                                         "metadata 3",
+                                         "tputil.database\tin/A.DBF, in/B.DBF, in/sub/FOX.DBF",
+                                         "tputil.code_page\tCP437",
+                                         "tputil.field_names\t[\"NAME\",\"PAY\",\"ID\",\"HIRED\",\"SOURCE\",\"OK\"]",
+                                         "groups 1"};
+  std::string expected;
+  for (const std::string& line : read) expected += line + "\n";
+  EXPECT_EQ(ReadWithJudge("all.parquet"), expected);
 }
 
 }  // namespace combined_batch_test
