@@ -204,48 +204,20 @@ TEST(CombinedBatch, AFolderBecomesOneParquetFileAndABrokenDatabaseIsNamed) {
   // ID holds A's 5 digits, B's 20 and the binary integer's; PAY B's 12
   // digits before the point and A's 2 after it. Column by column:
   const std::string n = "\x01";  // a null
-  const std::vector<std::string> read = {"columns 7",
-                                         "source_2\tSTRING",
-                                         "NAME\tSTRING",
-                                         "PAY\tDECIMAL(14,2)",
-                                         "ID\tDECIMAL(20,0)",
-                                         "HIRED\tDATE",
-                                         "SOURCE\tSTRING",
-                                         "OK\tBOOLEAN",
-                                         "rows 4",
-                                         "in/A.DBF",
-                                         "in/A.DBF",
-                                         "in/B.DBF",
-                                         "in/sub/FOX.DBF",
-                                         "Adams",
-                                         "Brown",
-                                         "Clark",
-                                         "Fox",
-                                         "1234.50",
-                                         n,
-                                         "123456789012.00",
-                                         n,
-                                         "7",
-                                         n,
-                                         "12345678901234567890",
-                                         "42",
-                                         "2020-01-31",
-                                         n,
-                                         n,
-                                         n,
-                                         n,
-                                         n,
-                                         "x",
-                                         n,
-                                         n,
-                                         n,
-                                         "true",
-                                         n,
-                                         "metadata 3",
-                                         "tputil.database\tin/A.DBF, in/B.DBF, in/sub/FOX.DBF",
-                                         "tputil.code_page\tCP437",
-                                         "tputil.field_names\t[\"NAME\",\"PAY\",\"ID\",\"HIRED\",\"SOURCE\",\"OK\"]",
-                                         "groups 1"};
+  // clang-format off
+  const std::vector<std::string> read = {
+      "columns 7", "source_2\tSTRING", "NAME\tSTRING", "PAY\tDECIMAL(14,2)", "ID\tDECIMAL(20,0)", "HIRED\tDATE",
+      "SOURCE\tSTRING", "OK\tBOOLEAN", "rows 4",
+      "in/A.DBF", "in/A.DBF", "in/B.DBF", "in/sub/FOX.DBF",
+      "Adams", "Brown", "Clark", "Fox",
+      "1234.50", n, "123456789012.00", n,
+      "7", n, "12345678901234567890", "42",
+      "2020-01-31", n, n, n,
+      n, n, "x", n,
+      n, n, "true", n,
+      "metadata 3", "tputil.database\tin/A.DBF, in/B.DBF, in/sub/FOX.DBF", "tputil.code_page\tCP437",
+      "tputil.field_names\t[\"NAME\",\"PAY\",\"ID\",\"HIRED\",\"SOURCE\",\"OK\"]", "groups 1"};
+  // clang-format on
   std::string expected;
   for (const std::string& line : read) expected += line + "\n";
   EXPECT_EQ(ReadWithJudge("all.parquet"), expected);
