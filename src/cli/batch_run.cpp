@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "cli/batch_error.h"
+#include "cli/combined_batch.h"
 #include "cli/database_check.h"
 #include "cli/many_databases.h"
 #include "cli/native_batch.h"
@@ -129,6 +130,7 @@ int RunBatchMode(const CommandLine& line, Clock& clock) {
   RemoveTemporariesOnSignals();
   const BatchMode* batch = BatchModeOf(line.mode);
   if (batch == nullptr) return 2;
+  if (line.combine) return RunCombinedExport(line, clock);
   if (IsManyDatabases(line)) return RunManyDatabases(line);
   // Standard output sent into the database (`>> X.DBF`) would change it.
   if (!line.database.empty()) {

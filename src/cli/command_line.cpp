@@ -136,6 +136,11 @@ std::string SetReplace(Parse& parse, const std::string&) {
   return "";
 }
 
+std::string SetCombine(Parse& parse, const std::string&) {
+  parse.line.combine = true;
+  return "";
+}
+
 // The native forms that write a file of their own for each database.
 constexpr unsigned kNativeFiles =
     Bit(Mode::kCsv) | Bit(Mode::kSav) | Bit(Mode::kDta) | Bit(Mode::kXpt) | Bit(Mode::kParquet);
@@ -165,8 +170,9 @@ constexpr Option kOptions[] = {
     {"--compression", true, SetCompression, Mode::kMenu, Bit(Mode::kParquet)},
     {"--table", true, SetTable, Mode::kMenu, Bit(Mode::kSqlite)},
     {"--replace", false, SetReplace, Mode::kMenu, Bit(Mode::kSqlite)},
+    {"--combine", false, SetCombine, Mode::kMenu, Bit(Mode::kParquet) | Bit(Mode::kSqlite)},
     {"--jobs", true, SetJobs, Mode::kMenu, kManyDatabases},
-    {"--recursive", false, SetRecursive, Mode::kMenu, kManyDatabases},
+    {"--recursive", false, SetRecursive, Mode::kMenu, kManyDatabases | Bit(Mode::kSqlite)},
     {"--all-records", false, ReadAllRecords, Mode::kMenu, kNative | Bit(Mode::kSdf) | Bit(Mode::kCheck)},
 };
 
@@ -262,6 +268,8 @@ const char* UsageText() {
          "       tputil --check DATABASE [--all-records]\n"
          "       tputil --csv|--sav|--dta|--xpt|--check DATABASE|FOLDER... [--output FOLDER]\n"
          "                                        [--recursive] [--jobs N] ...\n"
+         "       tputil --parquet DATABASE|FOLDER... --combine [--output FILE] ...\n"
+         "       tputil --sqlite FILE DATABASE|FOLDER... --combine [--table NAME] ...\n"
          "       tputil --help | --version\n"
          "\n"
          "Without options, the menu; with DATABASE, the menu on that database.\n"
@@ -289,6 +297,9 @@ const char* UsageText() {
          "             once (--jobs; one a processor unless given), into the FOLDER\n"
          "             --output names (the current one unless given), each output\n"
          "             named after its database.\n"
+         "--combine    writes every database into one Parquet file (--output; default\n"
+         "             combined.parquet) or one table, first a column naming each\n"
+         "             record's database, then the fields matched by name.\n"
          "--all-records reads the records a file holds past its header's count.\n"
          "--encoding   the code page of the database's text, in place of the one\n"
          "             its header or a .cpg file beside it names (else UTF-8 where\n"
@@ -326,7 +337,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     return fail("--help and --version take no database");
   }
   if (mode == Mode::kSqlite && parse.line.database.empty()) return fail("--sqlite FILE needs a database after it");
-  if (parse.line.databases.size() > 1 && !(Bit(mode) & kManyDatabases)) {
+  if (parse.line.combine && parse.line.jobs != 0)
+    return fail("--jobs does not go with --combine, which writes one file");
+  if (mode == Mode::kSqlite && parse.line.recursive && !parse.line.combine) {
+    return fail("--recursive goes with --sqlite only with --combine");
+  }
+  if (parse.line.databases.size() > 1 && !(Bit(mode) & kManyDatabases) && !parse.line.combine) {
     return fail("more than one database: " + parse.line.databases[1]);
   }
   return {std::move(parse.line), ""};

@@ -52,6 +52,7 @@ struct CommandLine {
   std::string sqliteFile;            // --sqlite: the file the table goes into
   std::optional<std::string> table;  // its name; the database's own name unless given
   bool replace = false;              // a table of the name there already is replaced
+  bool combine = false;              // every database into one Parquet file or one table
 };
 
 // The options, or the reason they cannot be taken.
@@ -62,7 +63,8 @@ struct ParsedCommandLine {
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
-// Whether `mode` takes several databases, and folders of them.
+// Whether `mode` takes several databases, and folders of them, each
+// converted on its own.
 bool TakesManyDatabases(CommandLine::Mode mode);
 
 // The short usage text, ending with a line end.

@@ -64,11 +64,9 @@ std::vector<Job> GatherJobs(const CommandLine& line, const fs::path& outputs) {
   const bool check = line.mode == CommandLine::Mode::kCheck;
   std::vector<Job> jobs;
   std::map<std::string, std::string> written_by;  // output → database
-  std::vector<std::string> seen;
-  auto add = [&](const std::string& database, const fs::path& relative) {
-    if (std::find(seen.begin(), seen.end(), database) != seen.end()) return;  // named twice: one run
-    seen.push_back(database);
-    Job job{database, check ? "" : OutputOf(line, outputs, relative, database), ""};
+  for (const GatheredDatabase& gathered : GatherDatabases(line)) {
+    const std::string& database = gathered.database;
+    Job job{database, check ? "" : OutputOf(line, outputs, gathered.relative, database), ""};
     if (!check) {
       const auto [at, first] = written_by.emplace(fs::path(job.output).lexically_normal().string(), database);
       if (!first) {
@@ -77,16 +75,6 @@ std::vector<Job> GatherJobs(const CommandLine& line, const fs::path& outputs) {
       }
     }
     jobs.push_back(std::move(job));
-  };
-  for (const std::string& named : line.databases) {
-    if (!IsFolder(named)) {
-      add(named, fs::path(named).filename());
-      continue;
-    }
-    const std::vector<fs::path> found = DatabasesIn(named, line.recursive);
-    if (found.empty())
-      throw BatchError{named, line.recursive ? "holds no .dbf file, nor do its subfolders" : "holds no .dbf file"};
-    for (const fs::path& database : found) add(database.string(), database.lexically_relative(named));
   }
   return jobs;
 }
@@ -185,6 +173,26 @@ int RunJobs(const CommandLine& line, const std::vector<Job>& jobs) {
 }
 
 }  // namespace
+
+std::vector<GatheredDatabase> GatherDatabases(const CommandLine& line) {
+  std::vector<GatheredDatabase> gathered;
+  auto add = [&](const std::string& database, const fs::path& relative) {
+    const bool seen = std::any_of(gathered.begin(), gathered.end(),
+                                  [&](const GatheredDatabase& other) { return other.database == database; });
+    if (!seen) gathered.push_back({database, relative.string()});  // named twice: one run
+  };
+  for (const std::string& named : line.databases) {
+    if (!IsFolder(named)) {
+      add(named, fs::path(named).filename());
+      continue;
+    }
+    const std::vector<fs::path> found = DatabasesIn(named, line.recursive);
+    if (found.empty())
+      throw BatchError{named, line.recursive ? "holds no .dbf file, nor do its subfolders" : "holds no .dbf file"};
+    for (const fs::path& database : found) add(database.string(), database.lexically_relative(named));
+  }
+  return gathered;
+}
 
 bool IsManyDatabases(const CommandLine& line) {
   if (!TakesManyDatabases(line.mode)) return false;
