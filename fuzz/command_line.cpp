@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/batch_run.h"
+#include "cli/many_databases.h"
 #include "fuzz/scratch.h"
 #include "io/clock.h"
 
@@ -32,6 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!parsed.error.empty() || !batch) return 0;
   if (line.database.empty()) std::abort();
   if (text.find_first_of("/\\") != std::string_view::npos) return 0;
+  // A run of several databases starts this program again for each one: here
+  // that would be the fuzzer itself. Its options were parsed all the same.
+  if (tputil::IsManyDatabases(line)) return 0;
 
   static const std::string staff = tputil::fuzzing::SmallDatabase();
   tputil::fuzzing::EnterScratchFolder();
