@@ -250,6 +250,8 @@ struct FamilyTable {
 };
 
 bool IsVisualFoxPro(unsigned char version) { return version >= 0x30 && version <= 0x32; }
+// dBase 7: 48-byte descriptors after 68 bytes of header.
+bool IsLevel7(unsigned char version) { return version == 0x04 || version == 0x8C; }
 
 FamilyTable ReadFamilyTable(const fs::path& path) {
   const std::string bytes = FileBytes(path);
@@ -260,9 +262,14 @@ FamilyTable ReadFamilyTable(const fs::path& path) {
   const std::size_t header = LittleEndian(bytes, 8, 2);
   const std::size_t length = LittleEndian(bytes, 10, 2);
   std::size_t offset = 1;
-  for (std::size_t at = 32; at + 32 <= header && bytes[at] != '\x0D'; at += 32) {
-    FamilyField field{bytes.substr(at, 11), bytes[at + 11], static_cast<unsigned char>(bytes[at + 16]),
-                      static_cast<unsigned char>(bytes[at + 18]), offset};
+  const bool level7 = IsLevel7(table.version);
+  const std::size_t size = level7 ? 48 : 32;
+  for (std::size_t at = level7 ? 68 : 32; at + size <= header && bytes[at] != '\x0D'; at += size) {
+    FamilyField field =
+        level7
+            ? FamilyField{bytes.substr(at, 32), bytes[at + 32], static_cast<unsigned char>(bytes[at + 33]), 0, offset}
+            : FamilyField{bytes.substr(at, 11), bytes[at + 11], static_cast<unsigned char>(bytes[at + 16]),
+                          static_cast<unsigned char>(bytes[at + 18]), offset};
     field.name.resize(std::min(field.name.size(), field.name.find('\0')));
     offset += field.width;
     table.fields.push_back(field);
@@ -303,12 +310,15 @@ std::optional<Kind> FamilyKindOfField(const FamilyField& field, unsigned char ve
     case 'M': return binary ? std::nullopt : std::optional(Kind::kMemo);
     case 'N':
     case 'F':
-    case 'I': return Kind::kNumber;
+    case 'I':
+    case '+':
+    case 'O': return Kind::kNumber;
     case 'B': return IsVisualFoxPro(version) ? std::optional(Kind::kNumber) : std::nullopt;
     case 'D': return field.width == 8 ? Kind::kDate : Kind::kText;
     case 'L': return Kind::kLogical;
     case 'Y': return Kind::kCurrency;
-    case 'T': return Kind::kDateTime;
+    case 'T':
+    case '@': return Kind::kDateTime;
     default: return std::nullopt;
   }
 }
@@ -355,6 +365,24 @@ std::optional<double> FamilyDateTime(const std::string& stored) {
   return static_cast<double>((day - kJulianDay1960) * 86400) + static_cast<double>(LittleEndian(stored, 4, 4)) / 1000;
 }
 
+// dBase 7's sortable double: big-endian, the sign bit turned for a
+// positive number, every bit for a negative one; all zero when empty.
+std::optional<double> SortableDouble(const std::string& stored) {
+  std::uint64_t bits = BigEndian(stored, 0, 8);
+  if (bits == 0) return std::nullopt;
+  bits = bits >> 63 ? bits & ~(std::uint64_t{1} << 63) : ~bits;
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+// A @ field: milliseconds from the start of Julian day 0, as seconds from 1960.
+std::optional<double> SortableDateTime(const std::string& stored) {
+  const auto total = SortableDouble(stored);
+  if (!total || *total < static_cast<double>(kJulianDay1583) * 86400000) return std::nullopt;
+  return *total / 1000 - static_cast<double>(kJulianDay1960) * 86400;
+}
+
 // A Y field's ten-thousandths as a decimal of four places.
 std::string FamilyCurrency(const std::string& stored) {
   const auto amount = static_cast<std::int64_t>(LittleEndian(stored, 0, 8));
@@ -377,12 +405,18 @@ Value FamilyValue(const FamilyTable& table, const FamilyField& field, Kind kind,
       return {TransportCut(TrimEnd(ToUtf8(FamilyMemo(table, stored).value_or(""), code_page)), format), {}};
     case Kind::kDate: return {{}, DateOf(Trim(stored), format)};
     case Kind::kLogical: return {{}, LogicalOf(stored)};
-    case Kind::kDateTime: return {{}, FamilyDateTime(stored)};
+    case Kind::kDateTime: return {{}, field.type == '@' ? SortableDateTime(stored) : FamilyDateTime(stored)};
     case Kind::kCurrency: {
       const std::string text = FamilyCurrency(stored);
       return format == Format::kCsv ? Value{text, {}} : Value{{}, std::strtod(text.c_str(), nullptr)};
     }
     case Kind::kNumber:
+      if (field.type == 'O') return {{}, SortableDouble(stored)};
+      if (IsLevel7(table.version) && (field.type == 'I' || field.type == '+')) {
+        const auto bits = static_cast<std::uint32_t>(BigEndian(stored, 0, 4));
+        if (bits == 0) return {};
+        return {{}, static_cast<double>(static_cast<std::int32_t>(bits ^ 0x80000000u))};
+      }
       if (field.type == 'I') return {{}, static_cast<double>(static_cast<std::int32_t>(LittleEndian(stored, 0, 4)))};
       if (field.type == 'B') {
         double value;
@@ -602,6 +636,48 @@ void WriteLargeNumbers(const fs::path& path) {
   large.WriteTo(path.string());
 }
 
+std::string BigEndianBytes(std::uint64_t bits, std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = size; i-- > 0; bits >>= 8) bytes[i] = static_cast<char>(bits & 0xFF);
+  return bytes;
+}
+
+// dBase 7's sortable forms of an integer and a double.
+std::string SortableInteger(std::int32_t value) {
+  return BigEndianBytes(static_cast<std::uint32_t>(value) ^ 0x80000000u, 4);
+}
+
+std::string SortableDoubleBytes(double value) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return BigEndianBytes(bits >> 63 ? ~bits : bits | std::uint64_t{1} << 63, 8);
+}
+
+// A dBase 7 table of its own kinds: integers, an autoincrement, a sortable
+// double and a timestamp, at their edges and empty.
+void WriteLevel7(const fs::path& path) {
+  testing::DbfBuilder seven;
+  seven.version = 0x04;
+  seven.form = testing::DbfBuilder::Form::kLevel7;
+  seven.driverName = "DBWINUS0";
+  seven.AddField("A NAME OF THIRTY-TWO LETTERS LONG", 'C', 6);
+  seven.AddField("COUNT", 'I', 4);
+  seven.AddField("AUTO", '+', 4);
+  seven.AddField("SCORE", 'O', 8);
+  seven.AddField("SEEN", '@', 8);
+  auto stamp = [](int year, int month, int day, double millisecond) {
+    return SortableDoubleBytes((DaysSince1960(year, month, day) + kJulianDay1960) * 86400000 + millisecond);
+  };
+  seven.AddRawRecord(" first " + SortableInteger(INT32_MIN + 1) + SortableInteger(1) + SortableDoubleBytes(-2.5) +
+                     stamp(2003, 4, 4, 58391000));
+  seven.AddRawRecord(" last  " + SortableInteger(INT32_MAX) + SortableInteger(2) + SortableDoubleBytes(1e-300) +
+                     stamp(1999, 12, 31, 86399999));
+  seven.AddRawRecord(" empty " + std::string(4, '\0') + SortableInteger(3) + std::string(16, '\0'));
+  seven.AddRawRecord(" early " + SortableInteger(-1) + SortableInteger(4) + SortableDoubleBytes(-0.0) +
+                     stamp(1582, 12, 31, 0));
+  seven.WriteTo(path.string());
+}
+
 // The databases the judges read.
 std::vector<Judged> JudgedDatabases(const fs::path& folder) {
   testing::WriteDemoDatabases(folder);
@@ -634,6 +710,8 @@ std::vector<Judged> JudgedDatabases(const fs::path& folder) {
   }
   WriteLargeNumbers(folder / "LARGE.DBF");
   databases.push_back({folder / "LARGE.DBF", "", false, {}});
+  WriteLevel7(folder / "LEVEL7.DBF");
+  databases.push_back({folder / "LEVEL7.DBF", "", false, {}});
   WriteVisualFoxPro(folder);
   databases.push_back({folder / "FOXPRO.DBF", "", false, {}});
   databases.push_back({folder / "FOXPRO.DBF", "", true, {}});
@@ -672,6 +750,7 @@ std::vector<Expected> ExportAll(const std::vector<Judged>& databases, Format for
   std::vector<Expected> all;
   for (const Judged& judged : databases) {
     Expected expected = ExpectedOf(judged, format);
+    EXPECT_FALSE(expected.columns.empty() || expected.values[0].empty()) << expected.name;
     std::vector<std::string> arguments = {"--" + Extension(format), judged.path.string(), "--output",
                                           expected.name + "." + Extension(format)};
     if (!judged.encoding.empty()) arguments.insert(arguments.end(), {"--encoding", judged.encoding});
