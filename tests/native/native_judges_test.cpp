@@ -5,7 +5,6 @@
 // memos, deleted records and other code pages. A judge that is not
 // installed is skipped.
 #include <gtest/gtest.h>
-#include <iconv.h>
 #include <strings.h>
 
 #include <chrono>
@@ -23,6 +22,7 @@
 #include "dbf/code_page.h"
 #include "dbf/header_layout.h"
 #include "dbf/table_reader.h"
+#include "native/judged_databases.h"
 #include "support/batch_code_page.h"
 #include "support/command_run.h"
 #include "support/csv_cells.h"
@@ -58,41 +58,13 @@ double DaysSince1960(int year, int month, int day) {
 // SPSS counts seconds from 14 October 1582.
 double SpssSecondsToDays1960(double seconds) { return seconds / 86400 + DaysSince1960(1582, 10, 14); }
 
-std::string TrimEnd(std::string text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
-  return text;
-}
+using judged::Trim;
+using judged::TrimEnd;
 
-std::string Trim(const std::string& text) {
-  const std::string end = TrimEnd(text);
-  const auto first = end.find_first_not_of(' ');
-  return first == std::string::npos ? "" : end.substr(first);
-}
-
-// `bytes` into UTF-8, a byte the code page does not map as U+FFFD; code
-// pages of several bytes a character are converted whole.
+// `bytes` into UTF-8, a byte the code page does not map as U+FFFD, without
+// the NUL bytes the judges drop.
 std::string ToUtf8(const std::string& bytes, const std::string& code_page) {
-  iconv_t converter = ::iconv_open("UTF-8", code_page.c_str());
-  EXPECT_NE(converter, reinterpret_cast<iconv_t>(-1)) << code_page;
-  auto convert = [&](const std::string& in_bytes) -> std::optional<std::string> {
-    std::string out(in_bytes.size() * 4 + 4, '\0');
-    char* in = const_cast<char*>(in_bytes.data());
-    std::size_t in_left = in_bytes.size();
-    char* at = out.data();
-    std::size_t out_left = out.size();
-    const bool whole = ::iconv(converter, &in, &in_left, &at, &out_left) != static_cast<std::size_t>(-1);
-    ::iconv(converter, nullptr, nullptr, nullptr, nullptr);
-    if (!whole) return std::nullopt;
-    out.resize(out.size() - out_left);
-    return out;
-  };
-  std::string text;
-  if (code_page == "UTF-8") {
-    text = convert(bytes).value_or("");
-  } else {
-    for (char byte : bytes) text += convert(std::string(1, byte)).value_or("\xEF\xBF\xBD");
-  }
-  ::iconv_close(converter);
+  std::string text = judged::ToUtf8(bytes, code_page);
   std::erase(text, '\0');
   return text;
 }
