@@ -5,7 +5,6 @@
 // memos, deleted records and other code pages. A judge that is not
 // installed is skipped.
 #include <gtest/gtest.h>
-#include <iconv.h>
 #include <strings.h>
 
 #include <chrono>
@@ -23,6 +22,7 @@
 #include "dbf/code_page.h"
 #include "dbf/header_layout.h"
 #include "dbf/table_reader.h"
+#include "native/judged_databases.h"
 #include "support/batch_code_page.h"
 #include "support/command_run.h"
 #include "support/csv_cells.h"
@@ -58,41 +58,13 @@ double DaysSince1960(int year, int month, int day) {
 // SPSS counts seconds from 14 October 1582.
 double SpssSecondsToDays1960(double seconds) { return seconds / 86400 + DaysSince1960(1582, 10, 14); }
 
-std::string TrimEnd(std::string text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
-  return text;
-}
+using judged::Trim;
+using judged::TrimEnd;
 
-std::string Trim(const std::string& text) {
-  const std::string end = TrimEnd(text);
-  const auto first = end.find_first_not_of(' ');
-  return first == std::string::npos ? "" : end.substr(first);
-}
-
-// `bytes` into UTF-8, a byte the code page does not map as U+FFFD; code
-// pages of several bytes a character are converted whole.
+// `bytes` into UTF-8, a byte the code page does not map as U+FFFD, without
+// the NUL bytes the judges drop.
 std::string ToUtf8(const std::string& bytes, const std::string& code_page) {
-  iconv_t converter = ::iconv_open("UTF-8", code_page.c_str());
-  EXPECT_NE(converter, reinterpret_cast<iconv_t>(-1)) << code_page;
-  auto convert = [&](const std::string& in_bytes) -> std::optional<std::string> {
-    std::string out(in_bytes.size() * 4 + 4, '\0');
-    char* in = const_cast<char*>(in_bytes.data());
-    std::size_t in_left = in_bytes.size();
-    char* at = out.data();
-    std::size_t out_left = out.size();
-    const bool whole = ::iconv(converter, &in, &in_left, &at, &out_left) != static_cast<std::size_t>(-1);
-    ::iconv(converter, nullptr, nullptr, nullptr, nullptr);
-    if (!whole) return std::nullopt;
-    out.resize(out.size() - out_left);
-    return out;
-  };
-  std::string text;
-  if (code_page == "UTF-8") {
-    text = convert(bytes).value_or("");
-  } else {
-    for (char byte : bytes) text += convert(std::string(1, byte)).value_or("\xEF\xBF\xBD");
-  }
-  ::iconv_close(converter);
+  std::string text = judged::ToUtf8(bytes, code_page);
   std::erase(text, '\0');
   return text;
 }
@@ -585,8 +557,9 @@ std::string JulianBytes(int year, int month, int day, std::int32_t millisecond) 
 // A Visual FoxPro table of every kind that is no dBase III one, at their
 // edges: the largest and smallest integers and amounts, a date-time a
 // millisecond before midnight and one before 1583, a null in every
-// nullable field, a varchar field of each length rule, a binary field and
-// a binary character field left out, a memo in an .FPT, a deleted record.
+// nullable field, a varchar field of each length rule, the binary fields
+// left out (a varbinary one taking a bit before the varchar's, a general,
+// a binary character and a blob field), a memo in an .FPT, a deleted record.
 void WriteVisualFoxPro(const fs::path& folder) {
   namespace flag = dbf_layout::field_flag;
   testing::DbfBuilder fox;
@@ -598,22 +571,26 @@ void WriteVisualFoxPro(const fs::path& folder) {
   fox.AddField("PAY", 'Y', 8, 4, flag::kNullable);
   fox.AddField("SEEN", 'T', 8, 0, flag::kNullable);
   fox.AddField("SCORE", 'B', 8, 2);
+  fox.AddField("BLOB", 'Q', 3);
   fox.AddField("CODE", 'V', 5, 0, flag::kNullable);
   fox.AddField("PHOTO", 'G', 4);
   fox.AddField("RAW", 'C', 3, 0, flag::kBinary);
   fox.AddField("NOTE", 'M', 4);
+  fox.AddField("PICS", 'W', 4);
   fox.AddField("_NullFlags", '0', 1, 0, flag::kSystem);
-  // The bits in field order: NAME 0, COUNT 1, PAY 2, SEEN 3, CODE's length 4 and null 5.
+  // The bits in field order: NAME 0, COUNT 1, PAY 2, SEEN 3, BLOB's length
+  // 4, CODE's length 5 and null 6.
   auto add = [&](const std::string& head, std::int32_t count, std::int64_t pay, const std::string& seen, double score,
                  const std::string& code, std::int32_t note, int nulls) {
-    fox.AddRawRecord(head + LittleEndianBytes(count) + LittleEndianBytes(pay) + seen + LittleEndianBytes(score) + code +
-                     std::string(4, '\0') + "\x01\x80\xFF" + LittleEndianBytes(note) + static_cast<char>(nulls));
+    fox.AddRawRecord(head + LittleEndianBytes(count) + LittleEndianBytes(pay) + seen + LittleEndianBytes(score) +
+                     std::string("\xFF\0\x02", 3) + code + std::string(4, '\0') + "\x01\x80\xFF" +
+                     LittleEndianBytes(note) + std::string(4, '\0') + static_cast<char>(nulls));
   };
   add(" Z\xFCrich", INT32_MAX, INT64_MAX, Bytes({0xfe, 0x6c, 0x25, 0, 0xd8, 0xf9, 0x7a, 0x03}), 12.5,
-      std::string("ab\0\0\x02", 5), 1, 0x10);
+      std::string("ab\0\0\x02", 5), 1, 0x30);
   add(" Bob   ", INT32_MIN, -1, JulianBytes(1999, 12, 31, 86399999), -0.0, "12345", 0, 0);
-  add(" Bob   ", 5, 5, JulianBytes(2000, 2, 29, 1), 1e-300, std::string(5, '\0'), 0, 0x2F);
-  add(" four  ", 0, INT64_MIN, JulianBytes(1582, 12, 31, 0), 1e15 + 0.5, std::string(5, '\0'), 2, 0x10);
+  add(" Bob   ", 5, 5, JulianBytes(2000, 2, 29, 1), 1e-300, std::string(5, '\0'), 0, 0x5F);
+  add(" four  ", 0, INT64_MIN, JulianBytes(1582, 12, 31, 0), 1e15 + 0.5, std::string(5, '\0'), 2, 0x20);
   add("*gone  ", 1, 10000, JulianBytes(1960, 1, 1, 0), -1e300, "gone!", 0, 0);
   fox.WriteTo((folder / "FOXPRO.DBF").string());
   std::string fpt(512, '\0');
