@@ -20,6 +20,8 @@
 #include "io/file_names.h"
 #include "io/staged_output.h"
 #include "io/text_files.h"
+#include "native/native_columns.h"
+#include "native/value_faults.h"
 
 namespace tputil {
 
@@ -56,6 +58,26 @@ std::string NoMemoFile(const OpenedDatabase& opened) {
     return VisibleText(*found) + " is not a memo file";
   }
   return "no memo file beside " + VisibleText(database);
+}
+
+void WarnOfMemosAndFieldsLeftOut(const OpenedDatabase& opened, bool memoLooked, const MemoFile* memo,
+                                 std::int64_t memoCutBefore, const std::vector<std::string>& leftOut) {
+  if (memoLooked && !memo) std::fprintf(stderr, "%s\n", NoMemoFile(opened).c_str());
+  if (memo && memo->cut() > memoCutBefore) {
+    std::fprintf(stderr, "%lld memos cut at %zu bytes, where no end was found\n",
+                 static_cast<long long>(memo->cut() - memoCutBefore), MemoFile::kLongestMemo);
+  }
+  std::string names;
+  for (const std::string& name : leftOut) names += (names.empty() ? "" : ", ") + VisibleText(name);
+  if (!names.empty()) std::fprintf(stderr, "left out, holding bytes that are no text: %s\n", names.c_str());
+}
+
+void ReportColumnFaults(const std::vector<Column>& columns, const std::vector<FaultCounts>& counts,
+                        const FaultContext& context) {
+  for (std::size_t i = 0; i < columns.size() && i < counts.size(); ++i) {
+    const std::string text = NativeFaultSummary(counts[i], context);
+    if (!text.empty()) std::fprintf(stderr, "%s: %s\n", columns[i].name.c_str(), text.c_str());
+  }
 }
 
 void WarnOfShape(const OpenedDatabase& opened) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cli/command_line.h"
 #include "dbf/code_page.h"
@@ -40,6 +41,23 @@ std::string NoMemoFile(const OpenedDatabase& opened);
 // The ways the file departs from a sound one, a line each on standard
 // error: "X.DBF: the end-of-file mark is missing".
 void WarnOfShape(const OpenedDatabase& opened);
+
+// Of native/: batch_run.h is also read beside the console's headers, whose
+// screen cell shares a name with the native files' cell.
+struct Column;
+class FaultCounts;
+struct FaultContext;
+
+// What a native run says of a database after its first line, on standard
+// error: a memo file missing (when one was looked for), memos cut where no
+// end was found since `memoCutBefore`, and the fields left out for holding
+// bytes that are no text.
+void WarnOfMemosAndFieldsLeftOut(const OpenedDatabase& opened, bool memoLooked, const MemoFile* memo,
+                                 std::int64_t memoCutBefore, const std::vector<std::string>& leftOut);
+
+// A line for each column whose values had faults: "PAY: 1 value …".
+void ReportColumnFaults(const std::vector<Column>& columns, const std::vector<FaultCounts>& counts,
+                        const FaultContext& context);
 
 // The structure listing to --output or standard output: exit status 0, or
 // 1 after one line on standard error.

@@ -132,19 +132,9 @@ class Source {
     std::fprintf(stderr, "%lld records from %s, %lld deleted records left out; text read as %s (%s)\n",
                  static_cast<long long>(written_), VisibleText(name_).c_str(), static_cast<long long>(leftOutRecords_),
                  VisibleText(codePage_.name).c_str(), SourceWords(codePage_.source));
-    if (memoLooked_ && !memo_) std::fprintf(stderr, "%s\n", NoMemoFile(opened_).c_str());
-    if (memo_ && memo_->cut() > memoCutBefore_) {
-      std::fprintf(stderr, "%lld memos cut at %zu bytes, where no end was found\n",
-                   static_cast<long long>(memo_->cut() - memoCutBefore_), MemoFile::kLongestMemo);
-    }
-    std::string leftOut;
-    for (const std::string& name : leftOut_) leftOut += (leftOut.empty() ? "" : ", ") + VisibleText(name);
-    if (!leftOut.empty()) std::fprintf(stderr, "left out, holding bytes that are no text: %s\n", leftOut.c_str());
+    WarnOfMemosAndFieldsLeftOut(opened_, memoLooked_, memo_.get(), memoCutBefore_, leftOut_);
     const FaultContext context{codePage_.name, 0, DateText(EarliestDate(NativeFormat::kParquet))};
-    for (std::size_t i = 0; i < columns_.size() && i < counts_.size(); ++i) {
-      const std::string text = NativeFaultSummary(counts_[i], context);
-      if (!text.empty()) std::fprintf(stderr, "%s: %s\n", columns_[i].name.c_str(), text.c_str());
-    }
+    ReportColumnFaults(columns_, counts_, context);
   }
 
  private:

@@ -207,14 +207,7 @@ class NativeExport {
     std::fprintf(stderr, "%lld records written to %s, %lld deleted records left out; text read as %s (%s)\n",
                  static_cast<long long>(outcome.written), outputName_.c_str(), static_cast<long long>(outcome.leftOut),
                  VisibleText(codePage_.name).c_str(), SourceWords(codePage_.source));
-    if (memoLooked_ && !memo_) std::fprintf(stderr, "%s\n", NoMemoFile(opened_).c_str());
-    if (memo_ && memo_->cut() > memoCutBefore_) {
-      std::fprintf(stderr, "%lld memos cut at %zu bytes, where no end was found\n",
-                   static_cast<long long>(memo_->cut() - memoCutBefore_), MemoFile::kLongestMemo);
-    }
-    std::string leftOut;
-    for (const std::string& name : leftOut_) leftOut += (leftOut.empty() ? "" : ", ") + VisibleText(name);
-    if (!leftOut.empty()) std::fprintf(stderr, "left out, holding bytes that are no text: %s\n", leftOut.c_str());
+    WarnOfMemosAndFieldsLeftOut(opened_, memoLooked_, memo_.get(), memoCutBefore_, leftOut_);
     if (outcome.unseen > 0) {
       const std::string last =
           outcome.unseen == 1 ? "the last record is" : "the last " + std::to_string(outcome.unseen) + " records are";
@@ -222,10 +215,7 @@ class NativeExport {
                    last.c_str(), static_cast<long long>(outcome.written - outcome.unseen));
     }
     const FaultContext context{codePage_.name, TextLimit(format_), DateText(EarliestDate(format_))};
-    for (std::size_t i = 0; i < columns_.size(); ++i) {
-      const std::string text = NativeFaultSummary(counts_[i], context);
-      if (!text.empty()) std::fprintf(stderr, "%s: %s\n", columns_[i].name.c_str(), text.c_str());
-    }
+    ReportColumnFaults(columns_, counts_, context);
     for (std::size_t i = 0; i < rounded_.size(); ++i) {
       const char* name = columns_[i].name.c_str();
       const int decimals = columns_[i].field ? columns_[i].field->decimals : 0;
