@@ -13,7 +13,7 @@ namespace {
 namespace flag = dbf_layout::field_flag;
 
 constexpr std::int64_t kMillisecondsADay = 86'400'000;
-constexpr std::int64_t kJulianDayOf1583 = 2'299'239;  // 1 January 1583
+constexpr std::int64_t kJulianDayOfYear1 = 1'721'426;  // 1 January of year 1, proleptic Gregorian
 
 bool AllBytes(std::string_view stored, char byte) {
   for (char c : stored) {
@@ -142,8 +142,8 @@ std::optional<DateTime> DateTimeOf(std::string_view stored, char type) {
     day = static_cast<std::int32_t>(static_cast<std::uint32_t>(LittleEndian(stored.substr(0, 4))));
     millisecond = static_cast<std::int32_t>(static_cast<std::uint32_t>(LittleEndian(stored.substr(4))));
   }
-  if (day < kJulianDayOf1583 || day > 5'373'484 || millisecond < 0 || millisecond >= kMillisecondsADay) {
-    return std::nullopt;  // before the packages' calendars begin, or past year 9999
+  if (day < kJulianDayOfYear1 || day > 5'373'484 || millisecond < 0 || millisecond >= kMillisecondsADay) {
+    return std::nullopt;  // outside years 1 to 9999, as a D field's dates are
   }
   return DateTime{DateOfJulianDay(day), millisecond};
 }

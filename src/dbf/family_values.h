@@ -56,7 +56,8 @@ struct DateTime {
 
 // A T field (Julian day and milliseconds, both little-endian 32-bit) or an
 // @ field (dBase 7: milliseconds from the start of Julian day 0, as a
-// sortable double). Nothing for an empty value or a day before 1583.
+// sortable double), on the proleptic Gregorian calendar. Nothing for an
+// empty value or a day outside years 1 to 9999.
 std::optional<DateTime> DateTimeOf(std::string_view stored, char type);
 // "2003-04-04T16:13:11", with ".mmm" when there are milliseconds.
 std::string IsoText(const DateTime& at);

@@ -24,14 +24,20 @@ ColumnChunk::ColumnChunk(const ParquetType& type, PageCompressor& compressor, st
 void ColumnChunk::Add(const Cell& cell) {
   switch (cell.kind) {
     case Cell::Kind::kMissing: Null(); break;
-    case Cell::Kind::kText:
-    case Cell::Kind::kDateTime: AddText(cell.text); break;
+    case Cell::Kind::kText: AddText(cell.text); break;
     case Cell::Kind::kNumber: AddNumber(cell); break;
     case Cell::Kind::kDate: {
       const std::int32_t days = DaysSince1970(cell.date);
       defs_.push_back(1);
       AppendPlain(values_, days);
       facts_.range.AddInteger(days);
+      break;
+    }
+    case Cell::Kind::kDateTime: {
+      const std::int64_t milliseconds = MillisecondsSince1970(cell.date, cell.millisecond);
+      defs_.push_back(1);
+      AppendPlain(values_, milliseconds);
+      facts_.range.AddInteger(milliseconds);
       break;
     }
     case Cell::Kind::kLogical:

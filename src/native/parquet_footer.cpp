@@ -12,6 +12,7 @@ constexpr int kOptional = 1;
 constexpr int kConvertedUtf8 = 0;
 constexpr int kConvertedDecimal = 5;
 constexpr int kConvertedDate = 6;
+constexpr int kConvertedTimestampMillis = 9;
 
 void WriteSchemaElement(CompactWriter& w, const std::string& name, const ParquetType& type) {
   w.BeginElement();
@@ -43,6 +44,21 @@ void WriteSchemaElement(CompactWriter& w, const std::string& name, const Parquet
       w.I32(6, kConvertedDate);
       w.BeginStruct(10);
       w.BeginStruct(6);
+      w.EndStruct();
+      w.EndStruct();
+      break;
+    case LogicalKind::kTimestamp:
+      // A dBase date-time is a wall-clock reading with no zone: a local
+      // timestamp, not one adjusted to UTC. The converted type goes with
+      // it too, for readers that know no logical types.
+      w.I32(6, kConvertedTimestampMillis);
+      w.BeginStruct(10);
+      w.BeginStruct(8);
+      w.Bool(1, false);  // isAdjustedToUTC
+      w.BeginStruct(2);  // the unit: milliseconds
+      w.BeginStruct(1);
+      w.EndStruct();
+      w.EndStruct();
       w.EndStruct();
       w.EndStruct();
       break;

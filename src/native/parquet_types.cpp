@@ -57,8 +57,7 @@ ParquetType ParquetTypeOf(const Column& column) {
   }
   if (column.kind == ValueKind::kNumber && column.family == FamilyKind::kDouble) return {};
   switch (column.kind) {
-    case ValueKind::kDateTime:  // as its ISO 8601 text
-      return {PhysicalType::kByteArray, LogicalKind::kString};
+    case ValueKind::kDateTime: return {PhysicalType::kInt64, LogicalKind::kTimestamp};
     case ValueKind::kText:
     case ValueKind::kMemo: return {PhysicalType::kByteArray, LogicalKind::kString};
     case ValueKind::kDate: return {PhysicalType::kInt32, LogicalKind::kDate};

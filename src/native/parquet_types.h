@@ -14,7 +14,7 @@ enum class PageEncoding { kPlain = 0, kRle = 3, kRleDictionary = 8 };
 enum class ParquetCompression { kNone = 0, kSnappy = 1, kZstd = 6 };
 enum class PageType { kData = 0, kDictionary = 2 };
 
-enum class LogicalKind { kNone, kString, kDecimal, kDate };
+enum class LogicalKind { kNone, kString, kDecimal, kDate, kTimestamp };
 
 struct ParquetType {
   PhysicalType physical = PhysicalType::kDouble;

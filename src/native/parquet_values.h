@@ -30,4 +30,10 @@ void AppendBigEndian(std::string& out, Int128 value, int bytes);
 // Days from 1 January 1970, which Parquet dates count.
 inline std::int32_t DaysSince1970(const CivilDate& date) { return DaysSince1960(date) - 3653; }
 
+// Milliseconds from 1 January 1970 00:00 of the same clock, every day
+// 86,400 seconds long, which Parquet timestamps count.
+inline std::int64_t MillisecondsSince1970(const CivilDate& date, std::int64_t millisecond) {
+  return std::int64_t{DaysSince1970(date)} * 86'400'000 + millisecond;
+}
+
 }  // namespace tputil

@@ -103,13 +103,21 @@ TEST(FamilyValues, DateTimesFromTheirBytes) {
   EXPECT_EQ(IsoText(*ms), "2020-01-01T00:00:00.001");
   for (const std::string& empty : {Hex("00 00 00 00 00 00 00 00"), std::string(8, ' '), Hex("01 00 00 00 00 00 00 00"),
                                    Hex("fe 6c 25 00 00 5c 26 05")}) {
-    EXPECT_FALSE(DateTimeOf(empty, 'T'));  // empty, blank, before 1583, past the day's end
+    EXPECT_FALSE(DateTimeOf(empty, 'T'));  // empty, blank, before year 1, past the day's end
   }
   const std::pair<std::int64_t, CivilDate> days[] = {
-      {2299239, {1583, 1, 1}}, {2436935, {1960, 1, 1}}, {2451604, {2000, 2, 29}}, {5373484, {9999, 12, 31}}};
+      {1721426, {1, 1, 1}},    {2299160, {1582, 10, 14}}, {2299161, {1582, 10, 15}}, {2299239, {1583, 1, 1}},
+      {2436935, {1960, 1, 1}}, {2451604, {2000, 2, 29}},  {5373484, {9999, 12, 31}}};
   for (const auto& [day, date] : days) {
     const CivilDate got = DateOfJulianDay(day);
     EXPECT_EQ((std::tuple{got.year, got.month, got.day}), (std::tuple{date.year, date.month, date.day})) << day;
+  }
+  // Every day of years 1 to 9999 is the day the dates of D fields count.
+  for (std::int64_t day = 1721426; day <= 5373484; ++day) {
+    if (DaysSince1960(DateOfJulianDay(day)) != day - 2436935) {
+      ADD_FAILURE() << "Julian day " << day;
+      break;
+    }
   }
 }
 

@@ -8,13 +8,16 @@
 #include <strings.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 
+#include "dbf/header_layout.h"
 #include "support/dbf_builder.h"
 
 namespace tputil::judged {
@@ -170,6 +173,128 @@ inline void WriteMemos(const fs::path& folder) {
   add(11, "M\x81nchen, \"quoted\"");
   memo.resize((memo.size() + 511) / 512 * 512, '\0');
   std::ofstream((folder / "memos.dbt").string(), std::ios::binary) << memo;
+}
+
+inline std::string Bytes(std::initializer_list<int> bytes) {
+  std::string text;
+  for (int byte : bytes) text += static_cast<char>(byte);
+  return text;
+}
+
+template <typename Number>
+inline std::string LittleEndianBytes(Number number) {
+  std::string bytes(sizeof number, '\0');
+  std::memcpy(bytes.data(), &number, sizeof number);
+  return bytes;
+}
+
+// The Julian day number of a date, by the standard library's calendar.
+inline std::int64_t JulianDay(int year, int month, int day) {
+  using namespace std::chrono;
+  const sys_days date{std::chrono::year(year) / month / day};
+  return date.time_since_epoch().count() + 2440588;  // the day of 1 January 1970
+}
+
+// A T value: the Julian day of the date, and the milliseconds of the day.
+inline std::string JulianBytes(int year, int month, int day, std::int32_t millisecond) {
+  return LittleEndianBytes(static_cast<std::int32_t>(JulianDay(year, month, day))) + LittleEndianBytes(millisecond);
+}
+
+// A Visual FoxPro table of every kind that is no dBase III one, at their
+// edges: the largest and smallest integers and amounts, a date-time a
+// millisecond before midnight and one before 1583, a null in every
+// nullable field, a varchar field of each length rule, the binary fields
+// left out (a varbinary one taking a bit before the varchar's, a general,
+// a binary character and a blob field), a memo in an .FPT, a deleted record.
+inline void WriteVisualFoxPro(const fs::path& folder) {
+  namespace flag = dbf_layout::field_flag;
+  testing::DbfBuilder fox;
+  fox.version = 0x30;
+  fox.form = testing::DbfBuilder::Form::kVisual;
+  fox.languageDriver = 0x03;
+  fox.AddField("NAME", 'C', 6, 0, flag::kNullable);
+  fox.AddField("COUNT", 'I', 4, 0, flag::kNullable);
+  fox.AddField("PAY", 'Y', 8, 4, flag::kNullable);
+  fox.AddField("SEEN", 'T', 8, 0, flag::kNullable);
+  fox.AddField("SCORE", 'B', 8, 2);
+  fox.AddField("BLOB", 'Q', 3);
+  fox.AddField("CODE", 'V', 5, 0, flag::kNullable);
+  fox.AddField("PHOTO", 'G', 4);
+  fox.AddField("RAW", 'C', 3, 0, flag::kBinary);
+  fox.AddField("NOTE", 'M', 4);
+  fox.AddField("PICS", 'W', 4);
+  fox.AddField("_NullFlags", '0', 1, 0, flag::kSystem);
+  // The bits in field order: NAME 0, COUNT 1, PAY 2, SEEN 3, BLOB's length
+  // 4, CODE's length 5 and null 6.
+  auto add = [&](const std::string& head, std::int32_t count, std::int64_t pay, const std::string& seen, double score,
+                 const std::string& code, std::int32_t note, int nulls) {
+    fox.AddRawRecord(head + LittleEndianBytes(count) + LittleEndianBytes(pay) + seen + LittleEndianBytes(score) +
+                     std::string("\xFF\0\x02", 3) + code + std::string(4, '\0') + "\x01\x80\xFF" +
+                     LittleEndianBytes(note) + std::string(4, '\0') + static_cast<char>(nulls));
+  };
+  add(" Z\xFCrich", INT32_MAX, INT64_MAX, Bytes({0xfe, 0x6c, 0x25, 0, 0xd8, 0xf9, 0x7a, 0x03}), 12.5,
+      std::string("ab\0\0\x02", 5), 1, 0x30);
+  add(" Bob   ", INT32_MIN, -1, JulianBytes(1999, 12, 31, 86399999), -0.0, "12345", 0, 0);
+  add(" Bob   ", 5, 5, JulianBytes(2000, 2, 29, 1), 1e-300, std::string(5, '\0'), 0, 0x5F);
+  add(" four  ", 0, INT64_MIN, JulianBytes(1582, 12, 31, 0), 1e15 + 0.5, std::string(5, '\0'), 2, 0x20);
+  add("*gone  ", 1, 10000, JulianBytes(1960, 1, 1, 0), -1e300, "gone!", 0, 0);
+  fox.WriteTo((folder / "FOXPRO.DBF").string());
+  std::string fpt(512, '\0');
+  fpt[7] = 64;  // blocks of 64 bytes, big-endian
+  const std::string memo = "fox memo, \"quoted\"\r\nM\xFCller";
+  fpt += Bytes({0, 0, 0, 1, 0, 0, 0, static_cast<int>(memo.size())}) + memo;
+  fpt.resize(128, '\0');
+  fpt += Bytes({0, 0, 0, 1, 0, 0, 0, 0});
+  std::ofstream((folder / "foxpro.fpt").string(), std::ios::binary) << fpt;
+}
+
+inline std::string BigEndianBytes(std::uint64_t bits, std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = size; i-- > 0; bits >>= 8) bytes[i] = static_cast<char>(bits & 0xFF);
+  return bytes;
+}
+
+// dBase 7's sortable forms of an integer and a double.
+inline std::string SortableInteger(std::int32_t value) {
+  return BigEndianBytes(static_cast<std::uint32_t>(value) ^ 0x80000000u, 4);
+}
+
+inline std::string SortableDoubleBytes(double value) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return BigEndianBytes(bits >> 63 ? ~bits : bits | std::uint64_t{1} << 63, 8);
+}
+
+// A dBase 7 table of its own kinds: integers, an autoincrement, a sortable
+// double and a timestamp, at their edges and empty; the timestamps on
+// either side of midnight, of 1970 and of 1583, and on a leap day.
+inline void WriteLevel7(const fs::path& path) {
+  testing::DbfBuilder seven;
+  seven.version = 0x04;
+  seven.form = testing::DbfBuilder::Form::kLevel7;
+  seven.driverName = "DBWINUS0";
+  seven.AddField("A NAME OF THIRTY-TWO LETTERS LONG", 'C', 6);
+  seven.AddField("COUNT", 'I', 4);
+  seven.AddField("AUTO", '+', 4);
+  seven.AddField("SCORE", 'O', 8);
+  seven.AddField("SEEN", '@', 8);
+  auto stamp = [](int year, int month, int day, double millisecond) {
+    return SortableDoubleBytes(static_cast<double>(JulianDay(year, month, day)) * 86400000 + millisecond);
+  };
+  seven.AddRawRecord(" first " + SortableInteger(INT32_MIN + 1) + SortableInteger(1) + SortableDoubleBytes(-2.5) +
+                     stamp(2003, 4, 4, 58391000));
+  seven.AddRawRecord(" last  " + SortableInteger(INT32_MAX) + SortableInteger(2) + SortableDoubleBytes(1e-300) +
+                     stamp(1999, 12, 31, 86399999));
+  seven.AddRawRecord(" empty " + std::string(4, '\0') + SortableInteger(3) + std::string(16, '\0'));
+  seven.AddRawRecord(" early " + SortableInteger(-1) + SortableInteger(4) + SortableDoubleBytes(-0.0) +
+                     stamp(1582, 12, 31, 0));
+  seven.AddRawRecord(" leap  " + SortableInteger(0) + SortableInteger(5) + SortableDoubleBytes(1) +
+                     stamp(2000, 2, 29, 1));
+  seven.AddRawRecord(" epoch " + SortableInteger(1) + SortableInteger(6) + SortableDoubleBytes(2) +
+                     stamp(1969, 12, 31, 86399999));
+  seven.AddRawRecord(" old   " + SortableInteger(2) + SortableInteger(7) + SortableDoubleBytes(3) +
+                     stamp(1066, 10, 14, 45296789));
+  seven.WriteTo(path.string());
 }
 
 }  // namespace tputil::judged

@@ -60,6 +60,8 @@ double SpssSecondsToDays1960(double seconds) { return seconds / 86400 + DaysSinc
 
 using judged::Trim;
 using judged::TrimEnd;
+using judged::WriteLevel7;
+using judged::WriteVisualFoxPro;
 
 // `bytes` into UTF-8, a byte the code page does not map as U+FFFD, without
 // the NUL bytes the judges drop.
@@ -99,8 +101,16 @@ std::optional<double> NumberOf(const std::string& stored) {
   return value;
 }
 
-// A day the format holds as a date: SPSS and SAS from the Gregorian
-// calendar's first day, Stata from 1 January 100, CSV from year 1.
+// The first day the format holds, as days from 1960: SPSS and SAS from
+// the Gregorian calendar's first day, Stata from 1 January 100, CSV from
+// year 1.
+double FirstDay(Format format) {
+  return format == Format::kSav || format == Format::kXpt ? DaysSince1960(1582, 10, 15)
+         : format == Format::kDta                         ? DaysSince1960(100, 1, 1)
+                                                          : DaysSince1960(1, 1, 1);
+}
+
+// A day the format holds as a date.
 std::optional<double> DateOf(const std::string& stored, Format format) {
   if (stored.size() != 8 || stored.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
   const int year = std::stoi(stored.substr(0, 4));
@@ -108,11 +118,8 @@ std::optional<double> DateOf(const std::string& stored, Format format) {
   const int day = std::stoi(stored.substr(6, 2));
   const std::chrono::year_month_day date{std::chrono::year(year) / month / day};
   if (year < 1 || !date.ok()) return std::nullopt;
-  const double first = format == Format::kSav || format == Format::kXpt ? DaysSince1960(1582, 10, 15)
-                       : format == Format::kDta                         ? DaysSince1960(100, 1, 1)
-                                                                        : DaysSince1960(1, 1, 1);
   const double days = DaysSince1960(year, month, day);
-  if (days < first) return std::nullopt;
+  if (days < FirstDay(format)) return std::nullopt;
   return days;
 }
 
@@ -325,15 +332,14 @@ std::optional<std::string> FamilyMemo(const FamilyTable& table, const std::strin
   return text.substr(0, text.find('\x1A'));
 }
 
-// The first day the date-times of the batch forms take: 1 January 1583.
-constexpr std::int64_t kJulianDay1583 = 2299239;
 constexpr std::int64_t kJulianDay1960 = 2436935;
 
-// A T field: Julian day and milliseconds, as seconds from 1960.
-std::optional<double> FamilyDateTime(const std::string& stored) {
+// A T field: Julian day and milliseconds, as seconds from 1960; nothing
+// before the first day the format holds.
+std::optional<double> FamilyDateTime(const std::string& stored, Format format) {
   if (stored.find_first_not_of(std::string("\0 ", 2)) == std::string::npos) return std::nullopt;
   const auto day = static_cast<std::int64_t>(LittleEndian(stored, 0, 4));
-  if (day < kJulianDay1583) return std::nullopt;
+  if (static_cast<double>(day - kJulianDay1960) < FirstDay(format)) return std::nullopt;
   return static_cast<double>((day - kJulianDay1960) * 86400) + static_cast<double>(LittleEndian(stored, 4, 4)) / 1000;
 }
 
@@ -349,10 +355,12 @@ std::optional<double> SortableDouble(const std::string& stored) {
 }
 
 // A @ field: milliseconds from the start of Julian day 0, as seconds from 1960.
-std::optional<double> SortableDateTime(const std::string& stored) {
+std::optional<double> SortableDateTime(const std::string& stored, Format format) {
   const auto total = SortableDouble(stored);
-  if (!total || *total < static_cast<double>(kJulianDay1583) * 86400000) return std::nullopt;
-  return *total / 1000 - static_cast<double>(kJulianDay1960) * 86400;
+  if (!total) return std::nullopt;
+  const double seconds = *total / 1000 - static_cast<double>(kJulianDay1960) * 86400;
+  if (seconds < FirstDay(format) * 86400) return std::nullopt;
+  return seconds;
 }
 
 // A Y field's ten-thousandths as a decimal of four places.
@@ -377,7 +385,8 @@ Value FamilyValue(const FamilyTable& table, const FamilyField& field, Kind kind,
       return {TransportCut(TrimEnd(ToUtf8(FamilyMemo(table, stored).value_or(""), code_page)), format), {}};
     case Kind::kDate: return {{}, DateOf(Trim(stored), format)};
     case Kind::kLogical: return {{}, LogicalOf(stored)};
-    case Kind::kDateTime: return {{}, field.type == '@' ? SortableDateTime(stored) : FamilyDateTime(stored)};
+    case Kind::kDateTime:
+      return {{}, field.type == '@' ? SortableDateTime(stored, format) : FamilyDateTime(stored, format)};
     case Kind::kCurrency: {
       const std::string text = FamilyCurrency(stored);
       return format == Format::kCsv ? Value{text, {}} : Value{{}, std::strtod(text.c_str(), nullptr)};
@@ -535,73 +544,6 @@ void WriteMemos(const fs::path& folder) {
   std::ofstream((folder / "memos.dbt").string(), std::ios::binary) << memo;
 }
 
-std::string Bytes(std::initializer_list<int> bytes) {
-  std::string text;
-  for (int byte : bytes) text += static_cast<char>(byte);
-  return text;
-}
-
-template <typename Number>
-std::string LittleEndianBytes(Number number) {
-  std::string bytes(sizeof number, '\0');
-  std::memcpy(bytes.data(), &number, sizeof number);
-  return bytes;
-}
-
-// A T value: the Julian day of the date, and the milliseconds of the day.
-std::string JulianBytes(int year, int month, int day, std::int32_t millisecond) {
-  const auto days = static_cast<std::int32_t>(DaysSince1960(year, month, day)) + kJulianDay1960;
-  return LittleEndianBytes(static_cast<std::int32_t>(days)) + LittleEndianBytes(millisecond);
-}
-
-// A Visual FoxPro table of every kind that is no dBase III one, at their
-// edges: the largest and smallest integers and amounts, a date-time a
-// millisecond before midnight and one before 1583, a null in every
-// nullable field, a varchar field of each length rule, the binary fields
-// left out (a varbinary one taking a bit before the varchar's, a general,
-// a binary character and a blob field), a memo in an .FPT, a deleted record.
-void WriteVisualFoxPro(const fs::path& folder) {
-  namespace flag = dbf_layout::field_flag;
-  testing::DbfBuilder fox;
-  fox.version = 0x30;
-  fox.form = testing::DbfBuilder::Form::kVisual;
-  fox.languageDriver = 0x03;
-  fox.AddField("NAME", 'C', 6, 0, flag::kNullable);
-  fox.AddField("COUNT", 'I', 4, 0, flag::kNullable);
-  fox.AddField("PAY", 'Y', 8, 4, flag::kNullable);
-  fox.AddField("SEEN", 'T', 8, 0, flag::kNullable);
-  fox.AddField("SCORE", 'B', 8, 2);
-  fox.AddField("BLOB", 'Q', 3);
-  fox.AddField("CODE", 'V', 5, 0, flag::kNullable);
-  fox.AddField("PHOTO", 'G', 4);
-  fox.AddField("RAW", 'C', 3, 0, flag::kBinary);
-  fox.AddField("NOTE", 'M', 4);
-  fox.AddField("PICS", 'W', 4);
-  fox.AddField("_NullFlags", '0', 1, 0, flag::kSystem);
-  // The bits in field order: NAME 0, COUNT 1, PAY 2, SEEN 3, BLOB's length
-  // 4, CODE's length 5 and null 6.
-  auto add = [&](const std::string& head, std::int32_t count, std::int64_t pay, const std::string& seen, double score,
-                 const std::string& code, std::int32_t note, int nulls) {
-    fox.AddRawRecord(head + LittleEndianBytes(count) + LittleEndianBytes(pay) + seen + LittleEndianBytes(score) +
-                     std::string("\xFF\0\x02", 3) + code + std::string(4, '\0') + "\x01\x80\xFF" +
-                     LittleEndianBytes(note) + std::string(4, '\0') + static_cast<char>(nulls));
-  };
-  add(" Z\xFCrich", INT32_MAX, INT64_MAX, Bytes({0xfe, 0x6c, 0x25, 0, 0xd8, 0xf9, 0x7a, 0x03}), 12.5,
-      std::string("ab\0\0\x02", 5), 1, 0x30);
-  add(" Bob   ", INT32_MIN, -1, JulianBytes(1999, 12, 31, 86399999), -0.0, "12345", 0, 0);
-  add(" Bob   ", 5, 5, JulianBytes(2000, 2, 29, 1), 1e-300, std::string(5, '\0'), 0, 0x5F);
-  add(" four  ", 0, INT64_MIN, JulianBytes(1582, 12, 31, 0), 1e15 + 0.5, std::string(5, '\0'), 2, 0x20);
-  add("*gone  ", 1, 10000, JulianBytes(1960, 1, 1, 0), -1e300, "gone!", 0, 0);
-  fox.WriteTo((folder / "FOXPRO.DBF").string());
-  std::string fpt(512, '\0');
-  fpt[7] = 64;  // blocks of 64 bytes, big-endian
-  const std::string memo = "fox memo, \"quoted\"\r\nM\xFCller";
-  fpt += Bytes({0, 0, 0, 1, 0, 0, 0, static_cast<int>(memo.size())}) + memo;
-  fpt.resize(128, '\0');
-  fpt += Bytes({0, 0, 0, 1, 0, 0, 0, 0});
-  std::ofstream((folder / "foxpro.fpt").string(), std::ios::binary) << fpt;
-}
-
 // Numbers on either side of the largest a transport file is written with.
 void WriteLargeNumbers(const fs::path& path) {
   testing::DbfBuilder large;
@@ -611,48 +553,6 @@ void WriteLargeNumbers(const fs::path& path) {
   large.AddRecord({"-9.05e74", "1e-80"});
   large.AddRecord({"1e300", ""});
   large.WriteTo(path.string());
-}
-
-std::string BigEndianBytes(std::uint64_t bits, std::size_t size) {
-  std::string bytes(size, '\0');
-  for (std::size_t i = size; i-- > 0; bits >>= 8) bytes[i] = static_cast<char>(bits & 0xFF);
-  return bytes;
-}
-
-// dBase 7's sortable forms of an integer and a double.
-std::string SortableInteger(std::int32_t value) {
-  return BigEndianBytes(static_cast<std::uint32_t>(value) ^ 0x80000000u, 4);
-}
-
-std::string SortableDoubleBytes(double value) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return BigEndianBytes(bits >> 63 ? ~bits : bits | std::uint64_t{1} << 63, 8);
-}
-
-// A dBase 7 table of its own kinds: integers, an autoincrement, a sortable
-// double and a timestamp, at their edges and empty.
-void WriteLevel7(const fs::path& path) {
-  testing::DbfBuilder seven;
-  seven.version = 0x04;
-  seven.form = testing::DbfBuilder::Form::kLevel7;
-  seven.driverName = "DBWINUS0";
-  seven.AddField("A NAME OF THIRTY-TWO LETTERS LONG", 'C', 6);
-  seven.AddField("COUNT", 'I', 4);
-  seven.AddField("AUTO", '+', 4);
-  seven.AddField("SCORE", 'O', 8);
-  seven.AddField("SEEN", '@', 8);
-  auto stamp = [](int year, int month, int day, double millisecond) {
-    return SortableDoubleBytes((DaysSince1960(year, month, day) + kJulianDay1960) * 86400000 + millisecond);
-  };
-  seven.AddRawRecord(" first " + SortableInteger(INT32_MIN + 1) + SortableInteger(1) + SortableDoubleBytes(-2.5) +
-                     stamp(2003, 4, 4, 58391000));
-  seven.AddRawRecord(" last  " + SortableInteger(INT32_MAX) + SortableInteger(2) + SortableDoubleBytes(1e-300) +
-                     stamp(1999, 12, 31, 86399999));
-  seven.AddRawRecord(" empty " + std::string(4, '\0') + SortableInteger(3) + std::string(16, '\0'));
-  seven.AddRawRecord(" early " + SortableInteger(-1) + SortableInteger(4) + SortableDoubleBytes(-0.0) +
-                     stamp(1582, 12, 31, 0));
-  seven.WriteTo(path.string());
 }
 
 // The databases the judges read.

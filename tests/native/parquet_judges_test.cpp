@@ -409,6 +409,78 @@ void Judge(const char* reader, bool stats, bool exactStats) {
     Compare(expected, ReadOutput(expected.file + "." + reader + ".txt"), stats, exactStats);
 }
 
+// Milliseconds from 1970-01-01 00:00 of a wall-clock time, by the standard library's calendar.
+std::optional<std::string> Milliseconds(int year, int month, int day, std::int64_t millisecond) {
+  using namespace std::chrono;
+  const sys_days date{std::chrono::year(year) / month / day};
+  return std::to_string(duration_cast<milliseconds>(date.time_since_epoch()).count() + millisecond);
+}
+
+// Date-times of Visual FoxPro and dBase 7, alone and combined, as local
+// timestamps of milliseconds in every reader: each value to the
+// millisecond, on either side of midnight, of 1970 and of 1583, on a leap
+// day, and the nulls, with the statistics where the reader gives them.
+TEST(ParquetJudges, EveryReaderReadsDateTimesAsLocalTimestampsOfMilliseconds) {
+  if (!JudgesInstalled()) GTEST_SKIP() << "node or the Parquet readers are not installed (tools/install-deps)";
+  testing::TempDir dir;
+  WriteVisualFoxPro(dir.path());
+  WriteLevel7(dir.path() / "LEVEL7.DBF");
+  using Seen = std::vector<std::optional<std::string>>;
+  const Seen fox{Milliseconds(2003, 4, 4, 58391000), Milliseconds(1999, 12, 31, 86399999), std::nullopt,
+                 Milliseconds(1582, 12, 31, 0)};
+  const Seen seven{
+      Milliseconds(2003, 4, 4, 58391000),  Milliseconds(1999, 12, 31, 86399999), std::nullopt,
+      Milliseconds(1582, 12, 31, 0),       Milliseconds(2000, 2, 29, 1),         Milliseconds(1969, 12, 31, 86399999),
+      Milliseconds(1066, 10, 14, 45296789)};
+  Seen both = fox;
+  both.insert(both.end(), seven.begin(), seven.end());
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string out;
+    Seen seen;
+    std::string least, most;
+  };
+  const Case cases[] = {
+      {{"FOXPRO.DBF"}, "foxpro.parquet", fox, *Milliseconds(1582, 12, 31, 0), *Milliseconds(2003, 4, 4, 58391000)},
+      {{"LEVEL7.DBF"},
+       "level7.parquet",
+       seven,
+       *Milliseconds(1066, 10, 14, 45296789),
+       *Milliseconds(2003, 4, 4, 58391000)},
+      {{"FOXPRO.DBF", "LEVEL7.DBF", "--combine"},
+       "both.parquet",
+       both,
+       *Milliseconds(1066, 10, 14, 45296789),
+       *Milliseconds(2003, 4, 4, 58391000)},
+  };
+  for (const Case& test : cases) {
+    std::vector<std::string> arguments{"--parquet"};
+    arguments.insert(arguments.end(), test.arguments.begin(), test.arguments.end());
+    arguments.insert(arguments.end(), {"--output", test.out});
+    const auto run = testing::RunTputil(arguments);
+    ASSERT_EQ(run.status, 0) << run.errors;
+  }
+  for (const char* reader : {"duckdb", "hyparquet", "parquet-wasm"}) {
+    std::vector<std::string> command = {"node", (kJudges / "read.mjs").string(), reader};
+    for (const Case& test : cases) command.push_back((dir.path() / test.out).string());
+    const auto run = testing::RunCommand(command);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    for (const Case& test : cases) {
+      SCOPED_TRACE(std::string(reader) + " " + test.out);
+      const Read read = ReadOutput((dir.path() / (test.out + "." + reader + ".txt")).string());
+      std::size_t c = 0;
+      while (c < read.columns.size() && read.columns[c].first != "SEEN") ++c;
+      ASSERT_LT(c, read.columns.size());
+      EXPECT_EQ(read.columns[c].second, "TIMESTAMP(MILLIS,LOCAL)");
+      EXPECT_EQ(read.values[c], test.seen);
+      if (read.stats.empty()) continue;
+      EXPECT_EQ(read.stats[c].nulls, std::to_string(std::count(test.seen.begin(), test.seen.end(), std::nullopt)));
+      EXPECT_EQ(read.stats[c].min, test.least);
+      EXPECT_EQ(read.stats[c].max, test.most);
+    }
+  }
+}
+
 TEST(ParquetJudges, DuckDbReadsEveryValueTypeAndStatistic) { Judge("duckdb", true, true); }
 TEST(ParquetJudges, HyparquetReadsEveryValueTypeAndStatistic) { Judge("hyparquet", true, false); }
 TEST(ParquetJudges, ParquetWasmReadsEveryValueAndType) { Judge("parquet-wasm", false, false); }

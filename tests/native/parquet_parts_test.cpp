@@ -169,6 +169,10 @@ TEST(ParquetTypes, EachFieldKindHasItsType) {
   Column flag;
   flag.deletedFlag = true;
   EXPECT_EQ(ParquetTypeOf(flag).physical, PhysicalType::kBoolean);
+  Column seen;  // a date-time of Visual FoxPro or dBase 7
+  seen.kind = ValueKind::kDateTime;
+  EXPECT_EQ(ParquetTypeOf(seen).physical, PhysicalType::kInt64);
+  EXPECT_EQ(ParquetTypeOf(seen).logical, LogicalKind::kTimestamp);
 }
 
 // Bounds of strings too long to keep whole: a cut start for the least, the

@@ -4,8 +4,9 @@
 //   node read.mjs duckdb|hyparquet|parquet-wasm FILE...
 //
 // Each output holds the columns (name and type), every value (text as it
-// is, numbers and decimals exactly, dates as YYYY-MM-DD, truth values as
-// true and false, \x01 for a null), each column's statistics of the first
+// is, numbers and decimals exactly, dates as YYYY-MM-DD, timestamps as
+// their milliseconds from 1970, truth values as true and false, \x01 for a
+// null), each column's statistics of the first
 // row group (null count, min, max) where the reader gives them, and the
 // key-value metadata and the number of row groups where the reader gives
 // it, one item a line, with \\ \n \r \t escaped.
@@ -36,6 +37,10 @@ function bigEndian(bytes) {
 
 const isoDay = (days) => new Date(Number(days) * 86400000).toISOString().slice(0, 10);
 
+// A timestamp's type as each reader gives it, in one form: its unit and
+// whether it is adjusted to UTC or a local wall time.
+const timestampType = (unit, utc) => `TIMESTAMP(${unit},${utc ? 'UTC' : 'LOCAL'})`;
+
 function output(file, reader, read) {
   const lines = [`columns ${read.columns.length}`];
   for (const c of read.columns) lines.push(`${escape(c.name)}\t${c.type}`);
@@ -61,14 +66,19 @@ async function duckdb(files) {
     const quoted = `'${file.replace(/'/g, "''")}'`;
     const table = await all(`SELECT * FROM read_parquet(${quoted})`);
     const types = table.columnTypes().map((t) => String(t));
-    const columns = table.columnNames().map((name, i) => ({ name, type: duckType(types[i]) }));
+    // The file's own annotation of each column, for the unit of a timestamp.
+    const schema = (await all(`SELECT logical_type FROM parquet_schema(${quoted})`)).getRows().slice(1);
+    const columns = table.columnNames().map((name, i) => ({ name, type: duckType(types[i], String(schema[i][0])) }));
+    const timestamp = columns.map((c) => c.type.startsWith('TIMESTAMP'));
     const values = columns.map(() => []);
     for (const row of table.getRows()) {
-      row.forEach((v, i) => values[i].push(v === null ? null : typeof v === 'object' ? v.toString() : v));
+      row.forEach((v, i) => values[i].push(v === null ? null : timestamp[i] ? duckMilliseconds(v)
+                                                   : typeof v === 'object' ? v.toString() : v));
     }
     const stats = (await all(`SELECT stats_null_count, stats_min_value, stats_max_value FROM parquet_metadata(${quoted})
                               WHERE row_group_id = 0 ORDER BY column_id`)).getRows()
-      .map(([nulls, min, max]) => ({ nulls, min, max }));
+      .map(([nulls, min, max], i) => (timestamp[i] ? { nulls, min: textMilliseconds(min), max: textMilliseconds(max) }
+                                                   : { nulls, min, max }));
     const metadata = {};
     for (const [k, v] of (await all(`SELECT decode(key), decode(value) FROM parquet_kv_metadata(${quoted})`)).getRows()) {
       metadata[k] = v;
@@ -79,9 +89,28 @@ async function duckdb(files) {
   return results;
 }
 
-function duckType(type) {
+function duckType(type, logical) {
   const named = { VARCHAR: 'STRING', INTEGER: 'INT32', BIGINT: 'INT64', DOUBLE: 'DOUBLE', DATE: 'DATE', BOOLEAN: 'BOOLEAN' };
+  if (type.startsWith('TIMESTAMP')) {
+    const unit = /MILLIS/.test(logical) ? 'MILLIS' : /MICROS/.test(logical) ? 'MICROS' : /NANOS/.test(logical) ? 'NANOS' : '?';
+    return timestampType(unit, type.includes('TIME ZONE'));
+  }
   return named[type] ?? type.replace(/\s/g, '');
+}
+
+// A timestamp value of DuckDB's, of micro- or milliseconds, as milliseconds.
+const duckMilliseconds = (v) => (v.micros !== undefined ? v.micros / 1000n : v.millis).toString();
+
+// "YYYY-MM-DD HH:MM:SS[.fff]", as DuckDB gives a timestamp's statistics, as milliseconds.
+function textMilliseconds(text) {
+  if (text === null || text === undefined) return text;
+  const [day, time] = text.split(' ');
+  const [year, month, date] = day.split('-').map(Number);
+  const [hour, minute, second] = time.split(':');
+  const whole = new Date(0);
+  whole.setUTCFullYear(year, month - 1, date);
+  whole.setUTCHours(Number(hour), Number(minute), 0, 0);
+  return String(whole.getTime() + Math.round(Number(second) * 1000));
 }
 
 async function hyparquet(files) {
@@ -91,7 +120,9 @@ async function hyparquet(files) {
   for (const file of files) {
     const bytes = readFileSync(file);
     const buffer = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
-    const metadata = parquetMetadata(buffer);
+    // Timestamps as their stored milliseconds, in the statistics too.
+    const parsers = { dateFromDays: (d) => d, timestampFromMilliseconds: (ms) => String(ms) };
+    const metadata = parquetMetadata(buffer, { parsers: { timestampFromMilliseconds: parsers.timestampFromMilliseconds } });
     const leaves = metadata.schema.slice(1);
     const columns = leaves.map((e) => ({ name: e.name, type: hyType(e) }));
     // The decimals read as their stored integers, made exact text here:
@@ -104,7 +135,7 @@ async function hyparquet(files) {
       }
     }
     let rows = [];
-    await parquetRead({ file: buffer, metadata: raw, compressors, parsers: { dateFromDays: (d) => d },
+    await parquetRead({ file: buffer, metadata: raw, compressors, parsers,
                         onComplete: (r) => { rows = r; } });
     const values = leaves.map((e, c) => rows.map((row) => {
       const v = row[c];
@@ -130,6 +161,7 @@ function hyType(e) {
   if (logical === 'STRING' || e.converted_type === 'UTF8') return 'STRING';
   if (logical === 'DECIMAL') return `DECIMAL(${e.logical_type.precision},${e.logical_type.scale})`;
   if (logical === 'DATE') return 'DATE';
+  if (logical === 'TIMESTAMP') return timestampType(e.logical_type.unit, e.logical_type.isAdjustedToUTC);
   return e.type;
 }
 
@@ -159,6 +191,7 @@ function arrowType(t) {
   if (t.typeId === 6) return 'BOOLEAN';
   if (t.typeId === 2) return `INT${t.bitWidth}`;
   if (t.typeId === 3) return t.precision === 2 ? 'DOUBLE' : 'FLOAT';
+  if (t.typeId === 10) return timestampType(['SECONDS', 'MILLIS', 'MICROS', 'NANOS'][t.unit], t.timezone);
   return String(t);
 }
 
@@ -173,6 +206,7 @@ function arrowValue(t, v) {
     return decimalText(value, t.scale);
   }
   if (t.typeId === 8) return new Date(Number(v)).toISOString().slice(0, 10);
+  if (t.typeId === 10) return String(v);  // milliseconds, for a unit of milliseconds
   return v;
 }
 
