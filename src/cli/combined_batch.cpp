@@ -100,6 +100,7 @@ class Source {
                Write&& write) {
     CellRules rules;
     rules.numberValues = FormatOf(line) == NativeFormat::kSqlite;  // a Parquet file reads the stored text
+    rules.countLongNumbers = false;                                // the SQLite writer counts what it rounds
     rules.earliestDate = EarliestDate(FormatOf(line));
     rules.form = opened_.opening.facts.form;
     if (nulls_.any()) rules.nullFlags = &nulls_;
@@ -122,6 +123,13 @@ class Source {
     });
     progress.Erase();
     counts_ = cells.counts();
+  }
+
+  // The long numbers the writer rounded, by the combined columns at `places`.
+  void CountRounded(const std::vector<std::int64_t>& rounded, const std::vector<std::size_t>& places) {
+    for (std::size_t i = 0; i < counts_.size() && !rounded.empty(); ++i) {
+      counts_[i].Add(Fault::kLongNumber, rounded[places[i]]);
+    }
   }
 
   std::int64_t written() const { return written_; }
@@ -273,8 +281,10 @@ class CombinedExport {
     const std::vector<Column>& columns = union_.Columns();
     for (const std::string& database : databases_) {
       Source source(line_, database);
-      source.EachRow(line_, union_.PlacesOf(source.columns()), columns.size(), clock_,
+      const std::vector<std::size_t> places = union_.PlacesOf(source.columns());
+      source.EachRow(line_, places, columns.size(), clock_,
                      [&](const std::vector<Cell>& row) { writer.WriteRow(row); });
+      source.CountRounded(writer.TakeLongNumbersRounded(), places);
       source.Report();
       written_ += source.written();
     }

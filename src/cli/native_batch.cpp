@@ -158,6 +158,7 @@ class NativeExport {
     rules.textLimit = TextLimit(format_);
     // A Parquet file builds its numbers from their stored text.
     rules.numberValues = format_ != NativeFormat::kCsv && format_ != NativeFormat::kParquet;
+    rules.countLongNumbers = format_ != NativeFormat::kSqlite;  // which stores some whole
     rules.earliestDate = EarliestDate(format_);
     rules.largestNumber = LargestNumber(format_);
     rules.form = opened_.opening.facts.form;
@@ -257,16 +258,19 @@ class NativeExport {
   // failure rolls back: the file stays as it was.
   Outcome WriteTable(RecordCells& cells) {
     Outcome outcome;
+    std::vector<std::int64_t> rounded;
     try {
       SqliteWriter writer(outputName_, columns_,
                           {line_.table.value_or(BaseName(FilePart(line_.database))), line_.replace});
       outcome = WriteRows(writer, cells);
+      rounded = writer.TakeLongNumbersRounded();
     } catch (const Failure& failure) {
       BatchError error = ErrorOf(failure);
       error.what += "; nothing written";
       throw error;
     }
     counts_ = cells.counts();
+    for (std::size_t i = 0; i < rounded.size(); ++i) counts_[i].Add(Fault::kLongNumber, rounded[i]);
     return outcome;
   }
 

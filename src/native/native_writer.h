@@ -19,6 +19,10 @@ class NativeWriter {
   // transport file, rows wholly blank at its end are taken as the blanks
   // that pad its last 80-byte record.
   virtual std::int64_t UnseenLastRows() const { return 0; }
+  // Per column, the numbers of more significant digits than a double holds
+  // that the writer stored as doubles since the last call, and so rounded,
+  // for a writer that counts them itself; empty for the others.
+  virtual std::vector<std::int64_t> TakeLongNumbersRounded() { return {}; }
 };
 
 }  // namespace tputil

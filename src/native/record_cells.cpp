@@ -112,7 +112,9 @@ inline void RecordCells::Number(std::size_t column, std::string_view stored) {
     const NumberValue number = NumberOfText(text);
     cell.number = number.value.value_or(0);
     fault = number.fault;
-    if (fault == Fault::kNone && rules_.numberValues && IsLongNumber(text)) counts_[column].Add(Fault::kLongNumber);
+    if (fault == Fault::kNone && rules_.numberValues && rules_.countLongNumbers && IsLongNumber(text)) {
+      counts_[column].Add(Fault::kLongNumber);
+    }
   }
   if (fault == Fault::kNone) {
     cell.kind = Cell::Kind::kNumber;

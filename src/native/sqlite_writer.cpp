@@ -7,6 +7,7 @@
 #include <cctype>
 #include <set>
 
+#include "dbf/field_values.h"
 #include "io/failure.h"
 #include "native/parquet_values.h"
 #include "native/places.h"
@@ -94,10 +95,12 @@ void SqliteWriter::Start(const std::vector<Column>& columns, const SqliteOptions
       affinity = !whole ? Affinity::kReal : column.field->width <= 18 ? Affinity::kInteger : Affinity::kDigits;
     }
     affinities_.push_back(affinity);
+    storedDigits_.push_back(column.kind == ValueKind::kNumber && column.family == FamilyKind::kNumber);
     const char* type = affinity == Affinity::kInteger ? " INTEGER" : affinity == Affinity::kReal ? " REAL" : " TEXT";
     create += (i > 0 ? ", " : "") + Quoted(names[i]) + type;
     insert += i > 0 ? ", ?" : "?";
   }
+  rounded_.assign(columns.size(), 0);
   Execute(create + ")", places::kNativeWriterStart);
   if (sqlite3_prepare_v2(db_, (insert + ")").c_str(), -1, &insert_, nullptr) != SQLITE_OK) {
     Fail(places::kNativeWriterStart);
@@ -166,7 +169,15 @@ void SqliteWriter::Bind(int parameter, const Cell& cell, Affinity affinity) {
       return;
     }
   }
+  const auto column = static_cast<std::size_t>(parameter - 1);
+  if (storedDigits_[column] && IsLongNumber(cell.text)) ++rounded_[column];
   sqlite3_bind_double(insert_, parameter, cell.number);
+}
+
+std::vector<std::int64_t> SqliteWriter::TakeLongNumbersRounded() {
+  std::vector<std::int64_t> taken(rounded_.size(), 0);
+  taken.swap(rounded_);
+  return taken;
 }
 
 void SqliteWriter::WriteRow(const std::vector<Cell>& cells) {

@@ -32,6 +32,8 @@ class SqliteWriter : public NativeWriter {
 
   void WriteRow(const std::vector<Cell>& cells) override;
   void Finish() override;
+  // Numbers of N and F fields alone: the others' text is no stored digits.
+  std::vector<std::int64_t> TakeLongNumbersRounded() override;
 
  private:
   enum class Affinity { kInteger, kReal, kText, kDigits };
@@ -49,7 +51,9 @@ class SqliteWriter : public NativeWriter {
   sqlite3* db_ = nullptr;
   sqlite3_stmt* insert_ = nullptr;
   std::vector<Affinity> affinities_;
-  std::vector<std::string> dates_;  // each column's date text, bound until the row is stepped
+  std::vector<char> storedDigits_;     // whether a number column's text is the digits stored
+  std::vector<std::int64_t> rounded_;  // long numbers bound as doubles, by column
+  std::vector<std::string> dates_;     // each column's date text, bound until the row is stepped
   bool finished_ = false;
 };
 

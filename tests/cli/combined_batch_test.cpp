@@ -79,7 +79,6 @@ TEST(CombinedBatch, OneTableHoldsEveryDatabaseWithItsSourceAndWidenedFields) {
   EXPECT_EQ(run.errors,
             "2 records from A.DBF, 1 deleted records left out; text read as CP437 (assumed)\n"
             "1 records from B.DBF, 0 deleted records left out; text read as CP437 (assumed)\n"
-            "ID: 1 number of more than 15 significant digits, rounded\n"
             "tputil: 2 databases: 3 records written to all.sqlite, table A\n");
   // SOURCE is a field's, so the databases' column is source_2; PAY takes
   // B's 12 digits and A's 2 decimals; ID's 20 digits go past 64 bits.

@@ -335,5 +335,36 @@ TEST(SqliteWriter, KeepsWhatIsThereUnlessToldAndNamesStayNames) {
   EXPECT_FALSE(dir.Exists("new.sqlite"));
 }
 
+// Only numbers stored as doubles are rounded: a number of more digits than
+// a double holds is whole as an INTEGER or as its digits in TEXT, and the
+// summary, of one table or of a combined one, counts only those rounded.
+TEST(SqliteWriter, TheSummaryCountsOnlyTheNumbersStoredRounded) {
+  if (!testing::ProgramInstalled("sqlite3")) GTEST_SKIP() << "sqlite3 is not installed";
+  testing::TempDir dir;
+  testing::DbfBuilder ids;
+  ids.AddField("ID", 'N', 20);
+  ids.AddField("BIG", 'N', 18);
+  ids.AddField("SHARE", 'N', 20, 18);
+  ids.AddRecord({"12345678901234567890", "123456789012345678", "0.123456789012345678"});
+  ids.AddRecord({"    9007199254740993", "-99999999999999999", "                 1.5"});
+  ids.WriteTo(dir / "IDS.DBF");
+  const std::string rounded = "SHARE: 1 number of more than 15 significant digits, rounded\n";
+  const std::vector<std::string> runs[] = {{"--sqlite", "one.sqlite", "IDS.DBF"},
+                                           {"--sqlite", "all.sqlite", "--combine", "IDS.DBF"}};
+  for (const std::vector<std::string>& arguments : runs) {
+    const auto run = testing::RunTputil(arguments);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const std::size_t faults = run.errors.find('\n') + 1;
+    EXPECT_EQ(run.errors.substr(faults, rounded.size()), rounded) << arguments[1];
+    EXPECT_EQ(run.errors.find("digits", faults + rounded.size()), std::string::npos) << run.errors;
+    const auto read = testing::RunCommand(
+        {"sqlite3", "-batch", arguments[1], "SELECT ID, typeof(ID), BIG, typeof(BIG), typeof(SHARE) FROM IDS"});
+    EXPECT_EQ(read.output,
+              "12345678901234567890|text|123456789012345678|integer|real\n"
+              "9007199254740993|text|-99999999999999999|integer|real\n")
+        << arguments[1];
+  }
+}
+
 }  // namespace sqlite_writer_test
 }  // namespace tputil
