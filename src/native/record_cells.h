@@ -22,10 +22,10 @@ struct CellRules {
   // Without values a number cell holds only its text, as a file that writes
   // numbers as they are stored needs.
   bool numberValues = true;
-  bool countControls = false;  // count the control bytes of text fields, which the values keep
   // Count numbers of more significant digits than a double holds as
   // rounded; off for a writer that stores some whole and counts the rest.
   bool countLongNumbers = true;
+  bool countControls = false;            // count the control bytes of text fields, which the values keep
   CivilDate earliestDate{1, 1, 1};       // days before it are missing
   double largestNumber = HUGE_VAL;       // numbers of a larger magnitude are missing
   HeaderForm form = HeaderForm::kPlain;  // how the binary integers are stored
