@@ -50,8 +50,13 @@ constexpr std::size_t kStretchBytes = 1 << 20;
 // A Parquet file's stretch is a row group of its own: large enough for its
 // dictionaries and compression to work well (a file of 4 MB row groups is
 // within 0.3 % of one of 64 MB), small enough that the groups in flight, two
-// for each thread, stay a few megabytes.
-constexpr std::size_t kRowGroupStretchBytes = 4 << 20;
+// for each thread, stay a few megabytes. A file of less than 64 MB is cut
+// into 16 stretches of at least 1 MB, so that it is shared out too.
+std::size_t RowGroupStretchBytes(const DatabaseState& state) {
+  constexpr std::int64_t kLeast = 1 << 20;
+  constexpr std::int64_t kMost = 4 << 20;
+  return static_cast<std::size_t>(std::clamp(state.recordCount * state.recordWidth / 16, kLeast, kMost));
+}
 // Threads making rows: all the work there is beside the writing.
 constexpr int kMostWorkers = 8;
 // A Parquet file's rows take longer to make, so it takes more threads, up
@@ -180,7 +185,7 @@ class NativeExport {
     // could hold any amount of text: those files are walked on one thread.
     const DatabaseState& state = opened_.database.state;
     const bool parquet = format_ == NativeFormat::kParquet;
-    plan_ = PlanStretches(state.recordCount, state.recordWidth, parquet ? kRowGroupStretchBytes : kStretchBytes,
+    plan_ = PlanStretches(state.recordCount, state.recordWidth, parquet ? RowGroupStretchBytes(state) : kStretchBytes,
                           memoLooked_ ? 0
                           : parquet   ? kMostParquetWorkers
                                       : kMostWorkers);

@@ -14,9 +14,9 @@
 namespace tputil {
 namespace native_stretches_test {
 
-// `records` records of 110 bytes, every value from a table of awkward ones
+// 70,000 records of 110 bytes, every value from a table of awkward ones
 // taken in turns of different lengths, every 7th record deleted, in CP850.
-void WriteAwkward(const testing::TempDir& dir, std::size_t records = 70'000) {
+void WriteAwkward(const testing::TempDir& dir) {
   const std::vector<std::string> names = {"plain", "M\x81ller, J", "say \"hi\"", "two\r\nlines",
                                           "",      "ctl\x01",      "\x80\xFF",   std::string(48, 'w')};
   const std::vector<std::string> pays = {"1234.50", "abc",   "*******",           "-0.5", "",
@@ -30,7 +30,7 @@ void WriteAwkward(const testing::TempDir& dir, std::size_t records = 70'000) {
   awkward.AddField("OK", 'L', 1);
   awkward.AddField("CODE", 'N', 6, 0);
   awkward.AddField("NOTE", 'C', 28);
-  for (std::size_t n = 0; n < records; ++n) {
+  for (std::size_t n = 0; n < 70'000; ++n) {
     awkward.AddRecord({names[n % names.size()], pays[n % pays.size()], dates[n % dates.size()],
                        truths[n % truths.size()], std::to_string(n), names[(n / 3) % names.size()]},
                       n % 7 == 3);
@@ -88,19 +88,19 @@ TEST(NativeStretches, ThreadsWriteWhatOneThreadWrites) {
   EXPECT_NE(run.errors.find("HIRED: "), std::string::npos) << run.errors;
 }
 
-// A Parquet file's stretches are larger: 17 MB of records are enough for
-// threads. Its summary counts the numbers with too many digits too.
+// A Parquet file's stretches are row groups, built whole on their threads;
+// its summary counts the numbers with too many digits too.
 TEST(NativeStretches, AParquetFileOnThreadsIsTheOneOneThreadWrites) {
   if (!testing::ProgramInstalled("taskset")) GTEST_SKIP() << "taskset is not installed";
   testing::TempDir dir;
-  WriteAwkward(dir, 160'000);
+  WriteAwkward(dir);
   const auto one = testing::RunCommand({"taskset", "-c", "0", TPUTIL_BINARY, "--parquet", "AWK.DBF"});
   ASSERT_EQ(one.status, 0) << one.errors;
   const std::string alone = dir.Read("AWK.parquet");
   const auto many = testing::RunTputil({"--parquet", "AWK.DBF"});
   ASSERT_EQ(many.status, 0) << many.errors;
   EXPECT_EQ(many.errors, one.errors);
-  EXPECT_NE(many.errors.find("PAY: 15238 with more digits than the field holds, made missing"), std::string::npos)
+  EXPECT_NE(many.errors.find("PAY: 6666 with more digits than the field holds, made missing"), std::string::npos)
       << many.errors;
   EXPECT_TRUE(dir.Read("AWK.parquet") == alone);
 }

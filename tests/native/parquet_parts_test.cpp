@@ -229,24 +229,27 @@ TEST(ParquetStatistics, LongStringsAndZerosAreBounded) {
 }
 
 // Pages held for a row group go out when it ends: a disk that fills then
-// leaves no file, not even the one written under a temporary name.
+// leaves no file, not even the one written under a temporary name; so too
+// when the groups are built on threads, in stretches.
 TEST(ParquetRun, AFullDiskLeavesNoFileAndSaysSo) {
-  testing::TempDir dir;
-  testing::DbfBuilder db;
-  db.AddField("WORDS", 'C', 40);
-  for (int i = 0; i < 20000; ++i)
-    db.AddRecord({"text " + std::to_string(i * 7919) + " of record " + std::to_string(i)});
-  db.WriteTo(dir / "FULL.DBF");
-  testing::CommandResult run;
-  {
-    testing::FileSizeLimit limit(64 << 10);
-    run = testing::RunTputil({"--parquet", "FULL.DBF"});
+  for (const int records : {20'000, 120'000}) {
+    testing::TempDir dir;
+    testing::DbfBuilder db;
+    db.AddField("WORDS", 'C', 40);
+    for (int i = 0; i < records; ++i)
+      db.AddRecord({"text " + std::to_string(i * 7919) + " of record " + std::to_string(i)});
+    db.WriteTo(dir / "FULL.DBF");
+    testing::CommandResult run;
+    {
+      testing::FileSizeLimit limit(64 << 10);
+      run = testing::RunTputil({"--parquet", "FULL.DBF"});
+    }
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, "tputil: FULL.parquet: disk full; nothing written\n");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"FULL.DBF"}) << records;
   }
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.errors, "tputil: FULL.parquet: disk full; nothing written\n");
-  std::vector<std::string> left;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) left.push_back(entry.path().filename());
-  EXPECT_EQ(left, std::vector<std::string>{"FULL.DBF"});
 }
 
 }  // namespace
