@@ -52,6 +52,13 @@ template <typename Stretch, typename Worker, typename Work, typename Hand>
 void WalkInStretches(BlockFile& file, const DatabaseState& state, const StretchPlan& plan, std::vector<Worker>& workers,
                      Work&& work, Hand&& hand);
 
+// As above, with `end(worker, stretch)` called on the stretch's thread once
+// its last record is worked (not after a failure), for what a stretch
+// finishes as a whole.
+template <typename Stretch, typename Worker, typename Work, typename End, typename Hand>
+void WalkInStretches(BlockFile& file, const DatabaseState& state, const StretchPlan& plan, std::vector<Worker>& workers,
+                     Work&& work, End&& end, Hand&& hand);
+
 namespace stretches {
 
 // Records `first` to `last` of `file`, each given to `each`.
@@ -85,6 +92,13 @@ struct Lane {
 template <typename Stretch, typename Worker, typename Work, typename Hand>
 void WalkInStretches(BlockFile& file, const DatabaseState& state, const StretchPlan& plan, std::vector<Worker>& workers,
                      Work&& work, Hand&& hand) {
+  WalkInStretches<Stretch>(
+      file, state, plan, workers, work, [](Worker&, Stretch&) {}, hand);
+}
+
+template <typename Stretch, typename Worker, typename Work, typename End, typename Hand>
+void WalkInStretches(BlockFile& file, const DatabaseState& state, const StretchPlan& plan, std::vector<Worker>& workers,
+                     Work&& work, End&& end, Hand&& hand) {
   const std::int64_t total = std::max<std::int64_t>(state.recordCount, 0);
   const std::int64_t each = std::max<std::int64_t>(plan.records, 1);
   const std::int64_t count = (total + each - 1) / each;
@@ -101,6 +115,7 @@ void WalkInStretches(BlockFile& file, const DatabaseState& state, const StretchP
       try {
         stretches::WalkStretch(file, state, scratch, firstOf(k), lastOf(k),
                                [&](std::string_view record) { work(worker, stretch, record); });
+        end(worker, stretch);
       } catch (...) {
         hand(stretch);
         throw;
@@ -127,11 +142,12 @@ void WalkInStretches(BlockFile& file, const DatabaseState& state, const StretchP
     const std::size_t slot = slotOf(k);
     at.stretches[slot].Clear();
     at.failures[slot] = nullptr;
-    at.job.Start([&at, &state, &work, slot, first = firstOf(k), last = lastOf(k)] {
+    at.job.Start([&at, &state, &work, &end, slot, first = firstOf(k), last = lastOf(k)] {
       Stretch& stretch = at.stretches[slot];
       try {
         stretches::WalkStretch(*at.reader, state, at.scratch, first, last,
                                [&](std::string_view record) { work(*at.worker, stretch, record); });
+        end(*at.worker, stretch);
       } catch (...) {
         at.failures[slot] = std::current_exception();
       }

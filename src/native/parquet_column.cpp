@@ -97,7 +97,7 @@ void ColumnChunk::AddText(std::string_view text) {
       indices_.push_back(*index);
       return;
     }
-    // The pages so far keep their indices; the rest of the file is plain.
+    // The pages so far keep their indices; the rest of the chunk is plain.
     defs_.pop_back();
     CutPage();
     plainOnly_ = true;
@@ -180,7 +180,10 @@ void ColumnChunk::Restart() {
   dictionaryPage_.clear();
   dictionary_.Clear();
   facts_ = ChunkFacts(type_);
+  plainOnly_ = type_.physical != PhysicalType::kByteArray;
   nulls_ = 0;
+  rounded_ = 0;
+  tooWide_ = 0;
 }
 
 }  // namespace tputil

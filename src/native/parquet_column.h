@@ -44,14 +44,15 @@ class ColumnChunk {
   }
 
   // Cuts the open page and makes the dictionary page; the bytes to write are
-  // then dictionaryPage() and pages(), and Restart begins the next chunk.
+  // then dictionaryPage() and pages(), and Restart begins the next chunk
+  // afresh, as if it were the first.
   ChunkFacts Finish();
   const std::string& dictionaryPage() const { return dictionaryPage_; }
   const std::string& pages() const { return pages_; }
   void Restart();
 
-  // Numbers rounded to the field's decimals, and numbers made null for
-  // having more digits than the column's type holds.
+  // Numbers of the chunk rounded to the field's decimals, and numbers made
+  // null for having more digits than the column's type holds.
   std::int64_t rounded() const { return rounded_; }
   std::int64_t tooWide() const { return tooWide_; }
 
@@ -75,7 +76,7 @@ class ColumnChunk {
   std::vector<std::uint32_t> indices_;  // into the dictionary
   std::string values_;                  // plain values
   // The chunk.
-  bool plainOnly_ = false;  // a dictionary grew too large, here or in a chunk before
+  bool plainOnly_ = false;  // no dictionary for the type, or the chunk's grew too large
   TextDictionary dictionary_;
   std::string pages_;
   std::string dictionaryPage_;

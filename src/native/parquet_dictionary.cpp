@@ -34,7 +34,7 @@ TextDictionary::TextDictionary() { Clear(); }
 void TextDictionary::Clear() {
   plain_.clear();
   starts_.clear();
-  slots_.assign(kFirstSlots, 0);
+  slots_.assign(kFirstSlots, Slot{});
   mask_ = kFirstSlots - 1;
 }
 
@@ -47,15 +47,17 @@ std::string_view TextDictionary::Entry(std::uint32_t index) const {
 
 std::optional<std::uint32_t> TextDictionary::IndexOf(std::string_view text, bool& added) {
   added = false;
-  std::size_t slot = HashOf(text) & mask_;
-  for (; slots_[slot] != 0; slot = (slot + 1) & mask_) {
-    if (Entry(slots_[slot] - 1) == text) return slots_[slot] - 1;
+  // The table has fewer than 2^32 slots: the low 32 bits place an entry.
+  const auto hash = static_cast<std::uint32_t>(HashOf(text));
+  std::size_t slot = hash & mask_;
+  for (; slots_[slot].index != 0; slot = (slot + 1) & mask_) {
+    if (slots_[slot].hash == hash && Entry(slots_[slot].index - 1) == text) return slots_[slot].index - 1;
   }
   if (plain_.size() + 4 + text.size() > kMostBytes) return std::nullopt;
   AppendPlain(plain_, static_cast<std::uint32_t>(text.size()));
   starts_.push_back(static_cast<std::uint32_t>(plain_.size()));
   plain_ += text;
-  slots_[slot] = size();
+  slots_[slot] = {size(), hash};
   added = true;
   if (2 * starts_.size() > slots_.size()) Grow();
   return size() - 1;
@@ -63,12 +65,14 @@ std::optional<std::uint32_t> TextDictionary::IndexOf(std::string_view text, bool
 
 // Twice the slots, kept at most half full, so that a look-up stays short.
 void TextDictionary::Grow() {
-  slots_.assign(slots_.size() * 2, 0);
+  std::vector<Slot> old(slots_.size() * 2);
+  old.swap(slots_);
   mask_ = slots_.size() - 1;
-  for (std::uint32_t index = 0; index < size(); ++index) {
-    std::size_t slot = HashOf(Entry(index)) & mask_;
-    while (slots_[slot] != 0) slot = (slot + 1) & mask_;
-    slots_[slot] = index + 1;
+  for (const Slot& entry : old) {
+    if (entry.index == 0) continue;
+    std::size_t slot = entry.hash & mask_;
+    while (slots_[slot].index != 0) slot = (slot + 1) & mask_;
+    slots_[slot] = entry;
   }
 }
 

@@ -28,12 +28,20 @@ class TextDictionary {
   static constexpr std::size_t kMostBytes = 1 << 20;
 
  private:
+  // An entry's place in the table: its index plus 1 (0 for a free slot) and
+  // the low bits of its text's hash, which place it and spare most
+  // comparisons of texts that only share a run of slots.
+  struct Slot {
+    std::uint32_t index = 0;
+    std::uint32_t hash = 0;
+  };
+
   std::string_view Entry(std::uint32_t index) const;
   void Grow();
 
   std::string plain_;
   std::vector<std::uint32_t> starts_;  // of each text's bytes in plain_
-  std::vector<std::uint32_t> slots_;   // an index plus 1, 0 for a free slot
+  std::vector<Slot> slots_;
   std::size_t mask_ = 0;
 };
 

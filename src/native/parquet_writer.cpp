@@ -9,10 +9,6 @@ namespace tputil {
 namespace {
 
 constexpr std::string_view kMagic = "PAR1";
-constexpr std::size_t kLargestPage = 1 << 20;
-constexpr std::size_t kSmallestPage = 64 << 10;
-// Rows between two looks at the row group's size.
-constexpr std::int64_t kHeldEvery = 256;
 
 std::string JsonString(std::string_view text) {
   std::string json = "\"";
@@ -45,16 +41,13 @@ std::string FieldNames(const std::vector<Column>& columns) {
 }  // namespace
 
 ParquetWriter::ParquetWriter(TextOutputFile& out, const std::vector<Column>& columns, const ParquetOptions& options)
-    : out_(out), compressor_(options.compression), rowGroupBytes_(options.rowGroupBytes) {
-  // Pages small enough that the open pages of many columns fit a row group.
-  const std::size_t pageBytes =
-      std::clamp(rowGroupBytes_ / (4 * std::max<std::size_t>(columns.size(), 1)), kSmallestPage, kLargestPage);
+    : out_(out),
+      shape_(ShapeOf(columns, options.compression, options.rowGroupBytes)),
+      rounded_(columns.size()),
+      tooWide_(columns.size()) {
   file_.codec = options.compression;
-  for (const Column& column : columns) {
-    file_.names.push_back(column.name);
-    file_.types.push_back(ParquetTypeOf(column));
-    chunks_.push_back(std::make_unique<ColumnChunk>(file_.types.back(), compressor_, pageBytes));
-  }
+  for (const Column& column : columns) file_.names.push_back(column.name);
+  file_.types = shape_.types;
   file_.metadata = {{"tputil.database", options.database},
                     {"tputil.code_page", options.codePage},
                     {"tputil.field_names", FieldNames(columns)}};
@@ -70,48 +63,37 @@ void ParquetWriter::Write(std::string_view bytes) {
 }
 
 void ParquetWriter::WriteRow(const std::vector<Cell>& cells) {
-  for (std::size_t i = 0; i < chunks_.size(); ++i) chunks_[i]->Add(cells[i]);
-  if (++groupRows_ % kHeldEvery != 0) return;
-  std::size_t encoded = 0;
-  for (const auto& chunk : chunks_) encoded += chunk->encoded();
-  if (encoded >= rowGroupBytes_) EndRowGroup();
+  if (!own_) own_ = std::make_unique<RowGroupBuilder>(shape_);
+  own_->Add(cells, ended_);
+  if (ended_.groups.empty()) return;
+  Append(ended_);
+  ended_.Clear();
 }
 
-void ParquetWriter::EndRowGroup() {
-  if (groupRows_ == 0) return;
-  RowGroupFacts group;
-  group.rows = groupRows_;
-  group.fileOffset = offset_;
-  for (const auto& chunk : chunks_) {
-    group.chunks.push_back(chunk->Finish());
-    Write(chunk->dictionaryPage());
-    Write(chunk->pages());
-    chunk->Restart();
+void ParquetWriter::Append(const BuiltGroups& built) {
+  for (RowGroupFacts group : built.groups) {
+    group.fileOffset += offset_;
+    file_.rowGroups.push_back(std::move(group));
   }
-  file_.rowGroups.push_back(std::move(group));
-  groupRows_ = 0;
+  for (std::size_t i = 0; i < built.rounded.size(); ++i) {
+    rounded_[i] += built.rounded[i];
+    tooWide_[i] += built.tooWide[i];
+  }
+  Write(built.bytes.view());
 }
 
 void ParquetWriter::Finish() {
-  EndRowGroup();
+  if (own_) {
+    own_->End(ended_);
+    Append(ended_);
+    ended_.Clear();
+  }
   const std::string footer = FileMetaDataBytes(file_);
   Write(footer);
   std::string length;
   AppendPlain(length, static_cast<std::uint32_t>(footer.size()));
   Write(length);
   Write(kMagic);
-}
-
-std::vector<std::int64_t> ParquetWriter::rounded() const {
-  std::vector<std::int64_t> counts;
-  for (const auto& chunk : chunks_) counts.push_back(chunk->rounded());
-  return counts;
-}
-
-std::vector<std::int64_t> ParquetWriter::tooWide() const {
-  std::vector<std::int64_t> counts;
-  for (const auto& chunk : chunks_) counts.push_back(chunk->tooWide());
-  return counts;
 }
 
 }  // namespace tputil

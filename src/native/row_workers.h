@@ -1,6 +1,7 @@
 // What each thread of a walk in stretches keeps to make a native file's
-// rows: cells of its own and, for memos, a reader of the memo file of its
-// own; the faults each counts are added up once the walk is done.
+// rows: cells of its own, for memos a reader of the memo file of its own,
+// for a Parquet file a builder of row groups of its own; the faults each
+// counts are added up once the walk is done.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "dbf/record_stretches.h"
 #include "io/text_decoder.h"
 #include "native/native_columns.h"
+#include "native/parquet_row_group.h"
 #include "native/record_cells.h"
 #include "native/value_faults.h"
 
@@ -23,6 +25,7 @@ struct RowWorker {
   std::vector<std::size_t> longest;  // the longest text of each column, as the walk that measures them finds it
   std::vector<std::string> memos;    // the memos of the record in hand, for that walk
   std::vector<char> text;            // a text's bytes as a C string, for the writing of a row
+  std::unique_ptr<RowGroupBuilder> rowGroups;  // a Parquet file's, made by its writer's shape
 };
 
 // The workers `plan` needs, their cells made by `rules`. `memo`, which may

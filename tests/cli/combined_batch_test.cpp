@@ -215,7 +215,7 @@ TEST(CombinedBatch, AFolderBecomesOneParquetFileAndABrokenDatabaseIsNamed) {
       n, n, "x", n,
       n, n, "true", n,
       "metadata 3", "tputil.database\tin/A.DBF, in/B.DBF, in/sub/FOX.DBF", "tputil.code_page\tCP437",
-      "tputil.field_names\t[\"NAME\",\"PAY\",\"ID\",\"HIRED\",\"SOURCE\",\"OK\"]", "groups 1"};
+      "tputil.field_names\t[\"NAME\",\"PAY\",\"ID\",\"HIRED\",\"SOURCE\",\"OK\"]", "groups 1 4"};
   // clang-format on
   std::string expected;
   for (const std::string& line : read) expected += line + "\n";

@@ -88,6 +88,23 @@ TEST(NativeStretches, ThreadsWriteWhatOneThreadWrites) {
   EXPECT_NE(run.errors.find("HIRED: "), std::string::npos) << run.errors;
 }
 
+// A Parquet file's stretches are row groups, built whole on their threads;
+// its summary counts the numbers with too many digits too.
+TEST(NativeStretches, AParquetFileOnThreadsIsTheOneOneThreadWrites) {
+  if (!testing::ProgramInstalled("taskset")) GTEST_SKIP() << "taskset is not installed";
+  testing::TempDir dir;
+  WriteAwkward(dir);
+  const auto one = testing::RunCommand({"taskset", "-c", "0", TPUTIL_BINARY, "--parquet", "AWK.DBF"});
+  ASSERT_EQ(one.status, 0) << one.errors;
+  const std::string alone = dir.Read("AWK.parquet");
+  const auto many = testing::RunTputil({"--parquet", "AWK.DBF"});
+  ASSERT_EQ(many.status, 0) << many.errors;
+  EXPECT_EQ(many.errors, one.errors);
+  EXPECT_NE(many.errors.find("PAY: 6666 with more digits than the field holds, made missing"), std::string::npos)
+      << many.errors;
+  EXPECT_TRUE(dir.Read("AWK.parquet") == alone);
+}
+
 // Rows wholly blank at the end of a transport file are taken for padding:
 // the threads count them as the one thread does.
 TEST(NativeStretches, TheBlankRowsAtATransportFilesEndAreCountedAsByOneThread) {

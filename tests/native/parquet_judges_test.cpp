@@ -26,6 +26,7 @@
 #include "dbf/table_reader.h"
 #include "io/text_decoder.h"
 #include "native/judged_databases.h"
+#include "native/parquet_stretches.h"
 #include "native/parquet_writer.h"
 #include "native/record_cells.h"
 #include "support/batch_code_page.h"
@@ -50,6 +51,8 @@ struct Source {
   ParquetCompression compression = ParquetCompression::kZstd;
   std::string out;  // the Parquet file's name
   std::size_t rowGroupBytes = ParquetOptions{}.rowGroupBytes;
+  std::int64_t stretchRecords = 0;  // when not 0, the stretches of records that threads write
+  bool severalGroups = false;       // the row groups the file should have
 };
 
 std::string CodePageOf(const Source& source, const Database& db) {
@@ -58,10 +61,10 @@ std::string CodePageOf(const Source& source, const Database& db) {
 }
 
 // The database written by tputil --parquet, and what it said on standard
-// error; with row groups smaller than the command line's, by the writer as
-// the batch run drives it.
+// error; with row groups smaller than the command line's or stretches of
+// its own, by the writer as the batch run drives it.
 std::string WriteParquet(const Source& source) {
-  if (source.rowGroupBytes == ParquetOptions{}.rowGroupBytes) {
+  if (source.rowGroupBytes == ParquetOptions{}.rowGroupBytes && source.stretchRecords == 0) {
     const char* compression = source.compression == ParquetCompression::kZstd     ? "zstd"
                               : source.compression == ParquetCompression::kSnappy ? "snappy"
                                                                                   : "none";
@@ -91,9 +94,17 @@ std::string WriteParquet(const Source& source) {
   out.WriteBehind();
   ParquetWriter writer(out, columns,
                        {source.compression, source.path.filename().string(), codePage, source.rowGroupBytes});
-  ForEachRecord(*opened.file, opened.database.state, [&](std::string_view record) {
-    if (record[0] == ' ' || source.keepDeleted) writer.WriteRow(cells.Cells(record));
-  });
+  if (source.stretchRecords > 0) {
+    const StretchPlan plan{source.stretchRecords, 4};
+    std::vector<RowWorker> workers =
+        MakeRowWorkers(plan, columns, decoder, memo.get(), opened.opening.facts.memo, rules);
+    WriteParquetInStretches(*opened.file, opened.database.state, plan, workers, writer, source.keepDeleted,
+                            [](std::int64_t) {});
+  } else {
+    ForEachRecord(*opened.file, opened.database.state, [&](std::string_view record) {
+      if (record[0] == ' ' || source.keepDeleted) writer.WriteRow(cells.Cells(record));
+    });
+  }
   writer.Finish();
   out.Close();
   return "";
@@ -151,7 +162,7 @@ std::optional<std::string> ValueOf(const ExpectedColumn& column, const FieldEntr
 struct Expected {
   std::string file;
   std::string database;
-  bool oneRowGroup = true;  // the statistics judged are those of the first
+  bool severalGroups = false;
   std::string codePage;
   std::vector<std::string> fieldNames;
   std::vector<ExpectedColumn> columns;
@@ -162,12 +173,7 @@ Expected ExpectedOf(const Source& source) {
   Database db;
   EXPECT_TRUE(LoadTable(file, db.state, db.fields));
   ComputeFieldLayout(db.state, db.fields);
-  Expected expected{source.out,
-                    source.path.filename().string(),
-                    source.rowGroupBytes == ParquetOptions{}.rowGroupBytes,
-                    CodePageOf(source, db),
-                    {},
-                    {}};
+  Expected expected{source.out, source.path.filename().string(), source.severalGroups, CodePageOf(source, db), {}, {}};
   if (source.keepDeleted) expected.columns.push_back({"DELETED", "BOOLEAN", 'X', 0, {}});
   std::vector<const FieldEntry*> fields;
   for (const FieldEntry& field : db.fields) {
@@ -214,7 +220,8 @@ struct Read {
   std::vector<std::vector<std::optional<std::string>>> values;
   std::vector<Stat> stats;
   std::map<std::string, std::string> metadata;
-  int groups = 0;  // 0 where the judge does not say
+  int groups = 0;             // 0 where the judge does not say
+  std::size_t firstRows = 0;  // of the first row group, whose statistics are given
 };
 
 std::optional<std::string> CellOf(const std::string& line) {
@@ -256,7 +263,7 @@ Read ReadOutput(const std::string& path) {
     const auto tab = line.find('\t');
     read.metadata[Unescaped(line.substr(0, tab))] = Unescaped(line.substr(tab + 1));
   }
-  in >> word >> read.groups;
+  in >> word >> read.groups >> read.firstRows;
   return read;
 }
 
@@ -271,10 +278,12 @@ bool Below(const ExpectedColumn& column, const std::string& a, const std::string
   return std::strtold(a.c_str(), nullptr) < std::strtold(b.c_str(), nullptr);
 }
 
-void CompareStats(const ExpectedColumn& column, const Stat& stat, bool exactNumbers) {
+// The statistics of the first row group, of its `rows` rows.
+void CompareStats(const ExpectedColumn& column, const Stat& stat, bool exactNumbers, std::size_t rows) {
   std::int64_t nulls = 0;
   std::optional<std::string> least, most;
-  for (const auto& value : column.values) {
+  for (std::size_t r = 0; r < rows; ++r) {
+    const auto& value = column.values[r];
     if (!value) {
       ++nulls;
       continue;
@@ -321,13 +330,14 @@ void Compare(const Expected& expected, const Read& read, bool stats, bool exactS
         EXPECT_TRUE(SameValue(column, *want, *got)) << where << " got " << *got << " want " << *want;
       }
     }
-    if (stats && expected.oneRowGroup) {
+    if (stats) {
       ASSERT_EQ(read.stats.size(), expected.columns.size());
-      CompareStats(column, read.stats[c], exactStats);
+      ASSERT_LE(read.firstRows, column.values.size());
+      CompareStats(column, read.stats[c], exactStats, read.groups > 1 ? read.firstRows : column.values.size());
     }
   }
   if (read.groups != 0) {
-    EXPECT_EQ(read.groups > 1, !expected.oneRowGroup);
+    EXPECT_EQ(read.groups > 1, expected.severalGroups) << read.groups;
   }
   EXPECT_EQ(read.metadata.at("tputil.code_page"), expected.codePage);
   EXPECT_EQ(read.metadata.at("tputil.database"), expected.database);
@@ -355,11 +365,17 @@ std::vector<Source> Sources(const fs::path& folder) {
   WriteOddities(folder / "ODD.DBF");
   WriteMemos(folder);
   WriteMany(folder / "MANY.DBF");
-  std::vector<Source> sources{{folder / "ODD.DBF", "", false, ParquetCompression::kZstd, "odd.parquet"},
-                              {folder / "ODD.DBF", "", true, ParquetCompression::kSnappy, "odd-all.parquet"},
-                              {folder / "MEMOS.DBF", "", false, ParquetCompression::kNone, "memos.parquet"},
-                              {folder / "MANY.DBF", "", false, ParquetCompression::kZstd, "many.parquet"},
-                              {folder / "MANY.DBF", "", true, ParquetCompression::kZstd, "groups.parquet", 1 << 20}};
+  const std::size_t bound = ParquetOptions{}.rowGroupBytes;
+  // MANY.DBF is large enough for more than one row group from the command
+  // line; written in stretches of 7,000 records on threads, a stretch holds
+  // one group or, past 256 KB, more.
+  std::vector<Source> sources{
+      {folder / "ODD.DBF", "", false, ParquetCompression::kZstd, "odd.parquet"},
+      {folder / "ODD.DBF", "", true, ParquetCompression::kSnappy, "odd-all.parquet"},
+      {folder / "MEMOS.DBF", "", false, ParquetCompression::kNone, "memos.parquet"},
+      {folder / "MANY.DBF", "", false, ParquetCompression::kZstd, "many.parquet", bound, 0, true},
+      {folder / "MANY.DBF", "", true, ParquetCompression::kZstd, "groups.parquet", 1 << 20, 0, true},
+      {folder / "MANY.DBF", "", true, ParquetCompression::kSnappy, "threads.parquet", 256 << 10, 7000, true}};
   testing::DbfBuilder utf8;
   utf8.AddField("CITY", 'C', 12);
   utf8.AddRecord({"Z\xC3\xBCrich"});

@@ -1,6 +1,7 @@
 // The parts of the Parquet writer whose faults a reader would not notice
 // at once: exact decimals from stored text, the run-length and bit-packed
-// hybrid, the type chosen for each kind of field, statistics bounds.
+// hybrid, the type chosen for each kind of field, statistics bounds, the
+// dictionary's indices.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "io/thrift_compact.h"
+#include "native/parquet_dictionary.h"
 #include "native/parquet_encoding.h"
 #include "native/parquet_statistics.h"
 #include "native/parquet_types.h"
@@ -232,25 +234,51 @@ TEST(ParquetStatistics, LongStringsAndZerosAreBounded) {
   EXPECT_EQ(written(reals), want.Take());
 }
 
-// Pages held for a row group go out when it ends: a disk that fills then
-// leaves no file, not even the one written under a temporary name.
-TEST(ParquetRun, AFullDiskLeavesNoFileAndSaysSo) {
-  testing::TempDir dir;
-  testing::DbfBuilder db;
-  db.AddField("WORDS", 'C', 40);
-  for (int i = 0; i < 20000; ++i)
-    db.AddRecord({"text " + std::to_string(i * 7919) + " of record " + std::to_string(i)});
-  db.WriteTo(dir / "FULL.DBF");
-  testing::CommandResult run;
-  {
-    testing::FileSizeLimit limit(64 << 10);
-    run = testing::RunTputil({"--parquet", "FULL.DBF"});
+// Each text keeps the index it was given as the table grows, texts that
+// differ only past their first bytes or in length are told apart, and a
+// text that would take the dictionary past its bound gets none, while
+// those already in it still do.
+TEST(ParquetDictionary, IndicesHoldThroughGrowthAndTheBoundRefusesNewTexts) {
+  TextDictionary dictionary;
+  const auto text = [](int n) { return std::string(20, 'x') + std::to_string(n); };
+  bool added = false;
+  for (int n = 0; n < 5000; ++n) {
+    ASSERT_EQ(dictionary.IndexOf(text(n), added), static_cast<std::uint32_t>(n));
+    ASSERT_TRUE(added);
   }
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.errors, "tputil: FULL.parquet: disk full; nothing written\n");
-  std::vector<std::string> left;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) left.push_back(entry.path().filename());
-  EXPECT_EQ(left, std::vector<std::string>{"FULL.DBF"});
+  EXPECT_EQ(dictionary.IndexOf(std::string(20, 'x'), added), 5000u);
+  for (int n = 0; n < 5000; n += 7) {
+    ASSERT_EQ(dictionary.IndexOf(text(n), added), static_cast<std::uint32_t>(n));
+    ASSERT_FALSE(added);
+  }
+  const std::string big(TextDictionary::kMostBytes - dictionary.plain().size(), 'b');
+  EXPECT_EQ(dictionary.IndexOf(big, added), std::nullopt);
+  EXPECT_EQ(dictionary.IndexOf(text(4999), added), 4999u);
+  EXPECT_EQ(dictionary.size(), 5001u);
+}
+
+// Pages held for a row group go out when it ends: a disk that fills then
+// leaves no file, not even the one written under a temporary name; so too
+// when the groups are built on threads, in stretches.
+TEST(ParquetRun, AFullDiskLeavesNoFileAndSaysSo) {
+  for (const int records : {20'000, 120'000}) {
+    testing::TempDir dir;
+    testing::DbfBuilder db;
+    db.AddField("WORDS", 'C', 40);
+    for (int i = 0; i < records; ++i)
+      db.AddRecord({"text " + std::to_string(i * 7919) + " of record " + std::to_string(i)});
+    db.WriteTo(dir / "FULL.DBF");
+    testing::CommandResult run;
+    {
+      testing::FileSizeLimit limit(64 << 10);
+      run = testing::RunTputil({"--parquet", "FULL.DBF"});
+    }
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, "tputil: FULL.parquet: disk full; nothing written\n");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"FULL.DBF"}) << records;
+  }
 }
 
 }  // namespace

@@ -8,8 +8,9 @@
 // their milliseconds from 1970, truth values as true and false, \x01 for a
 // null), each column's statistics of the first
 // row group (null count, min, max) where the reader gives them, and the
-// key-value metadata and the number of row groups where the reader gives
-// it, one item a line, with \\ \n \r \t escaped.
+// key-value metadata, and the number of row groups and the rows of the
+// first where the reader gives them, one item a line, with \\ \n \r \t
+// escaped.
 import { readFileSync, writeFileSync } from 'node:fs';
 
 const NULL = '\x01';
@@ -52,7 +53,7 @@ function output(file, reader, read) {
   const meta = Object.entries(read.metadata);
   lines.push(`metadata ${meta.length}`);
   for (const [k, v] of meta) lines.push(`${escape(k)}\t${escape(v)}`);
-  lines.push(`groups ${read.groups ?? 0}`);
+  lines.push(`groups ${read.groups ?? 0} ${read.firstRows ?? 0}`);
   writeFileSync(`${file}.${reader}.txt`, lines.join('\n') + '\n');
 }
 
@@ -83,8 +84,10 @@ async function duckdb(files) {
     for (const [k, v] of (await all(`SELECT decode(key), decode(value) FROM parquet_kv_metadata(${quoted})`)).getRows()) {
       metadata[k] = v;
     }
-    const [[groups]] = (await all(`SELECT count(DISTINCT row_group_id) FROM parquet_metadata(${quoted})`)).getRows();
-    results.push({ file, read: { columns, values, stats, metadata, groups } });
+    const [[groups, firstRows]] = (await all(`SELECT count(DISTINCT row_group_id),
+                                                     max(row_group_num_rows) FILTER (WHERE row_group_id = 0)
+                                              FROM parquet_metadata(${quoted})`)).getRows();
+    results.push({ file, read: { columns, values, stats, metadata, groups, firstRows } });
   }
   return results;
 }
@@ -151,7 +154,8 @@ async function hyparquet(files) {
     });
     const kv = {};
     for (const { key, value } of metadata.key_value_metadata ?? []) kv[key] = value;
-    results.push({ file, read: { columns, values, stats, metadata: kv, groups: metadata.row_groups.length } });
+    results.push({ file, read: { columns, values, stats, metadata: kv, groups: metadata.row_groups.length,
+                                 firstRows: metadata.row_groups[0]?.num_rows } });
   }
   return results;
 }

@@ -1,0 +1,48 @@
+#include "native/parquet_stretches.h"
+
+#include <memory>
+#include <string_view>
+
+#include "native/parquet_row_group.h"
+
+namespace tputil {
+namespace {
+
+// What a stretch gives back: its whole row groups, and its rows counted.
+struct ParquetStretch {
+  BuiltGroups groups;
+  ParquetRows rows;
+  void Clear() {
+    groups.Clear();
+    rows = {};
+  }
+};
+
+}  // namespace
+
+ParquetRows WriteParquetInStretches(BlockFile& file, const DatabaseState& state, const StretchPlan& plan,
+                                    std::vector<RowWorker>& workers, ParquetWriter& writer, bool keepDeleted,
+                                    const std::function<void(std::int64_t written)>& progress) {
+  for (RowWorker& worker : workers) worker.rowGroups = std::make_unique<RowGroupBuilder>(writer.shape());
+  ParquetRows all;
+  WalkInStretches<ParquetStretch>(
+      file, state, plan, workers,
+      [keepDeleted](RowWorker& worker, ParquetStretch& stretch, std::string_view record) {
+        if (!keepDeleted && record[0] != ' ') {
+          ++stretch.rows.leftOut;
+          return;
+        }
+        worker.rowGroups->Add(worker.cells->Cells(record), stretch.groups);
+        ++stretch.rows.written;
+      },
+      [](RowWorker& worker, ParquetStretch& stretch) { worker.rowGroups->End(stretch.groups); },
+      [&](ParquetStretch& stretch) {
+        writer.Append(stretch.groups);
+        all.written += stretch.rows.written;
+        all.leftOut += stretch.rows.leftOut;
+        progress(all.written);
+      });
+  return all;
+}
+
+}  // namespace tputil
