@@ -49,7 +49,7 @@ constexpr std::int64_t kProgressEvery = 4096;
 constexpr std::size_t kStretchBytes = 1 << 20;
 // A Parquet file's stretch is a row group of its own: large enough for its
 // dictionaries and compression to work well (a file of 4 MB row groups is
-// within 0.3 % of one of 64 MB), small enough that the groups in flight, two
+// within 1 % of one of 64 MB), small enough that the groups in flight, two
 // for each thread, stay a few megabytes. A file of less than 64 MB is cut
 // into 16 stretches of at least 1 MB, so that it is shared out too.
 std::size_t RowGroupStretchBytes(const DatabaseState& state) {
@@ -186,10 +186,9 @@ class NativeExport {
     // could hold any amount of text: those files are walked on one thread.
     const DatabaseState& state = opened_.database.state;
     const bool parquet = format_ == NativeFormat::kParquet;
+    const int mostWorkers = parquet ? kMostParquetWorkers : kMostWorkers;
     plan_ = PlanStretches(state.recordCount, state.recordWidth, parquet ? RowGroupStretchBytes(state) : kStretchBytes,
-                          memoLooked_ ? 0
-                          : parquet   ? kMostParquetWorkers
-                                      : kMostWorkers);
+                          memoLooked_ ? 0 : mostWorkers);
     std::vector<RowWorker> workers =
         MakeRowWorkers(plan_, columns_, decoder_, memo_.get(), opened_.opening.facts.memo, rules);
     // Written under a temporary name and put in place once whole: a file

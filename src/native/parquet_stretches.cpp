@@ -2,7 +2,9 @@
 
 #include <memory>
 #include <string_view>
+#include <system_error>
 
+#include "io/background_job.h"
 #include "native/parquet_row_group.h"
 
 namespace tputil {
@@ -17,6 +19,23 @@ struct ParquetStretch {
     rows = {};
   }
 };
+
+// The builders' buffers given back to the system side by side, a thread
+// for each: the kernel takes about a millisecond to take back a thread's
+// few megabytes, which one after another would add up to a tenth of the
+// run. A thread that cannot start leaves its builder to the caller.
+void ReleaseSideBySide(std::vector<RowWorker>& workers) {
+  if (workers.size() < 2) return;
+  std::vector<std::unique_ptr<BackgroundJob>> jobs;
+  try {
+    for (RowWorker& worker : workers) {
+      jobs.push_back(std::make_unique<BackgroundJob>());
+      jobs.back()->Start([&worker] { worker.rowGroups.reset(); });
+    }
+  } catch (const std::system_error&) {
+  }
+  for (const auto& job : jobs) job->Wait();
+}
 
 }  // namespace
 
@@ -42,6 +61,7 @@ ParquetRows WriteParquetInStretches(BlockFile& file, const DatabaseState& state,
         all.leftOut += stretch.rows.leftOut;
         progress(all.written);
       });
+  ReleaseSideBySide(workers);
   return all;
 }
 
