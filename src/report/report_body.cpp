@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dbf/record_count.h"
+#include "dbf/record_stretches.h"
 #include "dbf/record_walk.h"
 #include "io/file_region.h"
 #include "io/numbers.h"
@@ -13,6 +14,7 @@
 #include "report/places.h"
 #include "report/record_line.h"
 #include "report/report_layout.h"
+#include "report/stretch_pages.h"
 
 namespace tputil {
 namespace {
@@ -31,6 +33,25 @@ constexpr int kRecordsPerTimeCheck = 32;
 constexpr std::size_t kRegionBuffers = 1 << 20;
 constexpr std::size_t kLeastRegionBuffer = 64 << 10;
 
+// A report of several parts into a file of at least this many bytes of
+// records, on more than one processor, has its lines made by threads of
+// their own, a stretch of records each; a smaller file is written in a few
+// milliseconds on one. The threads make lines faster than one writer puts
+// them into the file, so a few of them are enough.
+constexpr std::int64_t kLeastThreadedBytes = 16 << 20;
+constexpr std::size_t kStretchBytes = 512 << 10;
+constexpr int kMostPageMakers = 4;
+
+// Esc, seen by the calling thread between two stretches.
+struct EscBetweenStretches {};
+
+// What a stretch of the count gives: its records that get a line.
+struct LineCount {
+  std::int64_t lines = 0;
+  void Clear() { lines = 0; }
+};
+struct NoWorker {};
+
 class ReportWriter {
  public:
   ReportWriter(Console& console, RecoveryPoints& recovery, BlockFile& table, TextOutputFile* file, Database& database,
@@ -44,7 +65,8 @@ class ReportWriter {
         file_(file),
         out_(file_ ? static_cast<TextChannel&>(*file_) : console.printer()),
         recordNumberWidth_(settings.withRecordNumber ? RecordNumberWidth(database.state.recordCount) : 0),
-        parts_(SplitIntoParts(database.fields, settings.selectedFields, settings.reportWidth, recordNumberWidth_)) {
+        parts_(SplitIntoParts(database.fields, settings.selectedFields, settings.reportWidth, recordNumberWidth_)),
+        choice_(database.fields, criterion) {
     // Every page of the report carries the date the report began on.
     const std::string today = console.Today();
     for (std::size_t k = 1; k <= parts_.size(); ++k) {
@@ -53,20 +75,19 @@ class ReportWriter {
                           static_cast<std::size_t>(std::max<std::int64_t>(0, database.state.recordWidth - 1)));
       tops_.emplace_back(settings, database.fields, part, k, parts_.size(), recordNumberWidth_, today);
     }
-    matching_ = criterion.matchKind != MatchKind::kNone;
-    if (matching_) {
-      const FieldEntry& field = Field(criterion.matchField);
-      matchFrom_ = static_cast<std::size_t>(field.start - 1);
-      matchWidth_ = static_cast<std::size_t>(field.width);
-    }
   }
 
   void Print() {
     // Several parts into a file are written in one reading of the database,
     // each part into its own stretch of the file; the printer, and a file
     // that is not a regular one, take the parts one after the other.
-    const bool finished =
-        file_ && parts_.size() > 1 && file_->IsRegularFile() ? PrintPartsSideBySide() : PrintPartsInTurn();
+    bool finished = false;
+    if (file_ && parts_.size() > 1 && file_->IsRegularFile()) {
+      const StretchPlan plan = PlanOfStretches();
+      finished = plan.workers > 0 ? PrintPartsInStretches(plan) : PrintPartsSideBySide();
+    } else {
+      finished = PrintPartsInTurn();
+    }
     if (finished) out_.Put("\f");
     if (!file_) return;
     // Flushed now rather than when the file is closed, so that the counter
@@ -135,34 +156,222 @@ class ReportWriter {
       // where it lies, after the lines before it.
       return PrintPartsInTurn();
     }
-    const std::int64_t end = LayOutRegions(TallyTotal(tally_));
+    const std::vector<std::int64_t> starts = PartStarts(TallyTotal(tally_));
+    const std::size_t buffer = std::max(kLeastRegionBuffer, kRegionBuffers / parts_.size());
+    regions_.reserve(parts_.size());
+    for (std::size_t k = 0; k < parts_.size(); ++k) regions_.emplace_back(*file_, starts[k], buffer);
     const bool going = FillRegions();
     ShowCounter();
     if (!going) return false;
+    EndPartsSideBySide(starts.back());
+    return true;
+  }
+
+  // The parts all written, the file goes on where the last one ends, and
+  // the screen is as the parts in turn leave it; every part ended on the
+  // same page.
+  void EndPartsSideBySide(std::int64_t end) {
     file_->SeekTo(end);
-    // The screen as the parts in turn leave it; every part ended on the same page.
     const std::int64_t nextPage = settings_.pageNumber;
     for (std::size_t k = 2; k <= parts_.size(); ++k) {
       AnnouncePart(k);
       ShowCounter();
     }
     settings_.pageNumber = nextPage;
+  }
+
+  // Where each part's stretch of the file begins, from where the one before
+  // it ends, for `printable` record lines, and last where the last one ends.
+  std::vector<std::int64_t> PartStarts(std::int64_t printable) {
+    const std::int64_t pages = 1 + printable / settings_.recordsPerPage;
+    std::vector<std::int64_t> starts{file_->Position()};
+    for (std::size_t k = 0; k < parts_.size(); ++k) {
+      starts.push_back(starts.back() + printable * static_cast<std::int64_t>(lines_[k].size()) +
+                       tops_[k].SizeOfPages(pages, k > 0 || settings_.topOfForm));
+    }
+    return starts;
+  }
+
+  // How a large file's records are shared out among threads that make the
+  // lines; none for a small file or on one processor.
+  StretchPlan PlanOfStretches() const {
+    const DatabaseState& state = database_.state;
+    if (state.recordCount * state.recordWidth < kLeastThreadedBytes) return {};
+    return PlanStretches(state.recordCount, state.recordWidth, kStretchBytes, kMostPageMakers);
+  }
+
+  // As PrintPartsSideBySide, with the count and the lines made by threads
+  // of their own, a stretch of records each; the calling thread looks for
+  // Esc and writes each stretch's share of every part in record order.
+  bool PrintPartsInStretches(const StretchPlan& plan) {
+    AnnouncePart(1);
+    announced_ = true;
+    std::int64_t printable = 0;
+    try {
+      if (!CountInStretches(plan, printable)) {
+        PrintPageTop();
+        return false;
+      }
+    } catch (const Failure&) {
+      return PrintPartsInTurn();
+    }
+    const std::vector<std::int64_t> starts = PartStarts(printable);
+    const bool going = FillInStretches(plan, starts);
+    ShowCounter();
+    if (!going) return false;
+    EndPartsSideBySide(starts.back());
     return true;
   }
 
-  // Each part's stretch of the file, from where the one before it ends, for
-  // `printable` record lines; where the last one ends.
-  std::int64_t LayOutRegions(std::int64_t printable) {
-    const std::int64_t pages = 1 + printable / settings_.recordsPerPage;
-    const std::size_t buffer = std::max(kLeastRegionBuffer, kRegionBuffers / parts_.size());
-    std::int64_t at = file_->Position();
-    regions_.reserve(parts_.size());
-    for (std::size_t k = 0; k < parts_.size(); ++k) {
-      regions_.emplace_back(*file_, at, buffer);
-      at += printable * static_cast<std::int64_t>(lines_[k].size()) +
-            tops_[k].SizeOfPages(pages, k > 0 || settings_.topOfForm);
+  // The record lines of each stretch counted into counted_, and before it
+  // into linesBefore_, `printable` all of them; false on Esc.
+  bool CountInStretches(const StretchPlan& plan, std::int64_t& printable) {
+    std::vector<NoWorker> workers(static_cast<std::size_t>(std::max(plan.workers, 1)));
+    counted_.clear();
+    linesBefore_.clear();
+    try {
+      WalkInStretches<LineCount>(
+          table_, database_.state, plan, workers,
+          [this](NoWorker&, LineCount& count, std::string_view record) { count.lines += choice_.Prints(record); },
+          [&](const LineCount& count) {
+            if (LookForEsc()) throw EscBetweenStretches{};
+            linesBefore_.push_back(printable);
+            counted_.push_back(count.lines);
+            printable += count.lines;
+          });
+    } catch (const EscBetweenStretches&) {
+      return false;
     }
-    return at;
+    return true;
+  }
+
+  // The first page tops, then every stretch's pages into the parts'
+  // stretches of the file; false on Esc. Stopped in any way, the file holds
+  // part 1's whole lines and nothing after them.
+  bool FillInStretches(const StretchPlan& plan, const std::vector<std::int64_t>& starts) {
+    const std::int64_t firstPage = settings_.pageNumber;
+    std::vector<PageMaker> makers(static_cast<std::size_t>(std::max(plan.workers, 1)));
+    const PageLayout layout{lines_,
+                            tops_,
+                            choice_,
+                            recordNumberWidth_ > 0,
+                            settings_.recordsPerPage,
+                            firstPage + 1,
+                            plan.records,
+                            database_.state.recordCount,
+                            linesBefore_};
+    positions_.assign(starts.begin(), starts.end() - 1);
+    partOneEnd_ = positions_[0];
+    handed_ = 0;
+    linesHanded_ = 0;
+    shortStretch_ = false;
+    bool going = true;
+    try {
+      PutFirstPageTop(0);
+      partOneEnd_ = positions_[0];
+      WalkInStretches<StretchPages>(
+          table_, database_.state, plan, makers,
+          [&layout](PageMaker& maker, StretchPages& pages, std::int64_t n, std::string_view record) {
+            maker.Take(layout, pages, n, record);
+          },
+          [this](const StretchPages& pages) { HandPages(pages); });
+      if (shortStretch_) RaiseDatabaseChanged();
+    } catch (const EscBetweenStretches&) {
+      going = false;
+    } catch (...) {
+      KeepWrittenPartOne();
+      throw;
+    }
+    settings_.pageNumber = firstPage + 1 + linesHanded_ / settings_.recordsPerPage;
+    firstPage_ = false;
+    if (!going) {
+      try {
+        file_->CutAt(partOneEnd_);
+      } catch (...) {
+        KeepWrittenPartOne();
+        throw;
+      }
+    }
+    return going;
+  }
+
+  // Part k's first page top at the start of its stretch of the file (the
+  // page number stays the first one while the stretches are written).
+  void PutFirstPageTop(std::size_t k) {
+    const bool formFeed = k > 0 || settings_.topOfForm;
+    std::string top(tops_[k].Size(settings_.pageNumber, formFeed), '\0');
+    tops_[k].Write(top.data(), settings_.pageNumber, formFeed);
+    file_->WriteAt(positions_[k], top);
+    positions_[k] += static_cast<std::int64_t>(top.size());
+  }
+
+  // One stretch's pages into the file, after Esc has been looked for: all
+  // of them, or, when the stretch printed other than it counted (the
+  // database changed since), part 1's lines as far as they are right, and
+  // the report stops. A stretch cut short by a failed read prints fewer
+  // lines, and that failure comes next, as for a shorter count.
+  void HandPages(const StretchPages& pages) {
+    if (shortStretch_) RaiseDatabaseChanged();
+    if (LookForEsc()) throw EscBetweenStretches{};
+    const auto counted = static_cast<std::size_t>(counted_[handed_++]);
+    const std::size_t lines = pages.partOneLines.size();
+    if (lines > counted) {
+      WritePartOne(pages, counted > 0 ? pages.partOneLines[counted - 1].end : 0);
+      RaiseDatabaseChanged();
+    }
+    WritePartOne(pages, pages.parts.empty() ? 0 : pages.parts[0].size());
+    linesHanded_ += static_cast<std::int64_t>(lines);
+    if (pages.lastRecord > 0) TakeAsCurrentRecord(pages.lastRecord, pages.lastText, database_.record);
+    if (lines < counted) {
+      shortStretch_ = true;
+      return;
+    }
+    for (std::size_t k = 1; k < pages.parts.size(); ++k) {
+      // The other parts' first page tops wait for part 1's first lines,
+      // which a failure to write them must not keep from the file.
+      if (handed_ == 1) PutFirstPageTop(k);
+      file_->WriteAt(positions_[k], pages.parts[k].view());
+      positions_[k] += static_cast<std::int64_t>(pages.parts[k].size());
+    }
+    if (shown_ == 0 && printed_ > 0) {
+      ShowCounter();
+      console_.Refresh();
+    }
+  }
+
+  // The first `size` bytes of a stretch's part 1 into the file; printed_
+  // and partOneEnd_ tell how far its whole lines reached.
+  void WritePartOne(const StretchPages& pages, std::size_t size) {
+    if (size == 0) return;
+    std::size_t landed = 0;
+    try {
+      file_->WriteAt(positions_[0], pages.parts[0].view().substr(0, size), &landed);
+    } catch (const Failure&) {
+      // Only the lines that reached the file whole count.
+      const auto past =
+          std::upper_bound(pages.partOneLines.begin(), pages.partOneLines.end(), landed,
+                           [](std::size_t at, const StretchPages::LineEnd& line) { return at < line.end; });
+      if (past != pages.partOneLines.begin()) {
+        printed_ = std::prev(past)->record;
+        partOneEnd_ = positions_[0] + static_cast<std::int64_t>(std::prev(past)->end);
+      }
+      throw;
+    }
+    const auto written =
+        std::upper_bound(pages.partOneLines.begin(), pages.partOneLines.end(), size,
+                         [](std::size_t at, const StretchPages::LineEnd& line) { return at < line.end; });
+    if (written != pages.partOneLines.begin()) printed_ = std::prev(written)->record;
+    positions_[0] += static_cast<std::int64_t>(size);
+    partOneEnd_ = positions_[0];
+  }
+
+  // After a failure or a signal: the file ends with part 1's last whole line.
+  void KeepWrittenPartOne() {
+    try {
+      file_->CutAt(partOneEnd_);
+    } catch (const Failure&) {
+    }
+    ShowCounter();
   }
 
   // The first page tops and every record line into the parts' stretches;
@@ -354,9 +563,7 @@ class ReportWriter {
     return key && *key == CharacterKey(keys::kEscape);
   }
 
-  bool Matches(std::string_view body) const {
-    return !matching_ || RecordMatches(criterion_, body.substr(matchFrom_, matchWidth_));
-  }
+  bool Matches(std::string_view body) const { return choice_.Matches(body); }
 
   // One record as stored, its flag first. False when Esc stops the report.
   bool TakeRecord(std::int64_t n, std::string_view text) {
@@ -409,8 +616,6 @@ class ReportWriter {
     return CountRecords(table_, database_.state, database_.record, visit, printable, tally_);
   }
 
-  const FieldEntry& Field(int number) const { return database_.fields[static_cast<std::size_t>(number - 1)]; }
-
   Console& console_;
   RecoveryPoints& recovery_;
   BlockFile& table_;
@@ -421,6 +626,7 @@ class ReportWriter {
   TextChannel& out_;
   const int recordNumberWidth_;
   const std::vector<ReportPart> parts_;
+  const LineChoice choice_;
   std::vector<RecordLine> lines_;  // by part
   std::vector<PageTop> tops_;      // by part
   std::vector<FileRegion> regions_;  // by part, while they are filled side by side
@@ -428,14 +634,21 @@ class ReportWriter {
   std::size_t stretch_ = 0;          // of tally_, the one the record lines are in
   std::int64_t takenInStretch_ = 0;  // record lines of stretch_ so far
   RecordNumberColumn numbers_;
+  // While the parts are filled in stretches: the record lines each stretch
+  // counted, and counted before it; the offset each part's next bytes go
+  // to; how far part 1's whole lines reach; stretches and lines written.
+  std::vector<std::int64_t> counted_;
+  std::vector<std::int64_t> linesBefore_;
+  std::vector<std::int64_t> positions_;
+  std::int64_t partOneEnd_ = 0;
+  std::size_t handed_ = 0;
+  std::int64_t linesHanded_ = 0;
+  bool shortStretch_ = false;  // one printed fewer lines than it counted
   std::string printerLine_;
 
   std::size_t currentPart_ = 1;
   bool announced_ = false;
   bool linesMarked_ = false;  // the record lines go through file_, each marked
-  bool matching_ = false;
-  std::size_t matchFrom_ = 0;
-  std::size_t matchWidth_ = 0;
   bool firstPage_ = true;
   std::int64_t recordsOnPage_ = 0;
   std::int64_t printed_ = 0;

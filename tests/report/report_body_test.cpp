@@ -1,6 +1,7 @@
 #include "report/report_body.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <csignal>
@@ -9,9 +10,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
+#include "dbf/record_stretches.h"
 #include "report/report_fixture.h"
 #include "support/file_size_limit.h"
 #include "support/scripted_console.h"
@@ -224,18 +227,21 @@ TEST(ReportBody, RecordNumbersPastFiveDigitsWidenTheirColumn) {
 
 // Five fields that make three parts at width 40 with record numbers (CODE
 // and NAME, CITY and QTY, NOTE) and two without; every 13th record deleted.
-DbfBuilder Stock(int records) {
+// A filler field after them widens the records.
+DbfBuilder Stock(int records, int fillerWidth = 0) {
   DbfBuilder stock;
   stock.AddField("CODE", 'C', 6);
   stock.AddField("NAME OF ITEM", 'C', 20);
   stock.AddField("CITY", 'C', 12);
   stock.AddField("QTY", 'N', 5);
   stock.AddField("NOTE", 'C', 14);
+  if (fillerWidth > 0) stock.AddField("FILLER", 'C', fillerWidth);
   const char* cities[] = {"Leeds", "York", "Selby", "Lerwick"};
   for (int i = 1; i <= records; ++i) {
-    stock.AddRecord({"C" + std::to_string(i), "Item " + std::to_string(i * 7), cities[i % 4], std::to_string(i % 997),
-                     i % 5 ? "" : "see note " + std::to_string(i)},
-                    /*deleted=*/i % 13 == 0);
+    std::vector<std::string> values = {"C" + std::to_string(i), "Item " + std::to_string(i * 7), cities[i % 4],
+                                       std::to_string(i % 997), i % 5 ? "" : "see note " + std::to_string(i)};
+    if (fillerWidth > 0) values.push_back("f");
+    stock.AddRecord(values, /*deleted=*/i % 13 == 0);
   }
   return stock;
 }
@@ -450,6 +456,132 @@ TEST(ReportBody, ADatabaseChangedUnderAReportOfSeveralPartsStopsIt) {
       EXPECT_EQ(numbers, KeptUpTo(89998));
     }
     EXPECT_LT(last, kRecords);
+    EXPECT_EQ(report.run.Row(25), "Printing record # " + std::to_string(last) + "  of  100000  records.");
+  }
+}
+
+// Stock with a wide field left out of the report: a file large enough for
+// its lines to be made a stretch of records at a time by threads of their own.
+DbfBuilder WideStock(int records) { return Stock(records, 150); }
+
+// Runs `body` on a thread bound to one processor, as under taskset: the
+// report's threads inherit the binding, so it plans no thread of its own.
+void OnOneProcessor(const std::function<void()>& body) {
+  std::thread([&] {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
+    body();
+  }).join();
+}
+
+// A report of several parts whose lines threads make, a stretch of records
+// each, is the report one processor makes: page breaks inside stretches and
+// at their ends, page numbers of one to five digits, a criterion, none
+// printed at all.
+TEST(ReportBody, PartsMadeByThreadsAreThePartsOfOneThread) {
+  if (UsableProcessors() < 2) GTEST_SKIP() << "one processor";
+  struct Case {
+    bool withHeadings;
+    int recordsPerPage;
+    const char* criterion;  // on CITY; "" for every record
+  };
+  const Case cases[] = {{true, 7, ""}, {false, 1, "le*"}, {true, 9999, "zz*"}};
+  const DbfBuilder stock = WideStock(100000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.recordsPerPage) + " a page, criterion " + c.criterion);
+    const MatchCriterion criterion = *c.criterion ? ParseMatchCriterion(c.criterion, 3, 0) : MatchCriterion{};
+    struct Made {
+      std::string text;
+      std::string counter;
+      std::int64_t nextPage = 0;
+      std::int64_t record = 0;
+    };
+    const auto make = [&](bool bound) {
+      Report report(stock);
+      ReportSettings settings = StockReport(report.database);
+      for (int i = 1; i <= 5; ++i) settings.selectedFields[static_cast<std::size_t>(i - 1)] = i;
+      settings.selectedFields.resize(5);
+      settings.withHeadings = c.withHeadings;
+      settings.recordsPerPage = c.recordsPerPage;
+      settings.title = "Stock by part";
+      const auto print = [&] { report.Print(settings, criterion); };
+      bound ? OnOneProcessor(print) : print();
+      return Made{report.dir.Read("OUT.TXT"), report.run.Row(25), settings.pageNumber, report.database.record.number};
+    };
+    const Made one = make(true);
+    const Made threads = make(false);
+    EXPECT_TRUE(one.text == threads.text);
+    EXPECT_EQ(one.text.size(), threads.text.size());
+    EXPECT_EQ(one.counter, threads.counter);
+    EXPECT_EQ(one.nextPage, threads.nextPage);
+    EXPECT_EQ(one.record, threads.record);
+    EXPECT_EQ(threads.record, 100000);
+  }
+}
+
+// Stopped while threads make the lines, the file holds part 1's whole lines
+// up to the record the counter shows, and nothing after them.
+TEST(ReportBody, PartsMadeByThreadsStopAsOneThreadStops) {
+  if (UsableProcessors() < 2) GTEST_SKIP() << "one processor";
+  constexpr int kRecords = 100000;
+  const DbfBuilder stock = WideStock(kRecords);
+  const std::size_t cut = stock.RecordOffset(80000) + 7;
+  struct Case {
+    const char* what;
+    std::function<void(Report&)> midway;  // at the midway poll
+    long sizeLimit;                       // bytes the file may grow to, 0 for any
+    std::optional<FailureCode> failure;   // none for Esc and a signal
+    int signal = 0;
+  };
+  const auto none = [](Report&) {};
+  const Case cases[] = {
+      {"Esc", [](Report& r) { r.run.backend.Press(CharacterKey(keys::kEscape)); }, 0, std::nullopt},
+      {"SIGTERM", [](Report&) { throw SignalArrived{SIGTERM}; }, 0, std::nullopt, SIGTERM},
+      {"a database cut inside record 80,000",
+       [cut](Report& r) { std::filesystem::resize_file(r.dir / "SALES.DBF", cut); }, 0, FailureCode::kInputPastEnd},
+      {"a file that may not grow past 300,000 bytes", none, 300000, FailureCode::kDiskFull},
+      {"a file that may not grow past 2,000,000 bytes", none, 2000000, FailureCode::kDiskFull},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Report report(stock);
+    // The keyboard is looked at between stretches, every fourth one: 10
+    // polls while the records are counted, as many while the lines are made.
+    report.run.clock.set_step(std::chrono::milliseconds(1));
+    report.run.backend.OnPoll([&](int poll) {
+      if (poll == 15) c.midway(report);
+    });
+    ReportSettings settings = StockReport(report.database);
+    settings.selectedFields.resize(5);
+    settings.recordsPerPage = 9999;
+    std::optional<FailureCode> failure;
+    int signal = 0;
+    {
+      std::optional<testing::FileSizeLimit> limit;
+      if (c.sizeLimit != 0) limit.emplace(c.sizeLimit);
+      try {
+        report.PrintBody(settings);
+      } catch (const Failure& raised) {
+        failure = raised.kind();
+      } catch (const SignalArrived& arrived) {
+        signal = arrived.signal;
+      }
+    }
+    report.run.console.files().Close(Channel::kOutput);
+
+    EXPECT_EQ(failure, c.failure);
+    EXPECT_EQ(signal, c.signal);
+    const std::vector<long> numbers = PartOneRecords(report.dir.Read("OUT.TXT"), 36);
+    ASSERT_FALSE(numbers.empty());
+    const long last = numbers.back();
+    EXPECT_EQ(numbers, KeptUpTo(last));
+    if (c.failure == FailureCode::kInputPastEnd) {
+      EXPECT_EQ(last, 79999);  // 80,000 is the one cut
+    } else {
+      EXPECT_LT(last, kRecords);
+    }
     EXPECT_EQ(report.run.Row(25), "Printing record # " + std::to_string(last) + "  of  100000  records.");
   }
 }
