@@ -41,16 +41,11 @@ constexpr std::size_t kLeastRegionBuffer = 64 << 10;
 constexpr std::int64_t kLeastThreadedBytes = 16 << 20;
 constexpr std::size_t kStretchBytes = 512 << 10;
 constexpr int kMostPageMakers = 4;
+// Part 1 alone is a third of the bytes for as much reading: more threads.
+constexpr int kMostPartOneMakers = 8;
 
 // Esc, seen by the calling thread between two stretches.
 struct EscBetweenStretches {};
-
-// What a stretch of the count gives: its records that get a line.
-struct LineCount {
-  std::int64_t lines = 0;
-  void Clear() { lines = 0; }
-};
-struct NoWorker {};
 
 class ReportWriter {
  public:
@@ -156,36 +151,37 @@ class ReportWriter {
       // where it lies, after the lines before it.
       return PrintPartsInTurn();
     }
-    const std::vector<std::int64_t> starts = PartStarts(TallyTotal(tally_));
+    const std::vector<std::int64_t> starts = PartStarts(file_->Position(), TallyTotal(tally_), 0);
     const std::size_t buffer = std::max(kLeastRegionBuffer, kRegionBuffers / parts_.size());
     regions_.reserve(parts_.size());
     for (std::size_t k = 0; k < parts_.size(); ++k) regions_.emplace_back(*file_, starts[k], buffer);
     const bool going = FillRegions();
     ShowCounter();
     if (!going) return false;
-    EndPartsSideBySide(starts.back());
+    EndPartsSideBySide(starts.back(), 2);
     return true;
   }
 
-  // The parts all written, the file goes on where the last one ends, and
-  // the screen is as the parts in turn leave it; every part ended on the
-  // same page.
-  void EndPartsSideBySide(std::int64_t end) {
+  // The parts from `from` on all written, the file goes on where the last
+  // one ends, and the screen is as the parts in turn leave it; every part
+  // ended on the same page.
+  void EndPartsSideBySide(std::int64_t end, std::size_t from) {
     file_->SeekTo(end);
     const std::int64_t nextPage = settings_.pageNumber;
-    for (std::size_t k = 2; k <= parts_.size(); ++k) {
+    for (std::size_t k = from; k <= parts_.size(); ++k) {
       AnnouncePart(k);
       ShowCounter();
     }
     settings_.pageNumber = nextPage;
   }
 
-  // Where each part's stretch of the file begins, from where the one before
-  // it ends, for `printable` record lines, and last where the last one ends.
-  std::vector<std::int64_t> PartStarts(std::int64_t printable) {
+  // Where the stretch of the file of each part from index `lead` on begins,
+  // the first at `from`, each after the one before it, for `printable`
+  // record lines, and last where the last one ends.
+  std::vector<std::int64_t> PartStarts(std::int64_t from, std::int64_t printable, std::size_t lead) const {
     const std::int64_t pages = 1 + printable / settings_.recordsPerPage;
-    std::vector<std::int64_t> starts{file_->Position()};
-    for (std::size_t k = 0; k < parts_.size(); ++k) {
+    std::vector<std::int64_t> starts{from};
+    for (std::size_t k = lead; k < parts_.size(); ++k) {
       starts.push_back(starts.back() + printable * static_cast<std::int64_t>(lines_[k].size()) +
                        tops_[k].SizeOfPages(pages, k > 0 || settings_.topOfForm));
     }
@@ -200,59 +196,53 @@ class ReportWriter {
     return PlanStretches(state.recordCount, state.recordWidth, kStretchBytes, kMostPageMakers);
   }
 
-  // As PrintPartsSideBySide, with the count and the lines made by threads
-  // of their own, a stretch of records each; the calling thread looks for
-  // Esc and writes each stretch's share of every part in record order.
+  // The lines made by threads of their own, a stretch of records each, and
+  // written by the calling thread in record order, which also looks for
+  // Esc: part 1 in turn, whose walk counts the lines of every stretch, then
+  // the other parts side by side, each into the stretch of the file that
+  // the count gives it. Stopped, the file holds the parts before the one
+  // the counter is about, and that one's whole lines up to the record the
+  // counter shows, as when the parts are written in turn.
   bool PrintPartsInStretches(const StretchPlan& plan) {
     AnnouncePart(1);
     announced_ = true;
-    std::int64_t printable = 0;
-    try {
-      if (!CountInStretches(plan, printable)) {
-        PrintPageTop();
-        return false;
-      }
-    } catch (const Failure&) {
-      return PrintPartsInTurn();
-    }
-    const std::vector<std::int64_t> starts = PartStarts(printable);
-    const bool going = FillInStretches(plan, starts);
+    const bool going = PartOneInStretches(plan);
     ShowCounter();
     if (!going) return false;
-    EndPartsSideBySide(starts.back());
+    AnnouncePart(2);
+    const std::vector<std::int64_t> starts = PartStarts(leadEnd_, printable_, 1);
+    const bool filled = FillInStretches(plan, starts, 1);
+    ShowCounter();
+    if (!filled) return false;
+    EndPartsSideBySide(starts.back(), 3);
     return true;
   }
 
-  // The record lines of each stretch counted into counted_, and before it
-  // into linesBefore_, `printable` all of them; false on Esc.
-  bool CountInStretches(const StretchPlan& plan, std::int64_t& printable) {
-    std::vector<NoWorker> workers(static_cast<std::size_t>(std::max(plan.workers, 1)));
+  // Part 1's pages, the lines of each stretch counted into counted_ and
+  // before it into linesBefore_; false on Esc.
+  bool PartOneInStretches(StretchPlan plan) {
+    plan.workers = std::min(kMostPartOneMakers, UsableProcessors());
+    if (makers_.size() < static_cast<std::size_t>(plan.workers)) makers_.resize(static_cast<std::size_t>(plan.workers));
+    const std::vector<std::int64_t> unknown;
+    const PageLayout layout{
+        std::span(lines_).first(1),  {},     choice_, recordNumberWidth_ > 0, settings_.recordsPerPage, 0, plan.records,
+        database_.state.recordCount, unknown};
+    positions_.assign(1, file_->Position());
+    leadEnd_ = positions_[0];
     counted_.clear();
     linesBefore_.clear();
-    try {
-      WalkInStretches<LineCount>(
-          table_, database_.state, plan, workers,
-          [this](NoWorker&, LineCount& count, std::string_view record) { count.lines += choice_.Prints(record); },
-          [&](const LineCount& count) {
-            if (LookForEsc()) throw EscBetweenStretches{};
-            linesBefore_.push_back(printable);
-            counted_.push_back(count.lines);
-            printable += count.lines;
-          });
-    } catch (const EscBetweenStretches&) {
-      return false;
-    }
-    return true;
+    printable_ = 0;
+    recordsOnPage_ = 0;
+    return WalkLeading(plan, layout, [this](const StretchPages& pages) { HandPartOne(pages); });
   }
 
-  // The first page tops, then every stretch's pages into the parts'
-  // stretches of the file; false on Esc. Stopped in any way, the file holds
-  // part 1's whole lines and nothing after them.
-  bool FillInStretches(const StretchPlan& plan, const std::vector<std::int64_t>& starts) {
+  // The other parts, from index `lead` on, into their stretches of the
+  // file, `starts`; false on Esc.
+  bool FillInStretches(const StretchPlan& plan, const std::vector<std::int64_t>& starts, std::size_t lead) {
     const std::int64_t firstPage = settings_.pageNumber;
-    std::vector<PageMaker> makers(static_cast<std::size_t>(std::max(plan.workers, 1)));
-    const PageLayout layout{lines_,
-                            tops_,
+    if (makers_.size() < static_cast<std::size_t>(plan.workers)) makers_.resize(static_cast<std::size_t>(plan.workers));
+    const PageLayout layout{std::span(lines_).subspan(lead),
+                            std::span(tops_).subspan(lead),
                             choice_,
                             recordNumberWidth_ > 0,
                             settings_.recordsPerPage,
@@ -260,78 +250,173 @@ class ReportWriter {
                             plan.records,
                             database_.state.recordCount,
                             linesBefore_};
+    lead_ = lead;
     positions_.assign(starts.begin(), starts.end() - 1);
-    partOneEnd_ = positions_[0];
+    leadEnd_ = positions_[0];
     handed_ = 0;
     linesHanded_ = 0;
     shortStretch_ = false;
+    const bool going = WalkLeading(
+        plan, layout, [this](const StretchPages& pages) { HandPages(pages); },
+        [this] {
+          if (shortStretch_) RaiseDatabaseChanged();
+        });
+    settings_.pageNumber = firstPage + 1 + linesHanded_ / settings_.recordsPerPage;
+    return going;
+  }
+
+  // The leading part's first page top, then a walk of every stretch, each
+  // handed to `hand`, then `after`; false on Esc. Stopped in any way, the
+  // file ends with the leading part's last whole line.
+  template <typename Hand, typename After = void (*)()>
+  bool WalkLeading(
+      const StretchPlan& plan, const PageLayout& layout, Hand hand, After after = [] {}) {
     bool going = true;
     try {
       PutFirstPageTop(0);
-      partOneEnd_ = positions_[0];
+      ++settings_.pageNumber;
+      firstPage_ = false;
+      leadEnd_ = positions_[0];
       WalkInStretches<StretchPages>(
-          table_, database_.state, plan, makers,
+          table_, database_.state, plan, makers_,
           [&layout](PageMaker& maker, StretchPages& pages, std::int64_t n, std::string_view record) {
             maker.Take(layout, pages, n, record);
           },
-          [this](const StretchPages& pages) { HandPages(pages); });
-      if (shortStretch_) RaiseDatabaseChanged();
+          hand);
+      after();
     } catch (const EscBetweenStretches&) {
       going = false;
     } catch (...) {
-      KeepWrittenPartOne();
+      KeepWrittenLead();
       throw;
     }
-    settings_.pageNumber = firstPage + 1 + linesHanded_ / settings_.recordsPerPage;
-    firstPage_ = false;
     if (!going) {
       try {
-        file_->CutAt(partOneEnd_);
+        file_->CutAt(leadEnd_);
       } catch (...) {
-        KeepWrittenPartOne();
+        KeepWrittenLead();
         throw;
       }
     }
     return going;
   }
 
-  // Part k's first page top at the start of its stretch of the file (the
-  // page number stays the first one while the stretches are written).
+  // Part lead_ + k's first page top at the start of its stretch of the
+  // file, of the page number the walk began on.
   void PutFirstPageTop(std::size_t k) {
-    const bool formFeed = k > 0 || settings_.topOfForm;
-    std::string top(tops_[k].Size(settings_.pageNumber, formFeed), '\0');
-    tops_[k].Write(top.data(), settings_.pageNumber, formFeed);
-    file_->WriteAt(positions_[k], top);
-    positions_[k] += static_cast<std::int64_t>(top.size());
+    const PageTop& top = tops_[lead_ + k];
+    const bool formFeed = lead_ + k > 0 || settings_.topOfForm;
+    const std::int64_t page = k == 0 ? settings_.pageNumber : settings_.pageNumber - 1;
+    std::string bytes(top.Size(page, formFeed), '\0');
+    top.Write(bytes.data(), page, formFeed);
+    file_->WriteAt(positions_[k], bytes);
+    positions_[k] += static_cast<std::int64_t>(bytes.size());
   }
 
-  // One stretch's pages into the file, after Esc has been looked for: all
-  // of them, or, when the stretch printed other than it counted (the
-  // database changed since), part 1's lines as far as they are right, and
-  // the report stops. A stretch cut short by a failed read prints fewer
-  // lines, and that failure comes next, as for a shorter count.
+  // One stretch of part 1, its lines made by a thread, written after Esc
+  // has been looked for, a page top after each full page; its lines counted.
+  void HandPartOne(const StretchPages& pages) {
+    if (LookForEsc()) throw EscBetweenStretches{};
+    const std::size_t lines = pages.partOneLines().size();
+    linesBefore_.push_back(printable_);
+    counted_.push_back(static_cast<std::int64_t>(lines));
+    printable_ += static_cast<std::int64_t>(lines);
+    if (pages.lastRecord > 0) TakeAsCurrentRecord(pages.lastRecord, pages.lastText, database_.record);
+    if (lines == 0) return;
+    LayPartOnePieces(pages);
+    std::size_t landed = 0;
+    try {
+      file_->WriteAt(positions_[0], pieces_, &landed);
+    } catch (const Failure&) {
+      KeepLandedLines(pages, landed);
+      throw;
+    }
+    positions_[0] += static_cast<std::int64_t>(landed);
+    leadEnd_ = positions_[0];
+    printed_ = pages.partOneLines().back().record;
+    if (shown_ == 0) {
+      ShowCounter();
+      console_.Refresh();
+    }
+  }
+
+  // The pieces of a stretch of part 1 as the file takes them: runs of its
+  // lines, and after each run that fills a page the next page's top.
+  void LayPartOnePieces(const StretchPages& pages) {
+    const std::size_t lines = pages.partOneLines().size();
+    const std::size_t size = lines_[0].size();
+    const PageTop& top = tops_[0];
+    std::vector<LaidPiece>& laid = laidPieces_;
+    laid.clear();
+    topBytes_.Clear();
+    for (std::size_t at = 0; at < lines;) {
+      const auto run = static_cast<std::size_t>(
+          std::min<std::int64_t>(static_cast<std::int64_t>(lines - at), settings_.recordsPerPage - recordsOnPage_));
+      laid.push_back({false, at * size, run * size});
+      at += run;
+      recordsOnPage_ += static_cast<std::int64_t>(run);
+      if (recordsOnPage_ < settings_.recordsPerPage) break;
+      const std::size_t bytes = top.Size(settings_.pageNumber, true);
+      laid.push_back({true, topBytes_.size(), bytes});
+      top.Write(topBytes_.Reserve(bytes), settings_.pageNumber, true);
+      topBytes_.Commit(bytes);
+      ++settings_.pageNumber;
+      recordsOnPage_ = 0;
+    }
+    pieces_.clear();
+    const std::string_view lineBytes = pages.parts()[0].view();
+    const std::string_view tops = topBytes_.view();
+    for (const LaidPiece& piece : laid) {
+      pieces_.push_back((piece.top ? tops : lineBytes).substr(piece.from, piece.size));
+    }
+  }
+
+  // After a failed write of part 1's pieces, of which `landed` bytes
+  // reached the file: how far its whole lines go.
+  void KeepLandedLines(const StretchPages& pages, std::size_t landed) {
+    const std::size_t size = lines_[0].size();
+    std::size_t at = 0;  // in the stretch's bytes as the file takes them
+    for (const LaidPiece& piece : laidPieces_) {
+      if (at >= landed) break;
+      if (!piece.top) {
+        const std::size_t whole = std::min(piece.size, landed - at) / size;
+        if (whole > 0) {
+          printed_ = pages.partOneLines()[piece.from / size + whole - 1].record;
+          leadEnd_ = positions_[0] + static_cast<std::int64_t>(at + whole * size);
+        }
+      }
+      at += piece.size;
+    }
+  }
+
+  // One stretch's pages of the other parts into the file, after Esc has
+  // been looked for: all of them, or, when the stretch printed other than
+  // part 1 counted (the database changed since), the leading part's lines
+  // as far as they are right, and the report stops. A stretch cut short by
+  // a failed read prints fewer lines, and that failure comes next, as for
+  // a shorter count.
   void HandPages(const StretchPages& pages) {
     if (shortStretch_) RaiseDatabaseChanged();
     if (LookForEsc()) throw EscBetweenStretches{};
     const auto counted = static_cast<std::size_t>(counted_[handed_++]);
-    const std::size_t lines = pages.partOneLines.size();
+    const std::size_t lines = pages.partOneLines().size();
     if (lines > counted) {
-      WritePartOne(pages, counted > 0 ? pages.partOneLines[counted - 1].end : 0);
+      WriteLead(pages, counted > 0 ? pages.partOneLines()[counted - 1].end : 0);
       RaiseDatabaseChanged();
     }
-    WritePartOne(pages, pages.parts.empty() ? 0 : pages.parts[0].size());
+    WriteLead(pages, pages.parts().empty() ? 0 : pages.parts()[0].size());
     linesHanded_ += static_cast<std::int64_t>(lines);
     if (pages.lastRecord > 0) TakeAsCurrentRecord(pages.lastRecord, pages.lastText, database_.record);
     if (lines < counted) {
       shortStretch_ = true;
       return;
     }
-    for (std::size_t k = 1; k < pages.parts.size(); ++k) {
-      // The other parts' first page tops wait for part 1's first lines,
-      // which a failure to write them must not keep from the file.
+    for (std::size_t k = 1; k < pages.parts().size(); ++k) {
+      // The other parts' first page tops wait for the leading part's first
+      // lines, which a failure to write them must not keep from the file.
       if (handed_ == 1) PutFirstPageTop(k);
-      file_->WriteAt(positions_[k], pages.parts[k].view());
-      positions_[k] += static_cast<std::int64_t>(pages.parts[k].size());
+      file_->WriteAt(positions_[k], pages.parts()[k].view());
+      positions_[k] += static_cast<std::int64_t>(pages.parts()[k].size());
     }
     if (shown_ == 0 && printed_ > 0) {
       ShowCounter();
@@ -339,36 +424,37 @@ class ReportWriter {
     }
   }
 
-  // The first `size` bytes of a stretch's part 1 into the file; printed_
-  // and partOneEnd_ tell how far its whole lines reached.
-  void WritePartOne(const StretchPages& pages, std::size_t size) {
+  // The first `size` bytes of a stretch's leading part into the file;
+  // printed_ and leadEnd_ tell how far its whole lines reached.
+  void WriteLead(const StretchPages& pages, std::size_t size) {
     if (size == 0) return;
     std::size_t landed = 0;
+    const auto lastBefore = [&](std::size_t end) {
+      const auto past =
+          std::upper_bound(pages.partOneLines().begin(), pages.partOneLines().end(), end,
+                           [](std::size_t at, const StretchPages::LineEnd& line) { return at < line.end; });
+      return past == pages.partOneLines().begin() ? nullptr : &*std::prev(past);
+    };
     try {
-      file_->WriteAt(positions_[0], pages.parts[0].view().substr(0, size), &landed);
+      file_->WriteAt(positions_[0], pages.parts()[0].view().substr(0, size), &landed);
     } catch (const Failure&) {
       // Only the lines that reached the file whole count.
-      const auto past =
-          std::upper_bound(pages.partOneLines.begin(), pages.partOneLines.end(), landed,
-                           [](std::size_t at, const StretchPages::LineEnd& line) { return at < line.end; });
-      if (past != pages.partOneLines.begin()) {
-        printed_ = std::prev(past)->record;
-        partOneEnd_ = positions_[0] + static_cast<std::int64_t>(std::prev(past)->end);
+      if (const StretchPages::LineEnd* line = lastBefore(landed)) {
+        printed_ = line->record;
+        leadEnd_ = positions_[0] + static_cast<std::int64_t>(line->end);
       }
       throw;
     }
-    const auto written =
-        std::upper_bound(pages.partOneLines.begin(), pages.partOneLines.end(), size,
-                         [](std::size_t at, const StretchPages::LineEnd& line) { return at < line.end; });
-    if (written != pages.partOneLines.begin()) printed_ = std::prev(written)->record;
+    if (const StretchPages::LineEnd* line = lastBefore(size)) printed_ = line->record;
     positions_[0] += static_cast<std::int64_t>(size);
-    partOneEnd_ = positions_[0];
+    leadEnd_ = positions_[0];
   }
 
-  // After a failure or a signal: the file ends with part 1's last whole line.
-  void KeepWrittenPartOne() {
+  // After a failure or a signal: the file ends with the leading part's last
+  // whole line.
+  void KeepWrittenLead() {
     try {
-      file_->CutAt(partOneEnd_);
+      file_->CutAt(leadEnd_);
     } catch (const Failure&) {
     }
     ShowCounter();
@@ -639,11 +725,22 @@ class ReportWriter {
   // to; how far part 1's whole lines reach; stretches and lines written.
   std::vector<std::int64_t> counted_;
   std::vector<std::int64_t> linesBefore_;
-  std::vector<std::int64_t> positions_;
-  std::int64_t partOneEnd_ = 0;
+  std::int64_t printable_ = 0;           // all of them
+  std::size_t lead_ = 0;                 // the index of the part the counter is about, the first the walk writes
+  std::vector<std::int64_t> positions_;  // by part from lead_ on
+  std::int64_t leadEnd_ = 0;
   std::size_t handed_ = 0;
   std::int64_t linesHanded_ = 0;
   bool shortStretch_ = false;  // one printed fewer lines than it counted
+  // Part 1's pieces of a stretch as the file takes them, and its page tops.
+  std::vector<std::string_view> pieces_;
+  struct LaidPiece {
+    bool top;
+    std::size_t from, size;
+  };
+  std::vector<LaidPiece> laidPieces_;
+  GrowingBytes topBytes_;
+  std::vector<PageMaker> makers_;  // one a thread, kept from one walk to the next
   std::string printerLine_;
 
   std::size_t currentPart_ = 1;

@@ -22,16 +22,20 @@ void GrowingBytes::Grow(std::size_t size) {
 }
 
 void StretchPages::Clear() {
-  for (GrowingBytes& part : parts) part.Clear();
-  partOneLines.clear();
+  bytes = nullptr;
   lastRecord = 0;
   begun = false;
 }
 
-void PageMaker::Begin(const PageLayout& layout, StretchPages& pages, std::int64_t number) const {
+void PageMaker::Begin(const PageLayout& layout, StretchPages& pages, std::int64_t number) {
   const auto stretch = static_cast<std::size_t>((number - 1) / layout.stretchRecords);
-  const std::int64_t before = layout.linesBefore[stretch];
-  pages.parts.resize(layout.lines.size());
+  const std::int64_t before = stretch < layout.linesBefore.size() ? layout.linesBefore[stretch] : 0;
+  PageBytes& bytes = bytes_[nextBytes_];
+  nextBytes_ ^= 1;
+  bytes.parts.resize(layout.lines.size());
+  for (GrowingBytes& part : bytes.parts) part.Clear();
+  bytes.partOneLines.clear();
+  pages.bytes = &bytes;
   pages.lastOfStretch = std::min(layout.recordCount, static_cast<std::int64_t>(stretch + 1) * layout.stretchRecords);
   pages.onPage = before % layout.recordsPerPage;
   pages.nextPage = layout.secondPage + before / layout.recordsPerPage;
@@ -47,19 +51,19 @@ void PageMaker::Take(const PageLayout& layout, StretchPages& pages, std::int64_t
   if (!layout.choice.Prints(record)) return;
   const char* body = record.data() + 1;
   const char* column = layout.numbered ? numbers_.For(number) : nullptr;
+  std::vector<GrowingBytes>& parts = pages.bytes->parts;
   for (std::size_t k = 0; k < layout.lines.size(); ++k) {
     const RecordLine& line = layout.lines[k];
-    GrowingBytes& part = pages.parts[k];
-    line.Write(part.Reserve(line.size() + RecordLine::kSlack), column, body);
-    part.Commit(line.size());
+    line.Write(parts[k].Reserve(line.size() + RecordLine::kSlack), column, body);
+    parts[k].Commit(line.size());
   }
-  pages.partOneLines.push_back({pages.parts[0].size(), number});
+  pages.bytes->partOneLines.push_back({parts[0].size(), number});
   if (++pages.onPage < layout.recordsPerPage) return;
   // The page top that follows a full page, at once.
   for (std::size_t k = 0; k < layout.tops.size(); ++k) {
     const std::size_t size = layout.tops[k].Size(pages.nextPage, true);
-    layout.tops[k].Write(pages.parts[k].Reserve(size), pages.nextPage, true);
-    pages.parts[k].Commit(size);
+    layout.tops[k].Write(parts[k].Reserve(size), pages.nextPage, true);
+    parts[k].Commit(size);
   }
   ++pages.nextPage;
   pages.onPage = 0;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,17 +62,32 @@ class GrowingBytes {
   std::size_t used_ = 0;
 };
 
-// One stretch's share of every part, and what the calling thread needs to
-// know of it.
-struct StretchPages {
+// The bytes of one stretch's share of every part, kept by the thread that
+// makes them from one of its stretches to the one after the next, so that
+// the memory is not taken anew for every stretch and every walk.
+struct PageBytes {
   struct LineEnd {
     std::size_t end;  // in parts[0]
     std::int64_t record;
   };
   std::vector<GrowingBytes> parts;    // by part
-  std::vector<LineEnd> partOneLines;  // where each record line of part 1 ends
-  std::int64_t lastRecord = 0;        // the stretch's last record, once read
-  std::string lastText;               // as stored
+  std::vector<LineEnd> partOneLines;  // where each record line of the first part ends
+};
+
+// One stretch's share of every part, and what the calling thread needs to
+// know of it.
+struct StretchPages {
+  using LineEnd = PageBytes::LineEnd;
+  PageBytes* bytes = nullptr;   // the making thread's, once the stretch's first record is seen
+  std::int64_t lastRecord = 0;  // the stretch's last record, once read
+  std::string lastText;         // as stored
+
+  std::span<const GrowingBytes> parts() const {
+    return bytes ? std::span<const GrowingBytes>(bytes->parts) : std::span<const GrowingBytes>();
+  }
+  std::span<const LineEnd> partOneLines() const {
+    return bytes ? std::span<const LineEnd>(bytes->partOneLines) : std::span<const LineEnd>();
+  }
 
   // Where the stretch's records stand on their pages, once its first is seen.
   bool begun = false;
@@ -84,15 +100,15 @@ struct StretchPages {
 
 // What the threads share, read only while they work.
 struct PageLayout {
-  const std::vector<RecordLine>& lines;  // by part
-  const std::vector<PageTop>& tops;      // by part
+  std::span<const RecordLine> lines;  // by part
+  std::span<const PageTop> tops;      // by part; none when the calling thread puts the page tops in
   const LineChoice& choice;
   bool numbered;  // with the record-number column
   std::int64_t recordsPerPage;
   std::int64_t secondPage;      // the number of the page after the report's first
   std::int64_t stretchRecords;  // records in a stretch but the last
   std::int64_t recordCount;
-  const std::vector<std::int64_t>& linesBefore;  // by stretch: the record lines counted before it
+  const std::vector<std::int64_t>& linesBefore;  // by stretch: the record lines counted before it, if known
 };
 
 // What one thread keeps from stretch to stretch.
@@ -102,9 +118,13 @@ class PageMaker {
   void Take(const PageLayout& layout, StretchPages& pages, std::int64_t number, std::string_view record);
 
  private:
-  void Begin(const PageLayout& layout, StretchPages& pages, std::int64_t number) const;
+  void Begin(const PageLayout& layout, StretchPages& pages, std::int64_t number);
 
   RecordNumberColumn numbers_;
+  // A thread's stretches take these in turn: while the calling thread
+  // writes one, the thread fills the other.
+  PageBytes bytes_[2];
+  std::size_t nextBytes_ = 0;
 };
 
 }  // namespace tputil

@@ -521,41 +521,71 @@ TEST(ReportBody, PartsMadeByThreadsAreThePartsOfOneThread) {
   }
 }
 
-// Stopped while threads make the lines, the file holds part 1's whole lines
-// up to the record the counter shows, and nothing after them.
-TEST(ReportBody, PartsMadeByThreadsStopAsOneThreadStops) {
+// The record a stopped report's file ends with: the number at the start of
+// its last record line, past the page tops; -1 when it ends inside a line.
+long LastRecordLine(const std::string& text) {
+  if (!text.ends_with("\r\n")) return -1;
+  const Lines lines = ReportLines(text);
+  for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+    if (line->empty() || *line == "\f" || line->find(",pt:") != std::string::npos) continue;
+    return std::stol(line->substr(0, 8));
+  }
+  return 0;
+}
+
+// Stopped while threads make the lines, the file holds what the parts in
+// turn would have printed up to the record the counter shows: part 1's
+// whole lines, or when part 1 is all written, then part 2's.
+TEST(ReportBody, PartsMadeByThreadsStopAsThePartsInTurnStop) {
   if (UsableProcessors() < 2) GTEST_SKIP() << "one processor";
   constexpr int kRecords = 100000;
   const DbfBuilder stock = WideStock(kRecords);
   const std::size_t cut = stock.RecordOffset(80000) + 7;
   struct Case {
     const char* what;
-    std::function<void(Report&)> midway;  // at the midway poll
-    long sizeLimit;                       // bytes the file may grow to, 0 for any
-    std::optional<FailureCode> failure;   // none for Esc and a signal
+    int poll;  // when `midway` acts
+    std::function<void(Report&)> midway;
+    long sizeLimit;                      // bytes the file may grow to, 0 for any
+    std::optional<FailureCode> failure;  // none for Esc and a signal
     int signal = 0;
   };
   const auto none = [](Report&) {};
+  const auto esc = [](Report& r) { r.run.backend.Press(CharacterKey(keys::kEscape)); };
+  // The keyboard is looked at between stretches, every fourth one: 10
+  // polls while part 1 is written, as many while the other parts are.
   const Case cases[] = {
-      {"Esc", [](Report& r) { r.run.backend.Press(CharacterKey(keys::kEscape)); }, 0, std::nullopt},
-      {"SIGTERM", [](Report&) { throw SignalArrived{SIGTERM}; }, 0, std::nullopt, SIGTERM},
-      {"a database cut inside record 80,000",
+      {"Esc in part 1", 5, esc, 0, std::nullopt},
+      {"Esc in the other parts", 15, esc, 0, std::nullopt},
+      {"SIGTERM", 15, [](Report&) { throw SignalArrived{SIGTERM}; }, 0, std::nullopt, SIGTERM},
+      {"a database cut inside record 80,000 in part 1", 2,
        [cut](Report& r) { std::filesystem::resize_file(r.dir / "SALES.DBF", cut); }, 0, FailureCode::kInputPastEnd},
-      {"a file that may not grow past 300,000 bytes", none, 300000, FailureCode::kDiskFull},
-      {"a file that may not grow past 2,000,000 bytes", none, 2000000, FailureCode::kDiskFull},
+      {"a database cut inside record 80,000 in the other parts", 12,
+       [cut](Report& r) { std::filesystem::resize_file(r.dir / "SALES.DBF", cut); }, 0, FailureCode::kInputPastEnd},
+      {"a file that may not grow past 300,000 bytes", 0, none, 300000, FailureCode::kDiskFull},
+      {"a file that may not grow past 5,000,000 bytes", 0, none, 5000000, FailureCode::kDiskFull},
   };
+  const auto settingsFor = [](const Database& database) {
+    ReportSettings settings = StockReport(database);
+    settings.selectedFields.resize(5);
+    settings.recordsPerPage = 9999;
+    return settings;
+  };
+  std::string whole;
+  {
+    Report report(stock);
+    ReportSettings settings = settingsFor(report.database);
+    report.PrintBody(settings);
+    report.run.console.files().Close(Channel::kOutput);
+    whole = report.dir.Read("OUT.TXT");
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Report report(stock);
-    // The keyboard is looked at between stretches, every fourth one: 10
-    // polls while the records are counted, as many while the lines are made.
     report.run.clock.set_step(std::chrono::milliseconds(1));
     report.run.backend.OnPoll([&](int poll) {
-      if (poll == 15) c.midway(report);
+      if (poll == c.poll) c.midway(report);
     });
-    ReportSettings settings = StockReport(report.database);
-    settings.selectedFields.resize(5);
-    settings.recordsPerPage = 9999;
+    ReportSettings settings = settingsFor(report.database);
     std::optional<FailureCode> failure;
     int signal = 0;
     {
@@ -573,14 +603,13 @@ TEST(ReportBody, PartsMadeByThreadsStopAsOneThreadStops) {
 
     EXPECT_EQ(failure, c.failure);
     EXPECT_EQ(signal, c.signal);
-    const std::vector<long> numbers = PartOneRecords(report.dir.Read("OUT.TXT"), 36);
-    ASSERT_FALSE(numbers.empty());
-    const long last = numbers.back();
-    EXPECT_EQ(numbers, KeptUpTo(last));
+    const std::string text = report.dir.Read("OUT.TXT");
+    EXPECT_TRUE(whole.starts_with(text));
+    EXPECT_LT(text.size(), whole.size());
+    const long last = LastRecordLine(text);
+    EXPECT_GT(last, 100);
     if (c.failure == FailureCode::kInputPastEnd) {
       EXPECT_EQ(last, 79999);  // 80,000 is the one cut
-    } else {
-      EXPECT_LT(last, kRecords);
     }
     EXPECT_EQ(report.run.Row(25), "Printing record # " + std::to_string(last) + "  of  100000  records.");
   }
