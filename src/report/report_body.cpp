@@ -33,11 +33,10 @@ constexpr int kRecordsPerTimeCheck = 32;
 constexpr std::size_t kRegionBuffers = 1 << 20;
 constexpr std::size_t kLeastRegionBuffer = 64 << 10;
 
-// A report of several parts into a file of at least this many bytes of
-// records, on more than one processor, has its lines made by threads of
-// their own, a stretch of records each; a smaller file is written in a few
-// milliseconds on one. The threads make lines faster than one writer puts
-// them into the file, so a few of them are enough.
+// A report into a file of at least this many bytes of records, on more
+// than one processor, has its lines made by threads of their own, a stretch of records each; a smaller file is written
+// in a few milliseconds on one. The threads make lines faster than one writer puts them into the file, so a few of them
+// are enough.
 constexpr std::int64_t kLeastThreadedBytes = 16 << 20;
 constexpr std::size_t kStretchBytes = 512 << 10;
 constexpr int kMostPageMakers = 4;
@@ -77,9 +76,11 @@ class ReportWriter {
     // each part into its own stretch of the file; the printer, and a file
     // that is not a regular one, take the parts one after the other.
     bool finished = false;
-    if (file_ && parts_.size() > 1 && file_->IsRegularFile()) {
-      const StretchPlan plan = PlanOfStretches();
-      finished = plan.workers > 0 ? PrintPartsInStretches(plan) : PrintPartsSideBySide();
+    const StretchPlan plan = file_ && file_->IsRegularFile() ? PlanOfStretches() : StretchPlan{};
+    if (plan.workers > 0) {
+      finished = PrintPartsInStretches(plan);
+    } else if (file_ && parts_.size() > 1 && file_->IsRegularFile()) {
+      finished = PrintPartsSideBySide();
     } else {
       finished = PrintPartsInTurn();
     }
@@ -196,11 +197,11 @@ class ReportWriter {
     return PlanStretches(state.recordCount, state.recordWidth, kStretchBytes, kMostPageMakers);
   }
 
-  // The lines made by threads of their own, a stretch of records each, and
-  // written by the calling thread in record order, which also looks for
-  // Esc: part 1 in turn, whose walk counts the lines of every stretch, then
-  // the other parts side by side, each into the stretch of the file that
-  // the count gives it. Stopped, the file holds the parts before the one
+  // The lines of a report into a regular file made by threads of their
+  // own, a stretch of records each, and written by the calling thread in
+  // record order, which also looks for Esc: part 1 in turn, whose walk
+  // counts the lines of every stretch, then any other parts side by side,
+  // each into the stretch of the file that the count gives it. Stopped, the file holds the parts before the one
   // the counter is about, and that one's whole lines up to the record the
   // counter shows, as when the parts are written in turn.
   bool PrintPartsInStretches(const StretchPlan& plan) {
@@ -209,6 +210,10 @@ class ReportWriter {
     const bool going = PartOneInStretches(plan);
     ShowCounter();
     if (!going) return false;
+    if (parts_.size() == 1) {
+      file_->SeekTo(leadEnd_);
+      return true;
+    }
     AnnouncePart(2);
     const std::vector<std::int64_t> starts = PartStarts(leadEnd_, printable_, 1);
     const bool filled = FillInStretches(plan, starts, 1);

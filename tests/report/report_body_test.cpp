@@ -476,21 +476,24 @@ void OnOneProcessor(const std::function<void()>& body) {
   }).join();
 }
 
-// A report of several parts whose lines threads make, a stretch of records
-// each, is the report one processor makes: page breaks inside stretches and
-// at their ends, page numbers of one to five digits, a criterion, none
-// printed at all.
+// A report whose lines threads make, a stretch of records each, is the
+// report one processor makes: page breaks inside stretches and at their
+// ends, page numbers of one to six digits, a criterion, none printed at
+// all, one part or three.
 TEST(ReportBody, PartsMadeByThreadsAreThePartsOfOneThread) {
   if (UsableProcessors() < 2) GTEST_SKIP() << "one processor";
   struct Case {
     bool withHeadings;
     int recordsPerPage;
     const char* criterion;  // on CITY; "" for every record
+    int width = 40;         // three parts; 132 for one
   };
-  const Case cases[] = {{true, 7, ""}, {false, 1, "le*"}, {true, 9999, "zz*"}};
+  const Case cases[] = {
+      {true, 7, ""}, {false, 1, "le*"}, {true, 9999, "zz*"}, {true, 1, "", 132}, {false, 55, "s*", 132}};
   const DbfBuilder stock = WideStock(100000);
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.recordsPerPage) + " a page, criterion " + c.criterion);
+    SCOPED_TRACE(std::to_string(c.recordsPerPage) + " a page, criterion " + c.criterion + ", width " +
+                 std::to_string(c.width));
     const MatchCriterion criterion = *c.criterion ? ParseMatchCriterion(c.criterion, 3, 0) : MatchCriterion{};
     struct Made {
       std::string text;
@@ -505,6 +508,7 @@ TEST(ReportBody, PartsMadeByThreadsAreThePartsOfOneThread) {
       settings.selectedFields.resize(5);
       settings.withHeadings = c.withHeadings;
       settings.recordsPerPage = c.recordsPerPage;
+      settings.reportWidth = c.width;
       settings.title = "Stock by part";
       const auto print = [&] { report.Print(settings, criterion); };
       bound ? OnOneProcessor(print) : print();
