@@ -72,9 +72,10 @@ class ReportWriter {
   }
 
   void Print() {
-    // Several parts into a file are written in one reading of the database,
-    // each part into its own stretch of the file; the printer, and a file
-    // that is not a regular one, take the parts one after the other.
+    // A large file's lines are made by threads into a regular file. Else
+    // several parts into a regular file are written in one reading of the
+    // database, each part into its own stretch of the file; the printer, and
+    // a file that is not a regular one, take the parts one after the other.
     bool finished = false;
     const StretchPlan plan = file_ && file_->IsRegularFile() ? PlanOfStretches() : StretchPlan{};
     if (plan.workers > 0) {
@@ -201,9 +202,10 @@ class ReportWriter {
   // own, a stretch of records each, and written by the calling thread in
   // record order, which also looks for Esc: part 1 in turn, whose walk
   // counts the lines of every stretch, then any other parts side by side,
-  // each into the stretch of the file that the count gives it. Stopped, the file holds the parts before the one
-  // the counter is about, and that one's whole lines up to the record the
-  // counter shows, as when the parts are written in turn.
+  // each into the stretch of the file that the count gives it. Stopped, the
+  // file holds the parts before the one the counter is about, and that
+  // one's whole lines up to the record the counter shows, as when the parts
+  // are written in turn.
   bool PrintPartsInStretches(const StretchPlan& plan) {
     AnnouncePart(1);
     announced_ = true;
@@ -229,16 +231,24 @@ class ReportWriter {
     plan.workers = std::min(kMostPartOneMakers, UsableProcessors());
     if (makers_.size() < static_cast<std::size_t>(plan.workers)) makers_.resize(static_cast<std::size_t>(plan.workers));
     const std::vector<std::int64_t> unknown;
-    const PageLayout layout{
-        std::span(lines_).first(1),  {},     choice_, recordNumberWidth_ > 0, settings_.recordsPerPage, 0, plan.records,
-        database_.state.recordCount, unknown};
+    const PageLayout layout{.lines = std::span(lines_).first(1),
+                            .tops = {},
+                            .choice = choice_,
+                            .numbered = recordNumberWidth_ > 0,
+                            .recordsPerPage = settings_.recordsPerPage,
+                            .secondPage = 0,
+                            .stretchRecords = plan.records,
+                            .recordCount = database_.state.recordCount,
+                            .linesBefore = unknown};
+    lead_ = 0;
     positions_.assign(1, file_->Position());
     leadEnd_ = positions_[0];
     counted_.clear();
     linesBefore_.clear();
     printable_ = 0;
     recordsOnPage_ = 0;
-    return WalkLeading(plan, layout, [this](const StretchPages& pages) { HandPartOne(pages); });
+    return WalkLeading(
+        plan, layout, [this](const StretchPages& pages) { HandPartOne(pages); }, [] {});
   }
 
   // The other parts, from index `lead` on, into their stretches of the
@@ -246,26 +256,25 @@ class ReportWriter {
   bool FillInStretches(const StretchPlan& plan, const std::vector<std::int64_t>& starts, std::size_t lead) {
     const std::int64_t firstPage = settings_.pageNumber;
     if (makers_.size() < static_cast<std::size_t>(plan.workers)) makers_.resize(static_cast<std::size_t>(plan.workers));
-    const PageLayout layout{std::span(lines_).subspan(lead),
-                            std::span(tops_).subspan(lead),
-                            choice_,
-                            recordNumberWidth_ > 0,
-                            settings_.recordsPerPage,
-                            firstPage + 1,
-                            plan.records,
-                            database_.state.recordCount,
-                            linesBefore_};
+    const PageLayout layout{.lines = std::span(lines_).subspan(lead),
+                            .tops = std::span(tops_).subspan(lead),
+                            .choice = choice_,
+                            .numbered = recordNumberWidth_ > 0,
+                            .recordsPerPage = settings_.recordsPerPage,
+                            .secondPage = firstPage + 1,
+                            .stretchRecords = plan.records,
+                            .recordCount = database_.state.recordCount,
+                            .linesBefore = linesBefore_};
     lead_ = lead;
     positions_.assign(starts.begin(), starts.end() - 1);
     leadEnd_ = positions_[0];
     handed_ = 0;
     linesHanded_ = 0;
     shortStretch_ = false;
-    const bool going = WalkLeading(
-        plan, layout, [this](const StretchPages& pages) { HandPages(pages); },
-        [this] {
-          if (shortStretch_) RaiseDatabaseChanged();
-        });
+    const auto hand = [this](const StretchPages& pages) { HandPages(pages); };
+    const bool going = WalkLeading(plan, layout, hand, [this] {
+      if (shortStretch_) RaiseDatabaseChanged();
+    });
     settings_.pageNumber = firstPage + 1 + linesHanded_ / settings_.recordsPerPage;
     return going;
   }
@@ -273,9 +282,8 @@ class ReportWriter {
   // The leading part's first page top, then a walk of every stretch, each
   // handed to `hand`, then `after`; false on Esc. Stopped in any way, the
   // file ends with the leading part's last whole line.
-  template <typename Hand, typename After = void (*)()>
-  bool WalkLeading(
-      const StretchPlan& plan, const PageLayout& layout, Hand hand, After after = [] {}) {
+  template <typename Hand, typename After>
+  bool WalkLeading(const StretchPlan& plan, const PageLayout& layout, Hand hand, After after) {
     bool going = true;
     try {
       PutFirstPageTop(0);
