@@ -10,6 +10,7 @@
 #include <exception>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "dbf/database.h"
@@ -42,7 +43,8 @@ StretchPlan PlanStretches(std::int64_t records, std::int64_t width, std::size_t 
 // WalkInStretches<Stretch>(...).
 //
 // `work(worker, stretch, record)` is called for each record of a stretch,
-// on the stretch's thread; `hand(stretch)` for each stretch in record order
+// on the stretch's thread, or `work(worker, stretch, number, record)` with
+// the record's number when `work` takes one; `hand(stretch)` for each stretch in record order
 // on the calling thread, once its records are worked. A failure of `work`
 // ends its stretch: the records worked before it are handed, and it is
 // raised from here once the threads have ended, so the first failure in
@@ -61,18 +63,28 @@ void WalkInStretches(BlockFile& file, const DatabaseState& state, const StretchP
 
 namespace stretches {
 
-// Records `first` to `last` of `file`, each given to `each`.
+// Records `first` to `last` of `file`, each given to `each` with its number.
 template <typename Each>
 void WalkStretch(BlockFile& file, const DatabaseState& state, CurrentRecord& scratch, std::int64_t first,
                  std::int64_t last, Each&& each) {
   DatabaseState stretch = state;
   stretch.recordCount = last;
   const auto width = static_cast<std::size_t>(state.recordWidth);
-  ForEachRecordRun(file, stretch, scratch, first, [&](std::int64_t, std::string_view run) {
+  ForEachRecordRun(file, stretch, scratch, first, [&](std::int64_t number, std::string_view run) {
     const std::size_t count = run.size() / width;
-    for (std::size_t i = 0; i < count; ++i) each(run.substr(i * width, width));
+    for (std::size_t i = 0; i < count; ++i) each(number + static_cast<std::int64_t>(i), run.substr(i * width, width));
     return RecordsTaken{static_cast<std::int64_t>(count), true};
   });
+}
+
+// `work` for one record, with its number when it takes one.
+template <typename Work, typename Worker, typename Stretch>
+void WorkOn(Work& work, Worker& worker, Stretch& stretch, std::int64_t number, std::string_view record) {
+  if constexpr (std::is_invocable_v<Work&, Worker&, Stretch&, std::int64_t, std::string_view>) {
+    work(worker, stretch, number, record);
+  } else {
+    work(worker, stretch, record);
+  }
 }
 
 // One thread's share: its reader, its worker, and two stretches, so that it
@@ -114,7 +126,9 @@ void WalkInStretches(BlockFile& file, const DatabaseState& state, const StretchP
       stretch.Clear();
       try {
         stretches::WalkStretch(file, state, scratch, firstOf(k), lastOf(k),
-                               [&](std::string_view record) { work(worker, stretch, record); });
+                               [&](std::int64_t number, std::string_view record) {
+                                 stretches::WorkOn(work, worker, stretch, number, record);
+                               });
         end(worker, stretch);
       } catch (...) {
         hand(stretch);
@@ -146,7 +160,9 @@ void WalkInStretches(BlockFile& file, const DatabaseState& state, const StretchP
       Stretch& stretch = at.stretches[slot];
       try {
         stretches::WalkStretch(*at.reader, state, at.scratch, first, last,
-                               [&](std::string_view record) { work(*at.worker, stretch, record); });
+                               [&](std::int64_t number, std::string_view record) {
+                                 stretches::WorkOn(work, *at.worker, stretch, number, record);
+                               });
         end(*at.worker, stretch);
       } catch (...) {
         at.failures[slot] = std::current_exception();

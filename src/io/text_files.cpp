@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <utility>
 
@@ -231,6 +233,42 @@ void TextOutputFile::WriteAt(std::int64_t offset, std::string_view bytes, std::s
     if (wrote < 0 && errno == EINTR) continue;
     if (wrote < 0) RaiseErrno(errno, places::kWriteFile, name_);
     done += static_cast<std::size_t>(wrote);
+  }
+}
+
+void TextOutputFile::WriteAt(std::int64_t offset, std::span<const std::string_view> pieces, std::size_t* written) {
+  std::size_t done_here = 0;
+  std::size_t& done = written ? *written : done_here;
+  done = 0;
+  Collect();
+  std::vector<iovec> vectors;
+  std::size_t first = 0;  // the first piece not wholly written
+  std::size_t into = 0;   // and its bytes that are
+  const auto skipWritten = [&](std::size_t bytes) {
+    for (; first < pieces.size(); ++first, into = 0) {
+      const std::size_t rest = pieces[first].size() - into;
+      if (bytes < rest) {
+        into += bytes;
+        return;
+      }
+      bytes -= rest;
+    }
+  };
+  skipWritten(0);
+  while (first < pieces.size()) {
+    vectors.clear();
+    for (std::size_t i = first; i < pieces.size() && vectors.size() < IOV_MAX; ++i) {
+      const std::size_t skip = i == first ? into : 0;
+      vectors.push_back({const_cast<char*>(pieces[i].data()) + skip, pieces[i].size() - skip});
+    }
+    const ssize_t wrote =
+        ::pwritev(fd_, vectors.data(), static_cast<int>(vectors.size()), offset + static_cast<off_t>(done));
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote < 0) RaiseErrno(errno, places::kWriteFile, name_);
+    // A regular file takes at least a byte of what it is given, or says why not.
+    if (wrote == 0) RaiseErrno(ENOSPC, places::kWriteFile, name_);
+    done += static_cast<std::size_t>(wrote);
+    skipWritten(static_cast<std::size_t>(wrote));
   }
 }
 

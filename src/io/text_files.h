@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -115,6 +116,9 @@ class TextOutputFile : public TextChannel {
   // offset the buffer writes at; a failure is raised as for Flush, with
   // `*written` (when given) the bytes that reached the file before it.
   void WriteAt(std::int64_t offset, std::string_view bytes, std::size_t* written = nullptr);
+  // The same for `pieces` one after another from `offset` on, in as few
+  // calls to the system as it takes.
+  void WriteAt(std::int64_t offset, std::span<const std::string_view> pieces, std::size_t* written = nullptr);
   // Flushes, then the file ends at `size` and the next byte goes there.
   void CutAt(std::int64_t size);
   // Flushes, then the next byte goes to offset `offset`.

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -171,6 +173,40 @@ TEST(TextFiles, AWriteTakenInPartLeavesTheLastWholeLine) {
     std::string expected;
     for (std::size_t i = 0; i < c.lines; ++i) expected += "abcdefgh\r\n";
     EXPECT_TRUE(dir.Read("out.txt") == expected + "end\r\n");
+  }
+}
+
+// Pieces written at an offset arrive one after another, more of them than
+// one call to the system takes and empty ones among them; a file that takes
+// them only in part says how many bytes it took.
+TEST(TextFiles, PiecesWrittenAtAnOffsetArriveInOrder) {
+  std::vector<std::string> texts;
+  for (int n = 0; n < 3000; ++n) texts.push_back(n % 7 == 0 ? "" : std::to_string(n) + (n % 3 ? "," : ";\r\n"));
+  const std::vector<std::string_view> pieces(texts.begin(), texts.end());
+  std::string all;
+  for (const std::string& text : texts) all += text;
+  for (const rlim_t limit : {rlim_t{0}, rlim_t{5000}}) {
+    SCOPED_TRACE(limit);
+    TempDir dir;
+    TextOutputFile file("out.txt", 1);
+    file.Put("head");
+    file.Flush();
+    std::size_t written = 0;
+    std::optional<FailureCode> failure;
+    {
+      std::optional<testing::FileSizeLimit> sizeLimit;
+      if (limit > 0) sizeLimit.emplace(limit);
+      try {
+        file.WriteAt(4, pieces, &written);
+      } catch (const Failure& raised) {
+        failure = raised.kind();
+      }
+    }
+    file.Close();
+    const std::size_t expected = limit > 0 ? limit - 4 : all.size();
+    EXPECT_EQ(failure, limit > 0 ? std::optional(FailureCode::kDiskFull) : std::nullopt);
+    EXPECT_EQ(written, expected);
+    EXPECT_TRUE(dir.Read("out.txt") == "head" + all.substr(0, expected));
   }
 }
 

@@ -1,6 +1,7 @@
 #include "report/report_body.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <csignal>
@@ -9,9 +10,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
+#include "dbf/record_stretches.h"
 #include "report/report_fixture.h"
 #include "support/file_size_limit.h"
 #include "support/scripted_console.h"
@@ -224,18 +227,21 @@ TEST(ReportBody, RecordNumbersPastFiveDigitsWidenTheirColumn) {
 
 // Five fields that make three parts at width 40 with record numbers (CODE
 // and NAME, CITY and QTY, NOTE) and two without; every 13th record deleted.
-DbfBuilder Stock(int records) {
+// A filler field after them widens the records.
+DbfBuilder Stock(int records, int fillerWidth = 0) {
   DbfBuilder stock;
   stock.AddField("CODE", 'C', 6);
   stock.AddField("NAME OF ITEM", 'C', 20);
   stock.AddField("CITY", 'C', 12);
   stock.AddField("QTY", 'N', 5);
   stock.AddField("NOTE", 'C', 14);
+  if (fillerWidth > 0) stock.AddField("FILLER", 'C', fillerWidth);
   const char* cities[] = {"Leeds", "York", "Selby", "Lerwick"};
   for (int i = 1; i <= records; ++i) {
-    stock.AddRecord({"C" + std::to_string(i), "Item " + std::to_string(i * 7), cities[i % 4], std::to_string(i % 997),
-                     i % 5 ? "" : "see note " + std::to_string(i)},
-                    /*deleted=*/i % 13 == 0);
+    std::vector<std::string> values = {"C" + std::to_string(i), "Item " + std::to_string(i * 7), cities[i % 4],
+                                       std::to_string(i % 997), i % 5 ? "" : "see note " + std::to_string(i)};
+    if (fillerWidth > 0) values.push_back("f");
+    stock.AddRecord(values, /*deleted=*/i % 13 == 0);
   }
   return stock;
 }
@@ -450,6 +456,165 @@ TEST(ReportBody, ADatabaseChangedUnderAReportOfSeveralPartsStopsIt) {
       EXPECT_EQ(numbers, KeptUpTo(89998));
     }
     EXPECT_LT(last, kRecords);
+    EXPECT_EQ(report.run.Row(25), "Printing record # " + std::to_string(last) + "  of  100000  records.");
+  }
+}
+
+// Stock with a wide field left out of the report: a file large enough for
+// its lines to be made a stretch of records at a time by threads of their own.
+DbfBuilder WideStock(int records) { return Stock(records, 150); }
+
+// Runs `body` on a thread bound to one processor, as under taskset: the
+// report's threads inherit the binding, so it plans no thread of its own.
+void OnOneProcessor(const std::function<void()>& body) {
+  std::thread([&] {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
+    body();
+  }).join();
+}
+
+// A report whose lines threads make, a stretch of records each, is the
+// report one processor makes: page breaks inside stretches and at their
+// ends, page numbers of one to six digits, a criterion, none printed at
+// all, one part or three.
+TEST(ReportBody, PartsMadeByThreadsAreThePartsOfOneThread) {
+  if (UsableProcessors() < 2) GTEST_SKIP() << "one processor";
+  struct Case {
+    bool withHeadings;
+    int recordsPerPage;
+    const char* criterion;  // on CITY; "" for every record
+    int width = 40;         // three parts; 132 for one
+  };
+  const Case cases[] = {
+      {true, 7, ""}, {false, 1, "le*"}, {true, 9999, "zz*"}, {true, 1, "", 132}, {false, 55, "s*", 132}};
+  const DbfBuilder stock = WideStock(100000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.recordsPerPage) + " a page, criterion " + c.criterion + ", width " +
+                 std::to_string(c.width));
+    const MatchCriterion criterion = *c.criterion ? ParseMatchCriterion(c.criterion, 3, 0) : MatchCriterion{};
+    struct Made {
+      std::string text;
+      std::string counter;
+      std::int64_t nextPage = 0;
+      std::int64_t record = 0;
+    };
+    const auto make = [&](bool bound) {
+      Report report(stock);
+      ReportSettings settings = StockReport(report.database);
+      for (int i = 1; i <= 5; ++i) settings.selectedFields[static_cast<std::size_t>(i - 1)] = i;
+      settings.selectedFields.resize(5);
+      settings.withHeadings = c.withHeadings;
+      settings.recordsPerPage = c.recordsPerPage;
+      settings.reportWidth = c.width;
+      settings.title = "Stock by part";
+      const auto print = [&] { report.Print(settings, criterion); };
+      bound ? OnOneProcessor(print) : print();
+      return Made{report.dir.Read("OUT.TXT"), report.run.Row(25), settings.pageNumber, report.database.record.number};
+    };
+    const Made one = make(true);
+    const Made threads = make(false);
+    EXPECT_TRUE(one.text == threads.text);
+    EXPECT_EQ(one.text.size(), threads.text.size());
+    EXPECT_EQ(one.counter, threads.counter);
+    EXPECT_EQ(one.nextPage, threads.nextPage);
+    EXPECT_EQ(one.record, threads.record);
+    EXPECT_EQ(threads.record, 100000);
+  }
+}
+
+// The record a stopped report's file ends with: the number at the start of
+// its last record line, past the page tops; -1 when it ends inside a line.
+long LastRecordLine(const std::string& text) {
+  if (!text.ends_with("\r\n")) return -1;
+  const Lines lines = ReportLines(text);
+  for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+    if (line->empty() || *line == "\f" || line->find(",pt:") != std::string::npos) continue;
+    return std::stol(line->substr(0, 8));
+  }
+  return 0;
+}
+
+// Stopped while threads make the lines, the file holds what the parts in
+// turn would have printed up to the record the counter shows: part 1's
+// whole lines, or when part 1 is all written, then part 2's.
+TEST(ReportBody, PartsMadeByThreadsStopAsThePartsInTurnStop) {
+  if (UsableProcessors() < 2) GTEST_SKIP() << "one processor";
+  constexpr int kRecords = 100000;
+  const DbfBuilder stock = WideStock(kRecords);
+  const std::size_t cut = stock.RecordOffset(80000) + 7;
+  struct Case {
+    const char* what;
+    int poll;  // when `midway` acts
+    std::function<void(Report&)> midway;
+    long sizeLimit;                      // bytes the file may grow to, 0 for any
+    std::optional<FailureCode> failure;  // none for Esc and a signal
+    int signal = 0;
+  };
+  const auto none = [](Report&) {};
+  const auto esc = [](Report& r) { r.run.backend.Press(CharacterKey(keys::kEscape)); };
+  // The keyboard is looked at between stretches, every fourth one: 10
+  // polls while part 1 is written, as many while the other parts are.
+  const Case cases[] = {
+      {"Esc in part 1", 5, esc, 0, std::nullopt},
+      {"Esc in the other parts", 15, esc, 0, std::nullopt},
+      {"SIGTERM", 15, [](Report&) { throw SignalArrived{SIGTERM}; }, 0, std::nullopt, SIGTERM},
+      {"a database cut inside record 80,000 in part 1", 2,
+       [cut](Report& r) { std::filesystem::resize_file(r.dir / "SALES.DBF", cut); }, 0, FailureCode::kInputPastEnd},
+      {"a database cut inside record 80,000 in the other parts", 12,
+       [cut](Report& r) { std::filesystem::resize_file(r.dir / "SALES.DBF", cut); }, 0, FailureCode::kInputPastEnd},
+      {"a file that may not grow past 300,000 bytes", 0, none, 300000, FailureCode::kDiskFull},
+      {"a file that may not grow past 5,000,000 bytes", 0, none, 5000000, FailureCode::kDiskFull},
+  };
+  const auto settingsFor = [](const Database& database) {
+    ReportSettings settings = StockReport(database);
+    settings.selectedFields.resize(5);
+    settings.recordsPerPage = 9999;
+    return settings;
+  };
+  std::string whole;
+  {
+    Report report(stock);
+    ReportSettings settings = settingsFor(report.database);
+    report.PrintBody(settings);
+    report.run.console.files().Close(Channel::kOutput);
+    whole = report.dir.Read("OUT.TXT");
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Report report(stock);
+    report.run.clock.set_step(std::chrono::milliseconds(1));
+    report.run.backend.OnPoll([&](int poll) {
+      if (poll == c.poll) c.midway(report);
+    });
+    ReportSettings settings = settingsFor(report.database);
+    std::optional<FailureCode> failure;
+    int signal = 0;
+    {
+      std::optional<testing::FileSizeLimit> limit;
+      if (c.sizeLimit != 0) limit.emplace(c.sizeLimit);
+      try {
+        report.PrintBody(settings);
+      } catch (const Failure& raised) {
+        failure = raised.kind();
+      } catch (const SignalArrived& arrived) {
+        signal = arrived.signal;
+      }
+    }
+    report.run.console.files().Close(Channel::kOutput);
+
+    EXPECT_EQ(failure, c.failure);
+    EXPECT_EQ(signal, c.signal);
+    const std::string text = report.dir.Read("OUT.TXT");
+    EXPECT_TRUE(whole.starts_with(text));
+    EXPECT_LT(text.size(), whole.size());
+    const long last = LastRecordLine(text);
+    EXPECT_GT(last, 100);
+    if (c.failure == FailureCode::kInputPastEnd) {
+      EXPECT_EQ(last, 79999);  // 80,000 is the one cut
+    }
     EXPECT_EQ(report.run.Row(25), "Printing record # " + std::to_string(last) + "  of  100000  records.");
   }
 }
