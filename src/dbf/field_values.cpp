@@ -85,15 +85,19 @@ std::optional<ValueKind> ValueKindOf(const FieldEntry& field) {
 }
 
 double ExactDecimalValue(std::string_view text, std::size_t places) {
-  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   std::uint64_t digits = 0;
   for (const char c : text) {
     const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
     digits = digit < 10 ? digits * 10 + digit : digits;  // the sign and the point left out
   }
+  return ExactDecimalValue(digits, places, text[0] == '-');
+}
+
+double ExactDecimalValue(std::uint64_t digits, std::size_t places, bool negative) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   const double value = static_cast<double>(digits) / kPowers[places];
-  return text[0] == '-' ? -value : value;
+  return negative ? -value : value;
 }
 
 bool IsLongNumber(std::string_view text) {

@@ -142,6 +142,84 @@ inline PlainDecimal PlainDecimalOf(std::string_view text) {
   return {true, text.size() - points, points == 0 ? 0 : text.size() - point - 1};
 }
 
+// A stored text field of printable ASCII alone, in one pass: its length
+// without the blanks that end it, and whether a comma or a double quote is
+// among its bytes. Not `plain` when any byte is outside printable ASCII, a
+// NUL among them: TrimmedLength and PlainTextOf then tell what it holds.
+struct PrintableField {
+  bool plain = false;
+  bool quoted = false;
+  std::size_t length = 0;
+};
+
+inline PrintableField PrintableFieldOf(std::string_view stored) {
+  bool outside = false;
+  bool quoted = false;
+  std::size_t length = 0;
+  for (std::size_t at = 0; at < stored.size(); at += 8) {
+    std::uint64_t word = words::Load(stored.data() + at);
+    const std::size_t left = stored.size() - at;
+    if (left < 8) {
+      // Bytes past the end read as blanks, which change nothing.
+      const std::uint64_t inside = (std::uint64_t{1} << (8 * left)) - 1;
+      word = (word & inside) | (words::kBlanks & ~inside);
+    }
+    outside |= words::AnyOutsidePrintable(word);
+    quoted |= words::AnyOf(word, ',', '"');
+    const std::uint64_t kept = words::NonZeroBytes(word ^ words::kBlanks);
+    if (kept != 0) length = at + static_cast<std::size_t>(64 - std::countl_zero(kept)) / 8;
+  }
+  if (outside) return {};
+  return {true, quoted, length};
+}
+
+// A number field as most databases store it, in one pass: blanks, then what
+// PlainDecimalOf takes, then blanks or NULs. `start` and `length` place the
+// number in the field; `digits` is its value without the point, when it has
+// at most 19 digits.
+struct StoredDecimal {
+  bool plain = false;
+  bool negative = false;
+  std::size_t start = 0;
+  std::size_t length = 0;
+  std::size_t digits = 0;
+  std::size_t places = 0;
+  std::uint64_t value = 0;
+};
+
+inline StoredDecimal StoredDecimalOf(std::string_view stored) {
+  const char* const bytes = stored.data();
+  const std::size_t size = stored.size();
+  StoredDecimal number;
+  std::size_t at = 0;
+  while (at < size && bytes[at] == ' ') ++at;
+  number.start = at;
+  number.negative = at < size && bytes[at] == '-';
+  if (at < size && (bytes[at] == '-' || bytes[at] == '+')) ++at;
+  const std::size_t body = at;
+  std::size_t point = size;
+  for (; at < size; ++at) {
+    const unsigned digit = static_cast<unsigned char>(bytes[at]) - unsigned{'0'};
+    if (digit < 10) {
+      number.value = number.value * 10 + digit;
+      ++number.digits;
+    } else if (bytes[at] != '.' || point != size) {
+      break;
+    } else {
+      point = at;
+    }
+  }
+  const std::size_t end = at;
+  for (; at < size; ++at) {
+    if (bytes[at] != ' ' && bytes[at] != '\0') return {};
+  }
+  if (number.digits == 0 || end - body > 16) return {};
+  number.plain = true;
+  number.length = end - number.start;
+  number.places = point == size ? 0 : end - point - 1;
+  return number;
+}
+
 // `bytes` copied to `to` eight at a time: up to 7 bytes past them are read,
 // and written after the copy. The end of the copy.
 inline char* CopyWords(char* to, std::string_view bytes) {

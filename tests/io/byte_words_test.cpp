@@ -49,6 +49,30 @@ TEST(ByteWords, AgreeWithALoopOverTheBytes) {
     if (plain.plain) {
       ASSERT_EQ(plain.quoted, bytes.find_first_of(",\"") != std::string_view::npos) << i;
     }
+
+    // The one-pass readings of a whole field agree with the steps above.
+    const std::string_view trimmed = TrimEnd(bytes);
+    const PrintableField field = PrintableFieldOf(bytes);
+    ASSERT_EQ(field.plain, printable) << i;
+    if (field.plain) {
+      ASSERT_EQ(field.length, trimmed.size()) << i;
+      ASSERT_EQ(field.quoted, plain.quoted) << i;
+    }
+    const std::string_view number = trimmed.substr(LeadingBlanks(trimmed));
+    const PlainDecimal expected = PlainDecimalOf(number);
+    const StoredDecimal stored = StoredDecimalOf(bytes);
+    ASSERT_EQ(stored.plain, expected.plain) << i;
+    if (expected.plain) {
+      ASSERT_EQ(bytes.substr(stored.start, stored.length), number) << i;
+      ASSERT_EQ(stored.digits, expected.digits) << i;
+      ASSERT_EQ(stored.places, expected.places) << i;
+      ASSERT_EQ(stored.negative, number[0] == '-') << i;
+      if (expected.digits <= kExactDigits) {
+        ASSERT_EQ(ExactDecimalValue(stored.value, stored.places, stored.negative),
+                  ExactDecimalValue(number, expected.places))
+            << i;
+      }
+    }
   }
 }
 
