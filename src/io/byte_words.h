@@ -143,34 +143,45 @@ inline PlainDecimal PlainDecimalOf(std::string_view text) {
 }
 
 // A stored text field of printable ASCII alone, in one pass: its length
-// without the blanks that end it, and whether a comma or a double quote is
-// among its bytes. Not `plain` when any byte is outside printable ASCII, a
-// NUL among them: TrimmedLength and PlainTextOf then tell what it holds.
+// without the blanks that end it, and, when `kQuotes`, whether a comma or a
+// double quote is among its bytes. Not `plain` when any byte is outside
+// printable ASCII, a NUL among them: TrimmedLength and PlainTextOf then
+// tell what it holds.
 struct PrintableField {
   bool plain = false;
   bool quoted = false;
   std::size_t length = 0;
 };
 
+template <bool kQuotes = true>
 inline PrintableField PrintableFieldOf(std::string_view stored) {
-  bool outside = false;
-  bool quoted = false;
-  std::size_t length = 0;
-  for (std::size_t at = 0; at < stored.size(); at += 8) {
-    std::uint64_t word = words::Load(stored.data() + at);
-    const std::size_t left = stored.size() - at;
-    if (left < 8) {
-      // Bytes past the end read as blanks, which change nothing.
-      const std::uint64_t inside = (std::uint64_t{1} << (8 * left)) - 1;
-      word = (word & inside) | (words::kBlanks & ~inside);
+  // The tests' high bits gathered over the words, and the last word with a
+  // byte that is no blank.
+  std::uint64_t outside = 0;
+  std::uint64_t quotes = 0;
+  std::uint64_t lastKept = 0;
+  std::size_t lastAt = 0;
+  const auto take = [&](std::uint64_t word, std::size_t at) {
+    outside |= ((word - words::kOnes * 0x20) & ~word) | (word + words::kOnes) | word;
+    if constexpr (kQuotes) {
+      const std::uint64_t x = word ^ (words::kOnes * ',');
+      const std::uint64_t y = word ^ (words::kOnes * '"');
+      quotes |= ((x - words::kOnes) & ~x) | ((y - words::kOnes) & ~y);
     }
-    outside |= words::AnyOutsidePrintable(word);
-    quoted |= words::AnyOf(word, ',', '"');
     const std::uint64_t kept = words::NonZeroBytes(word ^ words::kBlanks);
-    if (kept != 0) length = at + static_cast<std::size_t>(64 - std::countl_zero(kept)) / 8;
+    lastAt = kept != 0 ? at : lastAt;
+    lastKept = kept != 0 ? kept : lastKept;
+  };
+  std::size_t at = 0;
+  for (; at + 8 <= stored.size(); at += 8) take(words::Load(stored.data() + at), at);
+  if (at < stored.size()) {
+    // Bytes past the end read as blanks, which change nothing.
+    const std::uint64_t inside = (std::uint64_t{1} << (8 * (stored.size() - at))) - 1;
+    take((words::Load(stored.data() + at) & inside) | (words::kBlanks & ~inside), at);
   }
-  if (outside) return {};
-  return {true, quoted, length};
+  if ((outside & words::kHighs) != 0) return {};
+  const std::size_t length = lastKept == 0 ? 0 : lastAt + static_cast<std::size_t>(64 - std::countl_zero(lastKept)) / 8;
+  return {true, (quotes & words::kHighs) != 0, length};
 }
 
 // A number field as most databases store it, in one pass: blanks, then what

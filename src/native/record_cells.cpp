@@ -257,7 +257,7 @@ void RecordCells::WidenTexts(std::string_view record, std::vector<std::size_t>& 
     std::size_t length = 0;
     if (column.kind == ValueKind::kText) {
       const std::string_view text = StoredText(i, stored);
-      const PrintableField field = decoder_.KeepsAscii() ? PrintableFieldOf(text) : PrintableField{};
+      const PrintableField field = decoder_.KeepsAscii() ? PrintableFieldOf<false>(text) : PrintableField{};
       if (field.plain) {
         length = field.length;
       } else {
