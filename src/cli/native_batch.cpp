@@ -125,9 +125,10 @@ class NativeExport {
         clock_(clock),
         format_(FormatOf(line.mode)),
         opened_(OpenForBatch(line.database, {line.allRecords})),
-        codePage_(BatchCodePage(line, opened_)),
+        codePage_(FirstCodePage()),
         decoder_(codePage_.name) {
     if (!decoder_.valid()) throw BatchError{codePage_.name, "not a code page this system converts"};
+    if (lookPending_ && !decoder_.KeepsAscii()) LookAtText();
     const FieldTable& fields = opened_.database.fields;
     std::vector<std::string> names;
     for (const FieldEntry& field : fields) {
@@ -172,6 +173,7 @@ class NativeExport {
     const DatabaseState& state = opened_.database.state;
     const bool threads = !memoLooked_ && format_ != NativeFormat::kParquet;
     plan_ = PlanStretches(state.recordCount, state.recordWidth, kStretchBytes, threads ? kMostWorkers : 0);
+    if (plan_.workers > 0 && lookPending_) LookAtText();
     std::vector<RowWorker> workers =
         MakeRowWorkers(plan_, columns_, decoder_, memo_.get(), opened_.opening.facts.memo, rules);
     // Written under a temporary name and put in place once whole: a file
@@ -282,6 +284,43 @@ class NativeExport {
 
   bool LeftOut(std::string_view record) const { return IsDeleted(record) && !line_.deleted; }
 
+  // The code page, or, for a run on this thread alone of a file with no
+  // memos and names of ASCII, the page the text is read in unless it looks
+  // like UTF-8 (lookPending_): the look at the text then waits for the
+  // first record with a byte above 0x7F, since until then the text reads
+  // alike in both, and a file with none is read once less.
+  CodePage FirstCodePage() {
+    const CodePageClues clues = BatchCodePageClues(line_, opened_);
+    if (std::optional<CodePage> clued = CodePageOfClues(clues)) return *clued;
+    const FieldTable& fields = opened_.database.fields;
+    const DatabaseState& state = opened_.database.state;
+    const bool oneThread =
+        PlanStretches(state.recordCount, state.recordWidth, kStretchBytes, kMostWorkers).workers == 0;
+    const bool textInRecords = std::all_of(fields.begin(), fields.end(), [](const FieldEntry& f) {
+      return f.type != 'M' && FirstHighByte(f.name) == f.name.size();
+    });
+    if (!oneThread || !textInRecords || format_ == NativeFormat::kParquet || format_ == NativeFormat::kSqlite) {
+      return BatchCodePage(line_, opened_);
+    }
+    lookPending_ = true;
+    return CodePageWithoutUtf8(clues);
+  }
+
+  // Before the cells of a record with a byte above 0x7F, while the look waits for one.
+  void LookIfHigh(std::string_view record) {
+    if (lookPending_ && AnyHighByte(record)) LookAtText();
+  }
+
+  void LookAtText() {
+    lookPending_ = false;
+    // A reader of its own: the walk that asks holds a view of the file's window.
+    const std::unique_ptr<BlockFile> reader = opened_.file->Another(places::kReadRecord);
+    if (TextLooksUtf8(*reader, opened_.database.state, opened_.database.fields, nullptr)) {
+      codePage_ = {"UTF-8", false, CodePageSource::kLooksUtf8};
+      decoder_ = TextDecoder(codePage_.name);
+    }
+  }
+
   Outcome WriteCsv(TextOutputFile& out, std::vector<RowWorker>& workers) {
     CsvWriter writer(out, columns_);
     Outcome outcome;
@@ -356,6 +395,7 @@ class NativeExport {
   // The records one after another on this thread, each row written as it is made.
   void WriteRowsHere(NativeWriter& writer, RecordCells& cells, ProgressLine& progress, Outcome& outcome) {
     Scan([&](std::string_view record) {
+      LookIfHigh(record);
       if (LeftOut(record)) {
         ++outcome.leftOut;
         return;
@@ -396,6 +436,7 @@ class NativeExport {
   std::int64_t MeasureHere(RowWorker& worker) {
     std::int64_t rows = 0;
     Scan([&](std::string_view record) {
+      LookIfHigh(record);
       if (LeftOut(record)) return;
       ++rows;
       worker.cells->WidenTexts(record, worker.longest, worker.memos);
@@ -425,6 +466,7 @@ class NativeExport {
   Clock& clock_;
   NativeFormat format_;
   OpenedDatabase opened_;
+  bool lookPending_ = false;  // set as codePage_ is made
   CodePage codePage_;
   TextDecoder decoder_;
   NullFlags nulls_{opened_.database.fields};

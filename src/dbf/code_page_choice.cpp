@@ -15,22 +15,6 @@ namespace {
 // A .cpg holds one short line; more is no code page's name.
 constexpr std::size_t kLongestCpg = 64;
 
-// Where the first byte above 0x7F of `bytes` is, eight bytes at a time; the
-// size of `bytes` when there is none.
-std::size_t FirstHighByte(std::string_view bytes) {
-  std::size_t at = 0;
-  // Four words a test, where none of them has one.
-  for (; at + 32 <= bytes.size(); at += 32) {
-    const char* p = bytes.data() + at;
-    if (((words::Load(p) | words::Load(p + 8) | words::Load(p + 16) | words::Load(p + 24)) & words::kHighs) != 0) break;
-  }
-  for (; at + 8 <= bytes.size(); at += 8) {
-    if ((words::Load(bytes.data() + at) & words::kHighs) != 0) break;
-  }
-  while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) < 0x80) ++at;
-  return at;
-}
-
 bool HoldsText(const FieldEntry& field, bool memo) {
   return field.type == (memo ? 'M' : 'C') && (field.flags & dbf_layout::field_flag::kBinary) == 0 && field.width > 0;
 }
@@ -51,6 +35,23 @@ bool RecordLooksUtf8(std::string_view record, const FieldTable& fields, MemoFile
     }
   }
   return true;
+}
+
+}  // namespace
+
+// Eight bytes at a time.
+std::size_t FirstHighByte(std::string_view bytes) {
+  std::size_t at = 0;
+  // Four words a test, where none of them has one.
+  for (; at + 32 <= bytes.size(); at += 32) {
+    const char* p = bytes.data() + at;
+    if (((words::Load(p) | words::Load(p + 8) | words::Load(p + 16) | words::Load(p + 24)) & words::kHighs) != 0) break;
+  }
+  for (; at + 8 <= bytes.size(); at += 8) {
+    if ((words::Load(bytes.data() + at) & words::kHighs) != 0) break;
+  }
+  while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) < 0x80) ++at;
+  return at;
 }
 
 // Whether the text and memo fields of every record look like UTF-8, with at
@@ -77,8 +78,6 @@ bool TextLooksUtf8(BlockFile& file, const DatabaseState& state, const FieldTable
   return valid && seen;
 }
 
-}  // namespace
-
 bool UpperBytesAreUtf8(std::string_view text, bool& seen) {
   std::size_t at = 0;
   while (at < text.size()) {
@@ -102,15 +101,21 @@ std::optional<CodePage> CodePageBeside(const std::string& database) {
   return CodePageOfCpg(text);
 }
 
-CodePage ChooseCodePage(const CodePageClues& clues, BlockFile& file, const DatabaseState& state,
-                        const FieldTable& fields, MemoFile* memo) {
+std::optional<CodePage> CodePageOfClues(const CodePageClues& clues) {
   if (clues.given) return CodePageNamed(*clues.given);
   const CodePage byDriver = CodePageOfDriver(clues.driver);
   if (byDriver.source == CodePageSource::kDeclared) return byDriver;
   if (std::optional<CodePage> byName = CodePageOfDriverName(clues.driverName)) return *byName;
-  if (std::optional<CodePage> beside = CodePageBeside(clues.database)) return *beside;
+  return CodePageBeside(clues.database);
+}
+
+CodePage CodePageWithoutUtf8(const CodePageClues& clues) { return CodePageOfDriver(clues.driver); }
+
+CodePage ChooseCodePage(const CodePageClues& clues, BlockFile& file, const DatabaseState& state,
+                        const FieldTable& fields, MemoFile* memo) {
+  if (std::optional<CodePage> clued = CodePageOfClues(clues)) return *clued;
   if (TextLooksUtf8(file, state, fields, memo)) return {"UTF-8", false, CodePageSource::kLooksUtf8};
-  return byDriver;
+  return CodePageWithoutUtf8(clues);
 }
 
 }  // namespace tputil

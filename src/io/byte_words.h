@@ -142,6 +142,20 @@ inline PlainDecimal PlainDecimalOf(std::string_view text) {
   return {true, text.size() - points, points == 0 ? 0 : text.size() - point - 1};
 }
 
+// Whether a byte of `bytes` is above 0x7F: every word's high bits gathered,
+// the last word read where it ends, over bytes already tested.
+inline bool AnyHighByte(std::string_view bytes) {
+  if (bytes.size() < 8) {
+    for (const char c : bytes) {
+      if (static_cast<unsigned char>(c) >= 0x80) return true;
+    }
+    return false;
+  }
+  std::uint64_t highs = words::Load(bytes.data() + bytes.size() - 8);
+  for (std::size_t at = 0; at + 8 <= bytes.size(); at += 8) highs |= words::Load(bytes.data() + at);
+  return (highs & words::kHighs) != 0;
+}
+
 // A stored text field of printable ASCII alone, in one pass: its length
 // without the blanks that end it, and, when `kQuotes`, whether a comma or a
 // double quote is among its bytes. Not `plain` when any byte is outside
@@ -186,15 +200,14 @@ inline PrintableField PrintableFieldOf(std::string_view stored) {
 
 // A number field as most databases store it, in one pass: blanks, then what
 // PlainDecimalOf takes, then blanks or NULs. `start` and `length` place the
-// number in the field; `digits` is its value without the point, when it has
-// at most 19 digits.
+// number in the field; `value` is its digits read as one whole number,
+// without the point, when there are at most 19.
 struct StoredDecimal {
   bool plain = false;
-  bool negative = false;
   std::size_t start = 0;
   std::size_t length = 0;
   std::size_t digits = 0;
-  std::size_t places = 0;
+  std::size_t places = 0;  // digits after the point
   std::uint64_t value = 0;
 };
 
@@ -202,10 +215,8 @@ inline StoredDecimal StoredDecimalOf(std::string_view stored) {
   const char* const bytes = stored.data();
   const std::size_t size = stored.size();
   StoredDecimal number;
-  std::size_t at = 0;
-  while (at < size && bytes[at] == ' ') ++at;
+  std::size_t at = LeadingBlanks(stored);
   number.start = at;
-  number.negative = at < size && bytes[at] == '-';
   if (at < size && (bytes[at] == '-' || bytes[at] == '+')) ++at;
   const std::size_t body = at;
   std::size_t point = size;

@@ -112,9 +112,9 @@ inline void RecordCells::Number(std::size_t column, std::string_view stored) {
   // Most numbers are plain decimals, read in the one pass that finds them.
   const StoredDecimal decimal = StoredDecimalOf(stored);
   if (decimal.plain && decimal.digits <= kExactDigits) {
-    cell.number = rules_.numberValues ? ExactDecimalValue(decimal.value, decimal.places, decimal.negative) : 0;
-    cell.kind = Cell::Kind::kNumber;
     cell.text = stored.substr(decimal.start, decimal.length);
+    cell.number = rules_.numberValues ? ExactDecimalValue(decimal.value, decimal.places, cell.text[0] == '-') : 0;
+    cell.kind = Cell::Kind::kNumber;
     KeepIfItFits(column);
     return;
   }
