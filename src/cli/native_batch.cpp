@@ -306,11 +306,6 @@ class NativeExport {
     return CodePageWithoutUtf8(clues);
   }
 
-  // Before the cells of a record with a byte above 0x7F, while the look waits for one.
-  void LookIfHigh(std::string_view record) {
-    if (lookPending_ && AnyHighByte(record)) LookAtText();
-  }
-
   void LookAtText() {
     lookPending_ = false;
     // A reader of its own: the walk that asks holds a view of the file's window.
@@ -395,7 +390,6 @@ class NativeExport {
   // The records one after another on this thread, each row written as it is made.
   void WriteRowsHere(NativeWriter& writer, RecordCells& cells, ProgressLine& progress, Outcome& outcome) {
     Scan([&](std::string_view record) {
-      LookIfHigh(record);
       if (LeftOut(record)) {
         ++outcome.leftOut;
         return;
@@ -412,9 +406,20 @@ class NativeExport {
     return error;
   }
 
+  // The records in order on this thread, a read of the file at a time; a
+  // read with a byte above 0x7F, while the look at the text waits for one,
+  // has it taken before its records.
   template <typename Each>
   void Scan(Each&& each) {
-    ForEachRecord(*opened_.file, opened_.database.state, each);
+    const DatabaseState& state = opened_.database.state;
+    const auto width = static_cast<std::size_t>(state.recordWidth);
+    CurrentRecord scratch;
+    ForEachRecordRun(*opened_.file, state, scratch, 1, [&](std::int64_t, std::string_view records) {
+      if (lookPending_ && FirstHighByte(records) != records.size()) LookAtText();
+      const std::size_t count = records.size() / width;
+      for (std::size_t i = 0; i < count; ++i) each(records.substr(i * width, width));
+      return RecordsTaken{static_cast<std::int64_t>(count), true};
+    });
   }
 
   template <typename Stretch, typename Work, typename Hand>
@@ -436,7 +441,6 @@ class NativeExport {
   std::int64_t MeasureHere(RowWorker& worker) {
     std::int64_t rows = 0;
     Scan([&](std::string_view record) {
-      LookIfHigh(record);
       if (LeftOut(record)) return;
       ++rows;
       worker.cells->WidenTexts(record, worker.longest, worker.memos);

@@ -142,20 +142,6 @@ inline PlainDecimal PlainDecimalOf(std::string_view text) {
   return {true, text.size() - points, points == 0 ? 0 : text.size() - point - 1};
 }
 
-// Whether a byte of `bytes` is above 0x7F: every word's high bits gathered,
-// the last word read where it ends, over bytes already tested.
-inline bool AnyHighByte(std::string_view bytes) {
-  if (bytes.size() < 8) {
-    for (const char c : bytes) {
-      if (static_cast<unsigned char>(c) >= 0x80) return true;
-    }
-    return false;
-  }
-  std::uint64_t highs = words::Load(bytes.data() + bytes.size() - 8);
-  for (std::size_t at = 0; at + 8 <= bytes.size(); at += 8) highs |= words::Load(bytes.data() + at);
-  return (highs & words::kHighs) != 0;
-}
-
 // A stored text field of printable ASCII alone, in one pass: its length
 // without the blanks that end it, and, when `kQuotes`, whether a comma or a
 // double quote is among its bytes. Not `plain` when any byte is outside

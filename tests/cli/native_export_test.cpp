@@ -141,6 +141,18 @@ TEST(NativeExport, TextOfNoNamedPageIsUtf8WhenEveryUpperByteIsWhereverItComes) {
   ASSERT_EQ(testing::RunTputil({"--csv", "T.DBF"}).status, 0);
   // CP437's e acute, and the two bytes of UTF-8's read as two characters of CP437.
   EXPECT_EQ(dir.Read("T.csv"), "NAME\r\nplain\r\ncaf\xE2\x94\x9C\xE2\x8C\x90\r\n\xC3\xA9\r\n");
+
+  // The UTF-8 after more records than one read of the file holds.
+  testing::DbfBuilder large;
+  large.AddField("NAME", 'C', 8);
+  for (int i = 0; i < 150000; ++i) large.AddRecord({"plain"});
+  large.AddRecord({"caf\xC3\xA9"});
+  large.WriteTo(dir / "L.DBF");
+  const auto run = testing::RunTputil({"--csv", "L.DBF"});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_NE(run.errors.find("text read as UTF-8 (looks like UTF-8)"), std::string::npos) << run.errors;
+  const std::string csv = dir.Read("L.csv");
+  EXPECT_EQ(csv.substr(csv.size() - 14), "plain\r\ncaf\xC3\xA9\r\n");
 }
 
 TEST(NativeExport, ARefusedRunWritesNothing) {

@@ -32,7 +32,6 @@ TEST(ByteWords, AgreeWithALoopOverTheBytes) {
     ASSERT_EQ(TrimmedLength(bytes), TrimEnd(bytes).size()) << i;
     const std::size_t first = bytes.find_first_not_of(' ');
     ASSERT_EQ(LeadingBlanks(bytes), first == std::string_view::npos ? bytes.size() : first) << i;
-    ASSERT_EQ(AnyHighByte(bytes), std::any_of(bytes.begin(), bytes.end(), [](char c) { return c & 0x80; })) << i;
     const PlainText plain = PlainTextOf(bytes);
     const bool printable = std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
     ASSERT_EQ(plain.plain, printable) << i;
