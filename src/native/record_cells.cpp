@@ -220,14 +220,16 @@ inline void RecordCells::Logical(std::size_t column, std::string_view stored) {
 const std::vector<Cell>& RecordCells::Cells(std::string_view record) {
   record = record_.Hold(record);
   const bool deleted = !record.empty() && record[0] != ' ';
-  for (std::size_t i = 0; i < columns_.size(); ++i) {
+  // Taken once: the writes to the cells could change them, for all the compiler knows.
+  const std::size_t count = columns_.size();
+  const NullFlags* const nulls = rules_.nullFlags;
+  for (std::size_t i = 0; i < count; ++i) {
     const Column& column = columns_[i];
     cells_[i].kind = Cell::Kind::kMissing;
     if (column.deletedFlag) {
       DeletedFlag(i, deleted);
       continue;
     }
-    const NullFlags* nulls = rules_.nullFlags;
     if (nulls && nulls->IsNull(record, column.fieldIndex)) continue;
     // Fields lie side by side in the record, which is as wide as they are together.
     std::string_view stored(record.data() + column.start, column.width);
