@@ -5,6 +5,7 @@
 
 #include "dbf/file_beside.h"
 #include "dbf/header_layout.h"
+#include "dbf/record_stretches.h"
 #include "dbf/record_walk.h"
 #include "io/byte_words.h"
 #include "io/utf8.h"
@@ -14,6 +15,11 @@ namespace {
 
 // A .cpg holds one short line; more is no code page's name.
 constexpr std::size_t kLongestCpg = 64;
+
+// A large file's text is looked at in stretches of about this many bytes,
+// on up to this many threads.
+constexpr std::size_t kStretchBytes = 1 << 20;
+constexpr int kMostWorkers = 8;
 
 bool HoldsText(const FieldEntry& field, bool memo) {
   return field.type == (memo ? 'M' : 'C') && (field.flags & dbf_layout::field_flag::kBinary) == 0 && field.width > 0;
@@ -35,6 +41,38 @@ bool RecordLooksUtf8(std::string_view record, const FieldTable& fields, MemoFile
     }
   }
   return true;
+}
+
+// What a stretch of records says, and what a thread keeps: nothing.
+struct Utf8Stretch {
+  bool valid = true;
+  bool seen = false;
+  void Clear() { valid = true, seen = false; }
+};
+struct NoWorker {};
+struct NotUtf8 {};  // ends the walk
+
+// TextLooksUtf8 for a file with no memos to look at, in stretches side by
+// side: whether every stretch looks like UTF-8 and one has a byte above 0x7F.
+bool TextLooksUtf8InStretches(BlockFile& file, const DatabaseState& state, const FieldTable& fields,
+                              const StretchPlan& plan) {
+  std::vector<NoWorker> workers(static_cast<std::size_t>(plan.workers));
+  bool seen = false;
+  try {
+    WalkInStretches<Utf8Stretch>(
+        file, state, plan, workers,
+        [&fields](NoWorker&, Utf8Stretch& stretch, std::string_view record) {
+          if (!stretch.valid || FirstHighByte(record) == record.size()) return;
+          stretch.valid = RecordLooksUtf8(record, fields, nullptr, stretch.seen);
+        },
+        [&seen](Utf8Stretch& stretch) {
+          if (!stretch.valid) throw NotUtf8{};
+          seen = seen || stretch.seen;
+        });
+  } catch (const NotUtf8&) {
+    return false;
+  }
+  return seen;
 }
 
 }  // namespace
@@ -63,6 +101,11 @@ bool TextLooksUtf8(BlockFile& file, const DatabaseState& state, const FieldTable
   const auto width = static_cast<std::size_t>(state.recordWidth);
   const bool memos =
       memo && std::any_of(fields.begin(), fields.end(), [](const FieldEntry& f) { return HoldsText(f, true); });
+  // Memos are read one by one from the memo file, on this thread.
+  if (const StretchPlan plan = PlanStretches(state.recordCount, state.recordWidth, kStretchBytes, kMostWorkers);
+      !memos && plan.workers > 0) {
+    return TextLooksUtf8InStretches(file, state, fields, plan);
+  }
   const bool valid = ForEachRecordRun(file, state, scratch, 1, [&](std::int64_t, std::string_view records) {
     // Most text is ASCII: a read of records with no byte above 0x7F at all,
     // and no memo to look at, says nothing.
