@@ -287,8 +287,8 @@ class NativeExport {
   // The code page, or, for a run on this thread alone of a file with no
   // memos and names of ASCII, the page the text is read in unless it looks
   // like UTF-8 (lookPending_): the look at the text then waits for the
-  // first record with a byte above 0x7F, since until then the text reads
-  // alike in both, and a file with none is read once less.
+  // first read of the file with a byte above 0x7F, since until then the
+  // text reads alike in both, and a file with none is read once less.
   CodePage FirstCodePage() {
     const CodePageClues clues = BatchCodePageClues(line_, opened_);
     if (std::optional<CodePage> clued = CodePageOfClues(clues)) return *clued;
@@ -296,10 +296,12 @@ class NativeExport {
     const DatabaseState& state = opened_.database.state;
     const bool oneThread =
         PlanStretches(state.recordCount, state.recordWidth, kStretchBytes, kMostWorkers).workers == 0;
-    const bool textInRecords = std::all_of(fields.begin(), fields.end(), [](const FieldEntry& f) {
-      return f.type != 'M' && FirstHighByte(f.name) == f.name.size();
-    });
-    if (!oneThread || !textInRecords || format_ == NativeFormat::kParquet || format_ == NativeFormat::kSqlite) {
+    const bool memos = std::any_of(fields.begin(), fields.end(), [](const FieldEntry& f) { return f.type == 'M'; });
+    const bool asciiNames = std::all_of(fields.begin(), fields.end(),
+                                        [](const FieldEntry& f) { return FirstHighByte(f.name) == f.name.size(); });
+    // A Parquet file names the page before its first row; a table of SQLite is left as it was.
+    const bool rowsFirst = format_ != NativeFormat::kParquet && format_ != NativeFormat::kSqlite;
+    if (!oneThread || memos || !asciiNames || !rowsFirst) {
       return BatchCodePage(line_, opened_);
     }
     lookPending_ = true;

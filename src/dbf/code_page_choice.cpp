@@ -43,14 +43,17 @@ bool RecordLooksUtf8(std::string_view record, const FieldTable& fields, MemoFile
   return true;
 }
 
-// What a stretch of records says, and what a thread keeps: nothing.
+// What a stretch of records says.
 struct Utf8Stretch {
   bool valid = true;
   bool seen = false;
-  void Clear() { valid = true, seen = false; }
+  void Clear() {
+    valid = true;
+    seen = false;
+  }
 };
-struct NoWorker {};
-struct NotUtf8 {};  // ends the walk
+struct NoWorker {};  // a thread keeps nothing from stretch to stretch
+struct NotUtf8 {};   // ends the walk
 
 // TextLooksUtf8 for a file with no memos to look at, in stretches side by
 // side: whether every stretch looks like UTF-8 and one has a byte above 0x7F.

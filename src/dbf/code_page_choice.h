@@ -34,7 +34,10 @@ CodePage ChooseCodePage(const CodePageClues& clues, BlockFile& file, const Datab
 std::optional<CodePage> CodePageOfClues(const CodePageClues& clues);
 // The page of a text that does not look like UTF-8: what the driver byte says.
 CodePage CodePageWithoutUtf8(const CodePageClues& clues);
-// The look at the text ChooseCodePage takes, with what it reads as there.
+// ChooseCodePage's look at the text: whether the text fields of every
+// record, and the texts of their memos in `memo` (which may be none), look
+// like UTF-8, with at least one byte above 0x7F among them. A large file
+// with no memos to read is looked at in stretches, on threads of their own.
 bool TextLooksUtf8(BlockFile& file, const DatabaseState& state, const FieldTable& fields, MemoFile* memo);
 
 // Where the first byte above 0x7F of `bytes` is; the size of `bytes` when

@@ -155,8 +155,9 @@ struct PrintableField {
 
 template <bool kQuotes = true>
 inline PrintableField PrintableFieldOf(std::string_view stored) {
-  // The tests' high bits gathered over the words, and the last word with a
-  // byte that is no blank.
+  // AnyOutsidePrintable's and AnyOf's sums gathered over the words before
+  // their high bits are taken, and the last word with a byte that is no
+  // blank.
   std::uint64_t outside = 0;
   std::uint64_t quotes = 0;
   std::uint64_t lastKept = 0;
