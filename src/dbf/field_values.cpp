@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "io/byte_words.h"
+
 namespace tputil {
 namespace {
 
@@ -128,10 +130,22 @@ NumberValue NumberOfText(std::string_view text) {
 }
 
 DateValue DateOf(std::string_view stored) {
-  const std::string_view text = Trimmed(stored);
-  if (text.empty()) return {};
-  if (text.size() != 8 || Digits(text, 0) != 8) return {std::nullopt, Fault::kNotADate};
-  const CivilDate date{Number(text.substr(0, 4)), Number(text.substr(4, 2)), Number(text.substr(6, 2))};
+  CivilDate date;
+  if (const std::uint64_t word = stored.size() == 8 ? words::Load(stored.data()) : 0;
+      words::DigitBytes(word) == words::kHighs) {
+    // Most dates are eight digits, which need no trimming: byte k of the
+    // word is digit k.
+    const auto digit = [digits = word - words::kOnes * '0'](int k) {
+      return static_cast<int>(digits >> (8 * k) & 0xFF);
+    };
+    date = {digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3), digit(4) * 10 + digit(5),
+            digit(6) * 10 + digit(7)};
+  } else {
+    const std::string_view text = Trimmed(stored);
+    if (text.empty()) return {};
+    if (text.size() != 8 || Digits(text, 0) != 8) return {std::nullopt, Fault::kNotADate};
+    date = {Number(text.substr(0, 4)), Number(text.substr(4, 2)), Number(text.substr(6, 2))};
+  }
   if (date.year < 1 || date.month < 1 || date.month > 12 || date.day < 1 ||
       date.day > DaysInMonth(date.year, date.month)) {
     return {std::nullopt, Fault::kNotADate};
