@@ -34,7 +34,7 @@ ASAN_FLAGS := -DTPUTIL_SANITIZE=ON -DTPUTIL_BENCHMARKS=OFF "-DCMAKE_CXX_FLAGS_RE
 # code joins the list. Only the test program and what it runs are built.
 TSAN_BUILD := build-tsan
 TSAN_FLAGS := -DTPUTIL_SANITIZE_THREAD=ON -DTPUTIL_BENCHMARKS=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
-THREADED_TESTS := BackgroundJob*:BlockFile.*:CountRecords.*:ReportBody.*:TextFiles.*:NativeExport.*:RecordStretches.*:NativeStretches.*:ParquetStretches.*
+THREADED_TESTS := BackgroundJob*:BlockFile.*:CountRecords.*:ReportBody.*:TextFiles.*:NativeExport.*:RecordStretches.*:NativeStretches.*:ParquetStretches.*:CodePagesInStretches.*
 
 # The tests also read dBase files written by other programs, taken from
 # Debian packages into $(REAL_DBF) when apt and the network allow.

@@ -39,11 +39,15 @@ OpenedDatabase OpenForBatch(const std::string& name, const FamilyOptions& option
 }
 
 CodePage BatchCodePage(const CommandLine& line, OpenedDatabase& opened) {
-  const DatabaseState& state = opened.database.state;
-  const CodePageClues clues{line.encoding, state.languageDriver, opened.opening.driverName, state.fileName};
   // A memo file of its own, whose counts of missing memos go nowhere.
   const std::unique_ptr<MemoFile> memo = BatchMemoFile(opened);
-  return ChooseCodePage(clues, *opened.file, state, opened.database.fields, memo.get());
+  return ChooseCodePage(BatchCodePageClues(line, opened), *opened.file, opened.database.state, opened.database.fields,
+                        memo.get());
+}
+
+CodePageClues BatchCodePageClues(const CommandLine& line, const OpenedDatabase& opened) {
+  const DatabaseState& state = opened.database.state;
+  return {line.encoding, state.languageDriver, opened.opening.driverName, state.fileName};
 }
 
 std::unique_ptr<MemoFile> BatchMemoFile(const OpenedDatabase& opened) {

@@ -8,6 +8,7 @@
 
 #include "cli/command_line.h"
 #include "dbf/code_page.h"
+#include "dbf/code_page_choice.h"
 #include "dbf/database.h"
 #include "dbf/family_reader.h"
 #include "dbf/memo_file.h"
@@ -29,6 +30,8 @@ OpenedDatabase OpenForBatch(const std::string& name, const FamilyOptions& option
 // The code page the database's text is read in, by --encoding, the header,
 // a .cpg beside it or the text itself.
 CodePage BatchCodePage(const CommandLine& line, OpenedDatabase& opened);
+// What it goes by before the text.
+CodePageClues BatchCodePageClues(const CommandLine& line, const OpenedDatabase& opened);
 
 // The memo file of the database's form beside it; none when there is no
 // such regular file.

@@ -140,9 +140,10 @@ class NativeExport {
         clock_(clock),
         format_(FormatOf(line.mode)),
         opened_(OpenForBatch(line.database, {line.allRecords})),
-        codePage_(BatchCodePage(line, opened_)),
+        codePage_(FirstCodePage()),
         decoder_(codePage_.name) {
     if (!decoder_.valid()) throw BatchError{codePage_.name, "not a code page this system converts"};
+    if (lookPending_ && !decoder_.KeepsAscii()) LookAtText();
     const FieldTable& fields = opened_.database.fields;
     std::vector<std::string> names;
     for (const FieldEntry& field : fields) {
@@ -189,6 +190,7 @@ class NativeExport {
     const int mostWorkers = parquet ? kMostParquetWorkers : kMostWorkers;
     plan_ = PlanStretches(state.recordCount, state.recordWidth, parquet ? RowGroupStretchBytes(state) : kStretchBytes,
                           memoLooked_ ? 0 : mostWorkers);
+    if (plan_.workers > 0 && lookPending_) LookAtText();
     std::vector<RowWorker> workers =
         MakeRowWorkers(plan_, columns_, decoder_, memo_.get(), opened_.opening.facts.memo, rules);
     // Written under a temporary name and put in place once whole: a file
@@ -314,6 +316,40 @@ class NativeExport {
 
   bool LeftOut(std::string_view record) const { return IsDeleted(record) && !line_.deleted; }
 
+  // The code page, or, for a run on this thread alone of a file with no
+  // memos and names of ASCII, the page the text is read in unless it looks
+  // like UTF-8 (lookPending_): the look at the text then waits for the
+  // first read of the file with a byte above 0x7F, since until then the
+  // text reads alike in both, and a file with none is read once less.
+  CodePage FirstCodePage() {
+    const CodePageClues clues = BatchCodePageClues(line_, opened_);
+    if (std::optional<CodePage> clued = CodePageOfClues(clues)) return *clued;
+    const FieldTable& fields = opened_.database.fields;
+    const DatabaseState& state = opened_.database.state;
+    const bool oneThread =
+        PlanStretches(state.recordCount, state.recordWidth, kStretchBytes, kMostWorkers).workers == 0;
+    const bool memos = std::any_of(fields.begin(), fields.end(), [](const FieldEntry& f) { return f.type == 'M'; });
+    const bool asciiNames = std::all_of(fields.begin(), fields.end(),
+                                        [](const FieldEntry& f) { return FirstHighByte(f.name) == f.name.size(); });
+    // A Parquet file names the page before its first row; a table of SQLite is left as it was.
+    const bool rowsFirst = format_ != NativeFormat::kParquet && format_ != NativeFormat::kSqlite;
+    if (!oneThread || memos || !asciiNames || !rowsFirst) {
+      return BatchCodePage(line_, opened_);
+    }
+    lookPending_ = true;
+    return CodePageWithoutUtf8(clues);
+  }
+
+  void LookAtText() {
+    lookPending_ = false;
+    // A reader of its own: the walk that asks holds a view of the file's window.
+    const std::unique_ptr<BlockFile> reader = opened_.file->Another(places::kReadRecord);
+    if (TextLooksUtf8(*reader, opened_.database.state, opened_.database.fields, nullptr)) {
+      codePage_ = {"UTF-8", false, CodePageSource::kLooksUtf8};
+      decoder_ = TextDecoder(codePage_.name);
+    }
+  }
+
   Outcome WriteCsv(TextOutputFile& out, std::vector<RowWorker>& workers) {
     CsvWriter writer(out, columns_);
     Outcome outcome;
@@ -404,9 +440,20 @@ class NativeExport {
     return error;
   }
 
+  // The records in order on this thread, a read of the file at a time; a
+  // read with a byte above 0x7F, while the look at the text waits for one,
+  // has it taken before its records.
   template <typename Each>
   void Scan(Each&& each) {
-    ForEachRecord(*opened_.file, opened_.database.state, each);
+    const DatabaseState& state = opened_.database.state;
+    const auto width = static_cast<std::size_t>(state.recordWidth);
+    CurrentRecord scratch;
+    ForEachRecordRun(*opened_.file, state, scratch, 1, [&](std::int64_t, std::string_view records) {
+      if (lookPending_ && FirstHighByte(records) != records.size()) LookAtText();
+      const std::size_t count = records.size() / width;
+      for (std::size_t i = 0; i < count; ++i) each(records.substr(i * width, width));
+      return RecordsTaken{static_cast<std::int64_t>(count), true};
+    });
   }
 
   template <typename Stretch, typename Work, typename Hand>
@@ -457,6 +504,7 @@ class NativeExport {
   Clock& clock_;
   NativeFormat format_;
   OpenedDatabase opened_;
+  bool lookPending_ = false;  // set as codePage_ is made
   CodePage codePage_;
   TextDecoder decoder_;
   NullFlags nulls_{opened_.database.fields};

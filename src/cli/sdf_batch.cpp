@@ -126,7 +126,8 @@ void ExportSdf(const CommandLine& line, Clock& clock) {
   OpenedDatabase opened = OpenForBatch(line.database, {line.allRecords});
   RefuseBinaryFields(opened);
   const Database& database = opened.database;
-  const CodePage codePage = BatchCodePage(line, opened);
+  // Only the reader programs name the code page: without them the text goes unlooked at.
+  const CodePage codePage = line.readers.empty() ? CodePage{} : BatchCodePage(line, opened);
   const SdfOutputs plan = PlanOutputs(line, database);
   RefuseOutputs(plan.files, ReadFiles(database.state.fileName));
   const std::string& sdf_name = plan.files[0].name;

@@ -29,6 +29,21 @@ struct CodePageClues {
 CodePage ChooseCodePage(const CodePageClues& clues, BlockFile& file, const DatabaseState& state,
                         const FieldTable& fields, MemoFile* memo = nullptr);
 
+// The rules before the look at the text, one by one: the page the first
+// that gives one gives; none when only the text can tell.
+std::optional<CodePage> CodePageOfClues(const CodePageClues& clues);
+// The page of a text that does not look like UTF-8: what the driver byte says.
+CodePage CodePageWithoutUtf8(const CodePageClues& clues);
+// ChooseCodePage's look at the text: whether the text fields of every
+// record, and the texts of their memos in `memo` (which may be none), look
+// like UTF-8, with at least one byte above 0x7F among them. A large file
+// with no memos to read is looked at in stretches, on threads of their own.
+bool TextLooksUtf8(BlockFile& file, const DatabaseState& state, const FieldTable& fields, MemoFile* memo);
+
+// Where the first byte above 0x7F of `bytes` is; the size of `bytes` when
+// there is none. Only such a byte tells one code page from another.
+std::size_t FirstHighByte(std::string_view bytes);
+
 // The code page a .cpg file beside `database` (in any letter case) names.
 std::optional<CodePage> CodePageBeside(const std::string& database);
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "io/byte_words.h"
+
 namespace tputil {
 namespace {
 
@@ -85,15 +87,19 @@ std::optional<ValueKind> ValueKindOf(const FieldEntry& field) {
 }
 
 double ExactDecimalValue(std::string_view text, std::size_t places) {
-  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   std::uint64_t digits = 0;
   for (const char c : text) {
     const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
     digits = digit < 10 ? digits * 10 + digit : digits;  // the sign and the point left out
   }
+  return ExactDecimalValue(digits, places, text[0] == '-');
+}
+
+double ExactDecimalValue(std::uint64_t digits, std::size_t places, bool negative) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   const double value = static_cast<double>(digits) / kPowers[places];
-  return text[0] == '-' ? -value : value;
+  return negative ? -value : value;
 }
 
 bool IsLongNumber(std::string_view text) {
@@ -124,10 +130,22 @@ NumberValue NumberOfText(std::string_view text) {
 }
 
 DateValue DateOf(std::string_view stored) {
-  const std::string_view text = Trimmed(stored);
-  if (text.empty()) return {};
-  if (text.size() != 8 || Digits(text, 0) != 8) return {std::nullopt, Fault::kNotADate};
-  const CivilDate date{Number(text.substr(0, 4)), Number(text.substr(4, 2)), Number(text.substr(6, 2))};
+  CivilDate date;
+  if (const std::uint64_t word = stored.size() == 8 ? words::Load(stored.data()) : 0;
+      words::DigitBytes(word) == words::kHighs) {
+    // Most dates are eight digits, which need no trimming: byte k of the
+    // word is digit k.
+    const auto digit = [digits = word - words::kOnes * '0'](int k) {
+      return static_cast<int>(digits >> (8 * k) & 0xFF);
+    };
+    date = {digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3), digit(4) * 10 + digit(5),
+            digit(6) * 10 + digit(7)};
+  } else {
+    const std::string_view text = Trimmed(stored);
+    if (text.empty()) return {};
+    if (text.size() != 8 || Digits(text, 0) != 8) return {std::nullopt, Fault::kNotADate};
+    date = {Number(text.substr(0, 4)), Number(text.substr(4, 2)), Number(text.substr(6, 2))};
+  }
   if (date.year < 1 || date.month < 1 || date.month > 12 || date.day < 1 ||
       date.day > DaysInMonth(date.year, date.month)) {
     return {std::nullopt, Fault::kNotADate};

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <compare>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -91,6 +92,8 @@ bool IsLongNumber(std::string_view text);
 // The value of [+-] digits [. digits] of at most kExactDigits digits,
 // `places` of them after the point, read without checking its form again.
 double ExactDecimalValue(std::string_view text, std::size_t places);
+// The same from its digits read as one whole number, and its sign.
+double ExactDecimalValue(std::uint64_t digits, std::size_t places, bool negative);
 
 struct CivilDate {
   int year = 0;

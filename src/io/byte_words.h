@@ -142,6 +142,93 @@ inline PlainDecimal PlainDecimalOf(std::string_view text) {
   return {true, text.size() - points, points == 0 ? 0 : text.size() - point - 1};
 }
 
+// A stored text field of printable ASCII alone, in one pass: its length
+// without the blanks that end it, and, when `kQuotes`, whether a comma or a
+// double quote is among its bytes. Not `plain` when any byte is outside
+// printable ASCII, a NUL among them: TrimmedLength and PlainTextOf then
+// tell what it holds.
+struct PrintableField {
+  bool plain = false;
+  bool quoted = false;
+  std::size_t length = 0;
+};
+
+template <bool kQuotes = true>
+inline PrintableField PrintableFieldOf(std::string_view stored) {
+  // AnyOutsidePrintable's and AnyOf's sums gathered over the words before
+  // their high bits are taken, and the last word with a byte that is no
+  // blank.
+  std::uint64_t outside = 0;
+  std::uint64_t quotes = 0;
+  std::uint64_t lastKept = 0;
+  std::size_t lastAt = 0;
+  const auto take = [&](std::uint64_t word, std::size_t at) {
+    outside |= ((word - words::kOnes * 0x20) & ~word) | (word + words::kOnes) | word;
+    if constexpr (kQuotes) {
+      const std::uint64_t x = word ^ (words::kOnes * ',');
+      const std::uint64_t y = word ^ (words::kOnes * '"');
+      quotes |= ((x - words::kOnes) & ~x) | ((y - words::kOnes) & ~y);
+    }
+    const std::uint64_t kept = words::NonZeroBytes(word ^ words::kBlanks);
+    lastAt = kept != 0 ? at : lastAt;
+    lastKept = kept != 0 ? kept : lastKept;
+  };
+  std::size_t at = 0;
+  for (; at + 8 <= stored.size(); at += 8) take(words::Load(stored.data() + at), at);
+  if (at < stored.size()) {
+    // Bytes past the end read as blanks, which change nothing.
+    const std::uint64_t inside = (std::uint64_t{1} << (8 * (stored.size() - at))) - 1;
+    take((words::Load(stored.data() + at) & inside) | (words::kBlanks & ~inside), at);
+  }
+  if ((outside & words::kHighs) != 0) return {};
+  const std::size_t length = lastKept == 0 ? 0 : lastAt + static_cast<std::size_t>(64 - std::countl_zero(lastKept)) / 8;
+  return {true, (quotes & words::kHighs) != 0, length};
+}
+
+// A number field as most databases store it, in one pass: blanks, then what
+// PlainDecimalOf takes, then blanks or NULs. `start` and `length` place the
+// number in the field; `value` is its digits read as one whole number,
+// without the point, when there are at most 19.
+struct StoredDecimal {
+  bool plain = false;
+  std::size_t start = 0;
+  std::size_t length = 0;
+  std::size_t digits = 0;
+  std::size_t places = 0;  // digits after the point
+  std::uint64_t value = 0;
+};
+
+inline StoredDecimal StoredDecimalOf(std::string_view stored) {
+  const char* const bytes = stored.data();
+  const std::size_t size = stored.size();
+  StoredDecimal number;
+  std::size_t at = LeadingBlanks(stored);
+  number.start = at;
+  if (at < size && (bytes[at] == '-' || bytes[at] == '+')) ++at;
+  const std::size_t body = at;
+  std::size_t point = size;
+  for (; at < size; ++at) {
+    const unsigned digit = static_cast<unsigned char>(bytes[at]) - unsigned{'0'};
+    if (digit < 10) {
+      number.value = number.value * 10 + digit;
+      ++number.digits;
+    } else if (bytes[at] != '.' || point != size) {
+      break;
+    } else {
+      point = at;
+    }
+  }
+  const std::size_t end = at;
+  for (; at < size; ++at) {
+    if (bytes[at] != ' ' && bytes[at] != '\0') return {};
+  }
+  if (number.digits == 0 || end - body > 16) return {};
+  number.plain = true;
+  number.length = end - number.start;
+  number.places = point == size ? 0 : end - point - 1;
+  return number;
+}
+
 // `bytes` copied to `to` eight at a time: up to 7 bytes past them are read,
 // and written after the copy. The end of the copy.
 inline char* CopyWords(char* to, std::string_view bytes) {

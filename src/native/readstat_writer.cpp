@@ -272,8 +272,9 @@ struct ReadStatWriter::Session {
         return string ? call.write_missing_string(at, variable) : call.write_missing_number(at, variable);
       case Cell::Kind::kText:
         if (!string) return READSTAT_ERROR_VALUE_TYPE_MISMATCH;
-        bytes.assign(cell.text.begin(), cell.text.end());
-        bytes.push_back('\0');
+        if (bytes.size() <= cell.text.size()) bytes.resize(cell.text.size() + 1);
+        std::memcpy(bytes.data(), cell.text.data(), cell.text.size());
+        bytes[cell.text.size()] = '\0';
         return call.write_string(at, variable, bytes.data());
       case Cell::Kind::kNumber: return EncodeDouble(at, variable, cell.number);
       case Cell::Kind::kLogical:

@@ -60,6 +60,14 @@ void RecordCells::Text(std::size_t column, std::string_view stored, bool stays) 
   // Most text is printable ASCII, already UTF-8 as it is stored: the cell
   // then views the record itself.
   if (stays) {
+    if (decoder_.KeepsAscii()) {
+      const PrintableField field = PrintableFieldOf(stored);
+      if (field.plain && (rules_.textLimit == 0 || field.length <= rules_.textLimit)) {
+        cell.text = stored.substr(0, field.length);
+        cell.quoteFree = !field.quoted;
+        return;
+      }
+    }
     const std::string_view trimmed = stored.substr(0, TrimmedLength(stored));
     if (decoder_.KeepsAscii() && (rules_.textLimit == 0 || trimmed.size() <= rules_.textLimit)) {
       const PlainText plain = PlainTextOf(trimmed);
@@ -100,10 +108,19 @@ inline void RecordCells::Memo(std::size_t column, std::string_view stored) {
 }
 
 inline void RecordCells::Number(std::size_t column, std::string_view stored) {
+  Cell& cell = cells_[column];
+  // Most numbers are plain decimals, read in the one pass that finds them.
+  const StoredDecimal decimal = StoredDecimalOf(stored);
+  if (decimal.plain && decimal.digits <= kExactDigits) {
+    cell.text = stored.substr(decimal.start, decimal.length);
+    cell.number = rules_.numberValues ? ExactDecimalValue(decimal.value, decimal.places, cell.text[0] == '-') : 0;
+    cell.kind = Cell::Kind::kNumber;
+    KeepIfItFits(column);
+    return;
+  }
   std::string_view text = stored.substr(0, TrimmedLength(stored));
   text.remove_prefix(LeadingBlanks(text));
   if (text.empty()) return;
-  Cell& cell = cells_[column];
   Fault fault = Fault::kNone;
   const PlainDecimal plain = PlainDecimalOf(text);
   if (plain.plain && plain.digits <= kExactDigits) {
@@ -205,14 +222,16 @@ inline void RecordCells::Logical(std::size_t column, std::string_view stored) {
 const std::vector<Cell>& RecordCells::Cells(std::string_view record) {
   record = record_.Hold(record);
   const bool deleted = !record.empty() && record[0] != ' ';
-  for (std::size_t i = 0; i < columns_.size(); ++i) {
+  // Taken once: the writes to the cells could change them, for all the compiler knows.
+  const std::size_t count = columns_.size();
+  const NullFlags* const nulls = rules_.nullFlags;
+  for (std::size_t i = 0; i < count; ++i) {
     const Column& column = columns_[i];
     cells_[i].kind = Cell::Kind::kMissing;
     if (column.deletedFlag) {
       DeletedFlag(i, deleted);
       continue;
     }
-    const NullFlags* nulls = rules_.nullFlags;
     if (nulls && nulls->IsNull(record, column.fieldIndex)) continue;
     // Fields lie side by side in the record, which is as wide as they are together.
     std::string_view stored(record.data() + column.start, column.width);
@@ -242,9 +261,14 @@ void RecordCells::WidenTexts(std::string_view record, std::vector<std::size_t>& 
     std::size_t length = 0;
     if (column.kind == ValueKind::kText) {
       const std::string_view text = StoredText(i, stored);
-      const std::string_view trimmed = text.substr(0, TrimmedLength(text));
-      const bool plain = decoder_.KeepsAscii() && PlainTextOf(trimmed).plain;
-      length = plain ? trimmed.size() : decoder_.DecodedLength(trimmed);
+      const PrintableField field = decoder_.KeepsAscii() ? PrintableFieldOf<false>(text) : PrintableField{};
+      if (field.plain) {
+        length = field.length;
+      } else {
+        const std::string_view trimmed = text.substr(0, TrimmedLength(text));
+        const bool plain = decoder_.KeepsAscii() && PlainTextOf(trimmed).plain;
+        length = plain ? trimmed.size() : decoder_.DecodedLength(trimmed);
+      }
     } else {
       memos[i].clear();
       if (std::optional<std::string> memo = MemoFile::TextIn(memo_, stored)) {

@@ -98,6 +98,63 @@ TEST(NativeExport, EachFormatTakesItsDefaultNameAndAnEncodingOverridesTheHeader)
   EXPECT_EQ(dir.Read("l.csv").find("M\xEF\xBF\xBDller"), 25u);
 }
 
+// With no code page named, the text is UTF-8 when every byte above 0x7F of
+// it is, in any record, deleted ones too: found as well when that byte
+// comes after records of ASCII alone.
+TEST(NativeExport, TextOfNoNamedPageIsUtf8WhenEveryUpperByteIsWhereverItComes) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> texts;  // the last deleted when `deleted`
+    bool deleted;
+    const char* format;
+    const char* page;
+  };
+  const std::vector<Case> cases = {
+      {"utf8 late", {"plain", "plain", "caf\xC3\xA9"}, false, "csv", "UTF-8 (looks like UTF-8)"},
+      {"utf8 then not", {"plain", "caf\xC3\xA9", "\x82t\x82"}, false, "csv", "CP437 (assumed)"},
+      {"utf8 deleted", {"plain", "plain", "caf\xC3\xA9"}, true, "csv", "UTF-8 (looks like UTF-8)"},
+      {"ascii", {"plain", "plain", "tab\there"}, false, "csv", "CP437 (assumed)"},
+      {"utf8 late in sav", {"plain", "plain", "caf\xC3\xA9"}, false, "sav", "UTF-8 (looks like UTF-8)"},
+  };
+  for (const Case& c : cases) {
+    testing::TempDir dir;
+    testing::DbfBuilder db;
+    db.AddField("NAME", 'C', 8);
+    db.AddField("N", 'N', 3);
+    for (std::size_t i = 0; i < c.texts.size(); ++i) {
+      db.AddRecord({c.texts[i], std::to_string(i)}, c.deleted && i + 1 == c.texts.size());
+    }
+    db.WriteTo(dir / "T.DBF");
+    const auto run = testing::RunTputil({std::string("--") + c.format, "T.DBF"});
+    ASSERT_EQ(run.status, 0) << c.name << run.errors;
+    const std::string written = std::to_string(c.texts.size() - c.deleted) + " records written";
+    EXPECT_EQ(run.errors.substr(0, run.errors.find('\n')), written + " to T." + c.format + ", " +
+                                                               (c.deleted ? "1" : "0") +
+                                                               " deleted records left out; text read as " + c.page)
+        << c.name;
+  }
+  testing::TempDir dir;
+  testing::DbfBuilder db;
+  db.AddField("NAME", 'C', 8);
+  for (const char* text : {"plain", "caf\xC3\xA9", "\x82"}) db.AddRecord({text});
+  db.WriteTo(dir / "T.DBF");
+  ASSERT_EQ(testing::RunTputil({"--csv", "T.DBF"}).status, 0);
+  // CP437's e acute, and the two bytes of UTF-8's read as two characters of CP437.
+  EXPECT_EQ(dir.Read("T.csv"), "NAME\r\nplain\r\ncaf\xE2\x94\x9C\xE2\x8C\x90\r\n\xC3\xA9\r\n");
+
+  // The UTF-8 after more records than one read of the file holds.
+  testing::DbfBuilder large;
+  large.AddField("NAME", 'C', 8);
+  for (int i = 0; i < 150000; ++i) large.AddRecord({"plain"});
+  large.AddRecord({"caf\xC3\xA9"});
+  large.WriteTo(dir / "L.DBF");
+  const auto run = testing::RunTputil({"--csv", "L.DBF"});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_NE(run.errors.find("text read as UTF-8 (looks like UTF-8)"), std::string::npos) << run.errors;
+  const std::string csv = dir.Read("L.csv");
+  EXPECT_EQ(csv.substr(csv.size() - 14), "plain\r\ncaf\xC3\xA9\r\n");
+}
+
 TEST(NativeExport, ARefusedRunWritesNothing) {
   testing::TempDir dir;
   WriteMixed(dir);

@@ -155,5 +155,33 @@ TEST(CodePages, AUtf8CharacterCutByTheFieldsEndIsNoUtf8) {
   }
 }
 
+// A file of several megabytes is looked at in stretches, side by side where
+// there are processors: the choice is the walk's of the whole file, with the
+// deciding bytes first, last, or at both ends.
+TEST(CodePagesInStretches, ALargeFileChoosesAsAWalkOfItWould) {
+  struct Case {
+    const char* first;
+    const char* last;
+    const char* page;
+  };
+  const Case cases[] = {
+      {"plain", "caf\xC3\xA9", "UTF-8"},
+      {"caf\xC3\xA9", "\x82t\x82", "CP437"},
+      {"\x82t\x82", "caf\xC3\xA9", "CP437"},
+      {"plain", "plain", "CP437"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    DbfBuilder b;
+    b.AddField("CITY", 'C', 90);
+    b.AddField("N", 'N', 3);
+    constexpr int kRecords = 48000;  // 4.5 MB
+    b.AddRecord({c.first, "1"});
+    for (int i = 2; i < kRecords; ++i) b.AddRecord({"plain", "1"});
+    b.AddRecord({c.last, "1"});
+    EXPECT_EQ(Choice().Choose(dir, b).name, c.page) << c.first << " " << c.last;
+  }
+}
+
 }  // namespace
 }  // namespace tputil

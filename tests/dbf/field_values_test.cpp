@@ -113,6 +113,9 @@ TEST(FieldValues, DatesAreRealDaysFromYear1AndCountFrom1960) {
       {"19000229", std::nullopt, Fault::kNotADate},
       {"1990022", std::nullopt, Fault::kNotADate},
       {"1990-2-5", std::nullopt, Fault::kNotADate},
+      {"1990:2/5", std::nullopt, Fault::kNotADate},
+      {"1990022 ", std::nullopt, Fault::kNotADate},
+      {"19900225 ", 11013, Fault::kNone},
   };
   for (const Case& c : cases) {
     const DateValue date = DateOf(std::string_view(c.stored));

@@ -49,6 +49,61 @@ TEST(ByteWords, AgreeWithALoopOverTheBytes) {
     if (plain.plain) {
       ASSERT_EQ(plain.quoted, bytes.find_first_of(",\"") != std::string_view::npos) << i;
     }
+
+    // The one-pass readings of a whole field agree with the steps above.
+    const std::string_view trimmed = TrimEnd(bytes);
+    const PrintableField field = PrintableFieldOf(bytes);
+    ASSERT_EQ(field.plain, printable) << i;
+    if (field.plain) {
+      ASSERT_EQ(field.length, trimmed.size()) << i;
+      ASSERT_EQ(field.quoted, plain.quoted) << i;
+    }
+    const std::string_view number = trimmed.substr(LeadingBlanks(trimmed));
+    const PlainDecimal expected = PlainDecimalOf(number);
+    const StoredDecimal stored = StoredDecimalOf(bytes);
+    ASSERT_EQ(stored.plain, expected.plain) << i;
+    if (expected.plain) {
+      ASSERT_EQ(bytes.substr(stored.start, stored.length), number) << i;
+      ASSERT_EQ(stored.digits, expected.digits) << i;
+      ASSERT_EQ(stored.places, expected.places) << i;
+    }
+  }
+}
+
+// Number fields as databases store them, some spoiled by a byte: the one
+// pass agrees with trimming, skipping the blanks and PlainDecimalOf, short
+// and long.
+TEST(ByteWords, AStoredNumberReadsAsItsStepsSay) {
+  const std::string spoilers = std::string(" \0-+.a*e", 9);
+  std::uint64_t seed = 7;
+  auto next = [&](std::uint64_t below) {
+    seed = seed * 6364136223846793005u + 1442695040888963407u;
+    return (seed >> 33) % below;
+  };
+  for (int i = 0; i < 100000; ++i) {
+    std::string field(next(6), ' ');
+    if (next(3) == 0) field += "-+"[next(2)];
+    for (std::uint64_t n = next(19); n > 0; --n) field += "0123456789."[next(11)];
+    for (std::uint64_t n = next(5); n > 0; --n) field += next(2) ? ' ' : '\0';
+    if (field.empty()) continue;
+    if (next(4) == 0) field[next(field.size())] = spoilers[next(spoilers.size())];
+    PaddedRecord padded(field.size());
+    const std::string_view bytes = padded.Hold(field);
+
+    const std::string_view trimmed = bytes.substr(0, TrimmedLength(bytes));
+    const std::string_view number = trimmed.substr(LeadingBlanks(trimmed));
+    const PlainDecimal expected = PlainDecimalOf(number);
+    const StoredDecimal stored = StoredDecimalOf(bytes);
+    ASSERT_EQ(stored.plain, expected.plain) << i << " [" << field << "]";
+    if (!expected.plain) continue;
+    ASSERT_EQ(bytes.substr(stored.start, stored.length), number) << i;
+    ASSERT_EQ(stored.digits, expected.digits) << i;
+    ASSERT_EQ(stored.places, expected.places) << i;
+    if (expected.digits <= kExactDigits) {
+      ASSERT_EQ(ExactDecimalValue(stored.value, stored.places, number[0] == '-'),
+                ExactDecimalValue(number, expected.places))
+          << i;
+    }
   }
 }
 
