@@ -40,10 +40,10 @@ class ReportWriter {
         criterion_(criterion),
         file_(file),
         out_(file_ ? static_cast<TextChannel&>(*file_) : console.printer()),
+        progress_(console, database.state.recordCount),
         recordNumberWidth_(settings.withRecordNumber ? RecordNumberWidth(database.state.recordCount) : 0),
         parts_(SplitIntoParts(database.fields, settings.selectedFields, settings.reportWidth, recordNumberWidth_)),
-        choice_(database.fields, criterion),
-        progress_(console, database.state.recordCount) {
+        choice_(database.fields, criterion) {
     // Every page of the report carries the date the report began on.
     const std::string today = console.Today();
     for (std::size_t k = 1; k <= parts_.size(); ++k) {
@@ -123,8 +123,9 @@ class ReportWriter {
   // printed records are counted first, which gives every part's size. The
   // file ends as if the parts had been written in turn; on Esc, a failure or
   // a signal it holds what part 1 had reached, which is what the counter
-  // shows.
-  bool PrintPartsSideBySide() {
+  // shows. (Kept out of Print, into which the compiler would fold it, its
+  // count of the records then taking an instruction more a record.)
+  [[gnu::noinline]] bool PrintPartsSideBySide() {
     AnnouncePart(1);
     announced_ = true;
     try {
@@ -418,6 +419,7 @@ class ReportWriter {
   const MatchCriterion& criterion_;
   TextOutputFile* file_;
   TextChannel& out_;
+  ReportProgress progress_;
   const int recordNumberWidth_;
   const std::vector<ReportPart> parts_;
   const LineChoice choice_;
@@ -429,7 +431,6 @@ class ReportWriter {
   std::int64_t takenInStretch_ = 0;  // record lines of stretch_ so far
   RecordNumberColumn numbers_;
   std::string printerLine_;
-  ReportProgress progress_;
 
   std::size_t currentPart_ = 1;
   bool announced_ = false;
