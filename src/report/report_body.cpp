@@ -1,7 +1,6 @@
 #include "report/report_body.h"
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -10,13 +9,12 @@
 #include "dbf/record_walk.h"
 #include "io/file_region.h"
 #include "io/numbers.h"
+#include "report/line_choice.h"
 #include "report/page_top.h"
 #include "report/parts_in_stretches.h"
-#include "report/places.h"
 #include "report/record_line.h"
 #include "report/report_layout.h"
 #include "report/report_progress.h"
-#include "report/stretch_pages.h"
 
 namespace tputil {
 namespace {
