@@ -99,48 +99,56 @@ struct Lane {
   BackgroundJob job;  // last: it ends before the rest goes
 };
 
-}  // namespace stretches
+// The stretches of a walk, numbered from 0.
+struct Cut {
+  std::int64_t total;  // records
+  std::int64_t each;   // records in a stretch but the last
+  std::int64_t count;  // stretches
 
-template <typename Stretch, typename Worker, typename Work, typename Hand>
-void WalkInStretches(BlockFile& file, const DatabaseState& state, const StretchPlan& plan, std::vector<Worker>& workers,
-                     Work&& work, Hand&& hand) {
-  WalkInStretches<Stretch>(
-      file, state, plan, workers, work, [](Worker&, Stretch&) {}, hand);
+  Cut(const DatabaseState& state, const StretchPlan& plan)
+      : total(std::max<std::int64_t>(state.recordCount, 0)),
+        each(std::max<std::int64_t>(plan.records, 1)),
+        count((total + each - 1) / each) {}
+  std::int64_t FirstOf(std::int64_t k) const { return k * each + 1; }
+  std::int64_t LastOf(std::int64_t k) const { return std::min(total, (k + 1) * each); }
+};
+
+// Stretch `k`'s records through `work`, then `end`.
+template <typename Stretch, typename Worker, typename Work, typename End>
+void WorkStretch(BlockFile& file, const DatabaseState& state, const Cut& cut, std::int64_t k, CurrentRecord& scratch,
+                 Worker& worker, Stretch& stretch, Work& work, End& end) {
+  WalkStretch(file, state, scratch, cut.FirstOf(k), cut.LastOf(k),
+              [&](std::int64_t number, std::string_view record) { WorkOn(work, worker, stretch, number, record); });
+  end(worker, stretch);
 }
 
+// The walk with no thread of its own.
 template <typename Stretch, typename Worker, typename Work, typename End, typename Hand>
-void WalkInStretches(BlockFile& file, const DatabaseState& state, const StretchPlan& plan, std::vector<Worker>& workers,
-                     Work&& work, End&& end, Hand&& hand) {
-  const std::int64_t total = std::max<std::int64_t>(state.recordCount, 0);
-  const std::int64_t each = std::max<std::int64_t>(plan.records, 1);
-  const std::int64_t count = (total + each - 1) / each;
-  const auto firstOf = [&](std::int64_t k) { return k * each + 1; };
-  const auto lastOf = [&](std::int64_t k) { return std::min(total, (k + 1) * each); };
-
-  if (plan.workers <= 0) {
-    // The file's own reader, which reads ahead while the records are worked.
-    Worker& worker = workers.at(0);
-    CurrentRecord scratch;
-    Stretch stretch;
-    for (std::int64_t k = 0; k < count; ++k) {
-      stretch.Clear();
-      try {
-        stretches::WalkStretch(file, state, scratch, firstOf(k), lastOf(k),
-                               [&](std::int64_t number, std::string_view record) {
-                                 stretches::WorkOn(work, worker, stretch, number, record);
-                               });
-        end(worker, stretch);
-      } catch (...) {
-        hand(stretch);
-        throw;
-      }
+void WalkOnCallingThread(BlockFile& file, const DatabaseState& state, const Cut& cut, Worker& worker, Work& work,
+                         End& end, Hand& hand) {
+  // The file's own reader, which reads ahead while the records are worked.
+  CurrentRecord scratch;
+  Stretch stretch;
+  for (std::int64_t k = 0; k < cut.count; ++k) {
+    stretch.Clear();
+    try {
+      WorkStretch(file, state, cut, k, scratch, worker, stretch, work, end);
+    } catch (...) {
       hand(stretch);
+      throw;
     }
-    return;
+    hand(stretch);
   }
+}
 
+// The walk on `plan.workers` threads, stretch k on lane k modulo the lanes,
+// in the slot of its turn there.
+template <typename Stretch, typename Worker, typename Work, typename End, typename Hand>
+void WalkInLanes(BlockFile& file, const DatabaseState& state, const StretchPlan& plan, const Cut& cut,
+                 std::vector<Worker>& workers, Work& work, End& end, Hand& hand) {
   using Lane = stretches::Lane<Worker, Stretch>;
-  const auto lanes = static_cast<std::size_t>(std::min<std::int64_t>(plan.workers, std::max<std::int64_t>(count, 1)));
+  const auto lanes =
+      static_cast<std::size_t>(std::min<std::int64_t>(plan.workers, std::max<std::int64_t>(cut.count, 1)));
   std::vector<std::unique_ptr<Lane>> lane(lanes);
   for (std::size_t i = 0; i < lanes; ++i) {
     lane[i] = std::make_unique<Lane>();
@@ -156,14 +164,9 @@ void WalkInStretches(BlockFile& file, const DatabaseState& state, const StretchP
     const std::size_t slot = slotOf(k);
     at.stretches[slot].Clear();
     at.failures[slot] = nullptr;
-    at.job.Start([&at, &state, &work, &end, slot, first = firstOf(k), last = lastOf(k)] {
-      Stretch& stretch = at.stretches[slot];
+    at.job.Start([&at, &state, &cut, &work, &end, slot, k] {
       try {
-        stretches::WalkStretch(*at.reader, state, at.scratch, first, last,
-                               [&](std::int64_t number, std::string_view record) {
-                                 stretches::WorkOn(work, *at.worker, stretch, number, record);
-                               });
-        end(*at.worker, stretch);
+        WorkStretch(*at.reader, state, cut, k, at.scratch, *at.worker, at.stretches[slot], work, end);
       } catch (...) {
         at.failures[slot] = std::current_exception();
       }
@@ -171,19 +174,39 @@ void WalkInStretches(BlockFile& file, const DatabaseState& state, const StretchP
   };
 
   try {
-    for (std::int64_t k = 0; k < count && k < static_cast<std::int64_t>(lanes); ++k) start(k);
-    for (std::int64_t k = 0; k < count; ++k) {
+    for (std::int64_t k = 0; k < cut.count && k < static_cast<std::int64_t>(lanes); ++k) start(k);
+    for (std::int64_t k = 0; k < cut.count; ++k) {
       Lane& at = laneOf(k);
       const std::size_t slot = slotOf(k);
       at.job.Wait();
       const std::exception_ptr failure = at.failures[slot];
-      if (!failure && k + static_cast<std::int64_t>(lanes) < count) start(k + static_cast<std::int64_t>(lanes));
+      if (!failure && k + static_cast<std::int64_t>(lanes) < cut.count) start(k + static_cast<std::int64_t>(lanes));
       hand(at.stretches[slot]);
       if (failure) std::rethrow_exception(failure);
     }
   } catch (...) {
     for (auto& each_lane : lane) each_lane->job.Wait();
     throw;
+  }
+}
+
+}  // namespace stretches
+
+template <typename Stretch, typename Worker, typename Work, typename Hand>
+void WalkInStretches(BlockFile& file, const DatabaseState& state, const StretchPlan& plan, std::vector<Worker>& workers,
+                     Work&& work, Hand&& hand) {
+  WalkInStretches<Stretch>(
+      file, state, plan, workers, work, [](Worker&, Stretch&) {}, hand);
+}
+
+template <typename Stretch, typename Worker, typename Work, typename End, typename Hand>
+void WalkInStretches(BlockFile& file, const DatabaseState& state, const StretchPlan& plan, std::vector<Worker>& workers,
+                     Work&& work, End&& end, Hand&& hand) {
+  const stretches::Cut cut(state, plan);
+  if (plan.workers <= 0) {
+    stretches::WalkOnCallingThread<Stretch>(file, state, cut, workers.at(0), work, end, hand);
+  } else {
+    stretches::WalkInLanes<Stretch>(file, state, plan, cut, workers, work, end, hand);
   }
 }
 

@@ -58,21 +58,20 @@ std::optional<Int128> ShortDecimal(std::string_view text, int scale, int precisi
   return text[0] == '-' ? -scaled : scaled;
 }
 
-}  // namespace
-
-std::optional<Int128> UnscaledDecimal(std::string_view text, int scale, int precision, bool* rounded) {
-  *rounded = false;
-  if (const std::optional<Int128> value = ShortDecimal(text, scale, precision)) return value;
-  // One pass: the significant digits without the zeros that end them,
-  // which go into the power of ten instead, so no digit is lost to a
-  // double and no string is made.
-  std::size_t at = 0;
-  bool negative = false;
-  if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
+// The significant digits of a number's text without the zeros that end
+// them, which go into the power of ten instead, so no digit is lost to a
+// double and no string is made.
+struct Significand {
   Int128 value = 0;
-  int significant = 0;
-  long power = 0;
-  long zeros = 0;  // zeros after the last digit that is not one
+  int significant = 0;  // digits in value
+  long power = 0;       // of ten, for value's last digit with the zeros after it
+  long zeros = 0;       // zeros after the last digit that is not one
+};
+
+// digits [. digits] from `at`, left past them; nothing without a digit or
+// with more significant ones than a decimal holds.
+std::optional<Significand> ReadSignificand(std::string_view text, std::size_t& at) {
+  Significand number;
   bool any = false;
   bool point = false;
   for (; at < text.size(); ++at) {
@@ -83,33 +82,41 @@ std::optional<Int128> UnscaledDecimal(std::string_view text, int scale, int prec
     }
     if (!IsDigit(c)) break;
     any = true;
-    if (point) --power;
+    if (point) --number.power;
     if (c == '0') {
-      ++zeros;
+      ++number.zeros;
       continue;
     }
-    for (; zeros >= 0; --zeros) {
-      if (value != 0 && ++significant > kMostDigits) return std::nullopt;
-      value *= 10;
+    for (; number.zeros >= 0; --number.zeros) {
+      if (number.value != 0 && ++number.significant > kMostDigits) return std::nullopt;
+      number.value *= 10;
     }
-    if (value == 0) significant = 1;
-    value += c - '0';
-    zeros = 0;
+    if (number.value == 0) number.significant = 1;
+    number.value += c - '0';
+    number.zeros = 0;
   }
   if (!any) return std::nullopt;
-  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-    ++at;
-    bool down = false;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) down = text[at++] == '-';
-    long exponent = 0;
-    const std::size_t first = at;
-    for (; at < text.size() && IsDigit(text[at]); ++at) exponent = std::min(exponent * 10 + (text[at] - '0'), 100000L);
-    if (at == first) return std::nullopt;
-    power += down ? -exponent : exponent;
-  }
-  if (at != text.size()) return std::nullopt;
-  if (value == 0) return Int128{0};
-  long shift = power + zeros + scale;
+  return number;
+}
+
+// An exponent, e or E [+-] digits, from `at`, added to `power`; false for
+// an e with no digits after it.
+bool ReadExponent(std::string_view text, std::size_t& at, long& power) {
+  if (at >= text.size() || (text[at] != 'e' && text[at] != 'E')) return true;
+  ++at;
+  bool down = false;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) down = text[at++] == '-';
+  long exponent = 0;
+  const std::size_t first = at;
+  for (; at < text.size() && IsDigit(text[at]); ++at) exponent = std::min(exponent * 10 + (text[at] - '0'), 100000L);
+  if (at == first) return false;
+  power += down ? -exponent : exponent;
+  return true;
+}
+
+// `value`, of `significant` digits, times ten to `shift`, rounded half up
+// when the shift is down; nothing past `precision` digits.
+std::optional<Int128> Shifted(Int128 value, int significant, long shift, int precision, bool* rounded) {
   if (shift < 0) {
     // The last significant digit is not 0: a shift down cuts it.
     *rounded = true;
@@ -124,8 +131,26 @@ std::optional<Int128> UnscaledDecimal(std::string_view text, int scale, int prec
   }
   if (significant + shift > precision || precision > kMostDigits) return std::nullopt;
   for (long i = 0; i < shift; ++i) value *= 10;
-  return negative ? -value : value;
+  return value;
 }
+
+}  // namespace
+
+std::optional<Int128> UnscaledDecimal(std::string_view text, int scale, int precision, bool* rounded) {
+  *rounded = false;
+  if (const std::optional<Int128> value = ShortDecimal(text, scale, precision)) return value;
+  std::size_t at = 0;
+  bool negative = false;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
+  std::optional<Significand> number = ReadSignificand(text, at);
+  if (!number || !ReadExponent(text, at, number->power) || at != text.size()) return std::nullopt;
+  if (number->value == 0) return Int128{0};
+  const std::optional<Int128> value =
+      Shifted(number->value, number->significant, number->power + number->zeros + scale, precision, rounded);
+  if (!value) return std::nullopt;
+  return negative ? -*value : *value;
+}
+
 void AppendBigEndian(std::string& out, Int128 value, int bytes) {
   for (int b = bytes - 1; b >= 0; --b) out += static_cast<char>(static_cast<std::uint8_t>(value >> (8 * b)));
 }

@@ -1,7 +1,6 @@
 #include "report/report_body.h"
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -10,21 +9,15 @@
 #include "dbf/record_walk.h"
 #include "io/file_region.h"
 #include "io/numbers.h"
+#include "report/line_choice.h"
 #include "report/page_top.h"
-#include "report/places.h"
+#include "report/parts_in_stretches.h"
 #include "report/record_line.h"
 #include "report/report_layout.h"
-#include "report/stretch_pages.h"
+#include "report/report_progress.h"
 
 namespace tputil {
 namespace {
-
-// Looking at the terminal costs more than writing a record line, so the
-// keyboard is polled only when this much time has passed since the last
-// poll, and the time is only read every few records. Nobody can tell a
-// poll every few milliseconds from one between every two records.
-constexpr Clock::Milliseconds kPollInterval{4};
-constexpr int kRecordsPerTimeCheck = 32;
 
 // The parts of a file report filled side by side share about this much
 // buffer, each at least kLeastRegionBuffer: far more than a line or a page
@@ -32,19 +25,6 @@ constexpr int kRecordsPerTimeCheck = 32;
 // processor's cache beside the database's read (4 MB in all was slower).
 constexpr std::size_t kRegionBuffers = 1 << 20;
 constexpr std::size_t kLeastRegionBuffer = 64 << 10;
-
-// A report into a file of at least this many bytes of records, on more
-// than one processor, has its lines made by threads of their own, a stretch of records each; a smaller file is written
-// in a few milliseconds on one. The threads make lines faster than one writer puts them into the file, so a few of them
-// are enough.
-constexpr std::int64_t kLeastThreadedBytes = 16 << 20;
-constexpr std::size_t kStretchBytes = 512 << 10;
-constexpr int kMostPageMakers = 4;
-// Part 1 alone is a third of the bytes for as much reading: more threads.
-constexpr int kMostPartOneMakers = 8;
-
-// Esc, seen by the calling thread between two stretches.
-struct EscBetweenStretches {};
 
 class ReportWriter {
  public:
@@ -58,6 +38,7 @@ class ReportWriter {
         criterion_(criterion),
         file_(file),
         out_(file_ ? static_cast<TextChannel&>(*file_) : console.printer()),
+        progress_(console, database.state.recordCount),
         recordNumberWidth_(settings.withRecordNumber ? RecordNumberWidth(database.state.recordCount) : 0),
         parts_(SplitIntoParts(database.fields, settings.selectedFields, settings.reportWidth, recordNumberWidth_)),
         choice_(database.fields, criterion) {
@@ -77,7 +58,8 @@ class ReportWriter {
     // database, each part into its own stretch of the file; the printer, and
     // a file that is not a regular one, take the parts one after the other.
     bool finished = false;
-    const StretchPlan plan = file_ && file_->IsRegularFile() ? PlanOfStretches() : StretchPlan{};
+    const StretchPlan plan =
+        file_ && file_->IsRegularFile() ? PartsInStretches::PlanFor(database_.state) : StretchPlan{};
     if (plan.workers > 0) {
       finished = PrintPartsInStretches(plan);
     } else if (file_ && parts_.size() > 1 && file_->IsRegularFile()) {
@@ -102,7 +84,7 @@ class ReportWriter {
   // again with each of several parts.
   void AnnouncePart(std::size_t k) {
     currentPart_ = k;
-    shown_ = 0;  // the part's screen lines may have scrolled the counter away
+    progress_.Forget();
     if (parts_.size() > 1) {
       console_.PrintLine();
       console_.Print("Printing part " + IntegerItem(static_cast<std::int64_t>(k)) + " of " +
@@ -128,7 +110,7 @@ class ReportWriter {
         ShowHeldRecord();
         throw;
       }
-      ShowCounter();
+      progress_.Show();
       if (!going) return false;
     }
     return true;
@@ -139,8 +121,9 @@ class ReportWriter {
   // printed records are counted first, which gives every part's size. The
   // file ends as if the parts had been written in turn; on Esc, a failure or
   // a signal it holds what part 1 had reached, which is what the counter
-  // shows.
-  bool PrintPartsSideBySide() {
+  // shows. (Kept out of Print, into which the compiler would fold it, its
+  // count of the records then taking an instruction more a record.)
+  [[gnu::noinline]] bool PrintPartsSideBySide() {
     AnnouncePart(1);
     announced_ = true;
     try {
@@ -158,7 +141,7 @@ class ReportWriter {
     regions_.reserve(parts_.size());
     for (std::size_t k = 0; k < parts_.size(); ++k) regions_.emplace_back(*file_, starts[k], buffer);
     const bool going = FillRegions();
-    ShowCounter();
+    progress_.Show();
     if (!going) return false;
     EndPartsSideBySide(starts.back(), 2);
     return true;
@@ -172,7 +155,7 @@ class ReportWriter {
     const std::int64_t nextPage = settings_.pageNumber;
     for (std::size_t k = from; k <= parts_.size(); ++k) {
       AnnouncePart(k);
-      ShowCounter();
+      progress_.Show();
     }
     settings_.pageNumber = nextPage;
   }
@@ -190,287 +173,31 @@ class ReportWriter {
     return starts;
   }
 
-  // How a large file's records are shared out among threads that make the
-  // lines; none for a small file or on one processor.
-  StretchPlan PlanOfStretches() const {
-    const DatabaseState& state = database_.state;
-    if (state.recordCount * state.recordWidth < kLeastThreadedBytes) return {};
-    return PlanStretches(state.recordCount, state.recordWidth, kStretchBytes, kMostPageMakers);
-  }
-
   // The lines of a report into a regular file made by threads of their
   // own, a stretch of records each, and written by the calling thread in
-  // record order, which also looks for Esc: part 1 in turn, whose walk
-  // counts the lines of every stretch, then any other parts side by side,
-  // each into the stretch of the file that the count gives it. Stopped, the
-  // file holds the parts before the one the counter is about, and that
-  // one's whole lines up to the record the counter shows, as when the parts
-  // are written in turn.
+  // record order: part 1 in turn, then any other parts side by side.
+  // Stopped, the file holds the parts before the one the counter is about,
+  // and that one's whole lines up to the record the counter shows, as when
+  // the parts are written in turn.
   bool PrintPartsInStretches(const StretchPlan& plan) {
     AnnouncePart(1);
     announced_ = true;
-    const bool going = PartOneInStretches(plan);
-    ShowCounter();
+    const ReportShape shape{.lines = lines_, .tops = tops_, .choice = choice_, .numbered = recordNumberWidth_ > 0};
+    PartsInStretches stretched(table_, database_, *file_, settings_, shape, progress_);
+    const bool going = stretched.PartOne(plan);
+    progress_.Show();
     if (!going) return false;
     if (parts_.size() == 1) {
-      file_->SeekTo(leadEnd_);
+      file_->SeekTo(stretched.partOneEnd());
       return true;
     }
     AnnouncePart(2);
-    const std::vector<std::int64_t> starts = PartStarts(leadEnd_, printable_, 1);
-    const bool filled = FillInStretches(plan, starts, 1);
-    ShowCounter();
+    const std::vector<std::int64_t> starts = PartStarts(stretched.partOneEnd(), stretched.printable(), 1);
+    const bool filled = stretched.OtherParts(plan, starts, 1);
+    progress_.Show();
     if (!filled) return false;
     EndPartsSideBySide(starts.back(), 3);
     return true;
-  }
-
-  // Part 1's pages, the lines of each stretch counted into counted_ and
-  // before it into linesBefore_; false on Esc.
-  bool PartOneInStretches(StretchPlan plan) {
-    plan.workers = std::min(kMostPartOneMakers, UsableProcessors());
-    if (makers_.size() < static_cast<std::size_t>(plan.workers)) makers_.resize(static_cast<std::size_t>(plan.workers));
-    const std::vector<std::int64_t> unknown;
-    const PageLayout layout{.lines = std::span(lines_).first(1),
-                            .tops = {},
-                            .choice = choice_,
-                            .numbered = recordNumberWidth_ > 0,
-                            .recordsPerPage = settings_.recordsPerPage,
-                            .secondPage = 0,
-                            .stretchRecords = plan.records,
-                            .recordCount = database_.state.recordCount,
-                            .linesBefore = unknown};
-    lead_ = 0;
-    positions_.assign(1, file_->Position());
-    leadEnd_ = positions_[0];
-    counted_.clear();
-    linesBefore_.clear();
-    printable_ = 0;
-    recordsOnPage_ = 0;
-    return WalkLeading(
-        plan, layout, [this](const StretchPages& pages) { HandPartOne(pages); }, [] {});
-  }
-
-  // The other parts, from index `lead` on, into their stretches of the
-  // file, `starts`; false on Esc.
-  bool FillInStretches(const StretchPlan& plan, const std::vector<std::int64_t>& starts, std::size_t lead) {
-    const std::int64_t firstPage = settings_.pageNumber;
-    if (makers_.size() < static_cast<std::size_t>(plan.workers)) makers_.resize(static_cast<std::size_t>(plan.workers));
-    const PageLayout layout{.lines = std::span(lines_).subspan(lead),
-                            .tops = std::span(tops_).subspan(lead),
-                            .choice = choice_,
-                            .numbered = recordNumberWidth_ > 0,
-                            .recordsPerPage = settings_.recordsPerPage,
-                            .secondPage = firstPage + 1,
-                            .stretchRecords = plan.records,
-                            .recordCount = database_.state.recordCount,
-                            .linesBefore = linesBefore_};
-    lead_ = lead;
-    positions_.assign(starts.begin(), starts.end() - 1);
-    leadEnd_ = positions_[0];
-    handed_ = 0;
-    linesHanded_ = 0;
-    shortStretch_ = false;
-    const auto hand = [this](const StretchPages& pages) { HandPages(pages); };
-    const bool going = WalkLeading(plan, layout, hand, [this] {
-      if (shortStretch_) RaiseDatabaseChanged();
-    });
-    settings_.pageNumber = firstPage + 1 + linesHanded_ / settings_.recordsPerPage;
-    return going;
-  }
-
-  // The leading part's first page top, then a walk of every stretch, each
-  // handed to `hand`, then `after`; false on Esc. Stopped in any way, the
-  // file ends with the leading part's last whole line.
-  template <typename Hand, typename After>
-  bool WalkLeading(const StretchPlan& plan, const PageLayout& layout, Hand hand, After after) {
-    bool going = true;
-    try {
-      PutFirstPageTop(0);
-      ++settings_.pageNumber;
-      firstPage_ = false;
-      leadEnd_ = positions_[0];
-      WalkInStretches<StretchPages>(
-          table_, database_.state, plan, makers_,
-          [&layout](PageMaker& maker, StretchPages& pages, std::int64_t n, std::string_view record) {
-            maker.Take(layout, pages, n, record);
-          },
-          hand);
-      after();
-    } catch (const EscBetweenStretches&) {
-      going = false;
-    } catch (...) {
-      KeepWrittenLead();
-      throw;
-    }
-    if (!going) {
-      try {
-        file_->CutAt(leadEnd_);
-      } catch (...) {
-        KeepWrittenLead();
-        throw;
-      }
-    }
-    return going;
-  }
-
-  // Part lead_ + k's first page top at the start of its stretch of the
-  // file, of the page number the walk began on.
-  void PutFirstPageTop(std::size_t k) {
-    const PageTop& top = tops_[lead_ + k];
-    const bool formFeed = lead_ + k > 0 || settings_.topOfForm;
-    const std::int64_t page = k == 0 ? settings_.pageNumber : settings_.pageNumber - 1;
-    std::string bytes(top.Size(page, formFeed), '\0');
-    top.Write(bytes.data(), page, formFeed);
-    file_->WriteAt(positions_[k], bytes);
-    positions_[k] += static_cast<std::int64_t>(bytes.size());
-  }
-
-  // One stretch of part 1, its lines made by a thread, written after Esc
-  // has been looked for, a page top after each full page; its lines counted.
-  void HandPartOne(const StretchPages& pages) {
-    if (LookForEsc()) throw EscBetweenStretches{};
-    const std::size_t lines = pages.partOneLines().size();
-    linesBefore_.push_back(printable_);
-    counted_.push_back(static_cast<std::int64_t>(lines));
-    printable_ += static_cast<std::int64_t>(lines);
-    if (pages.lastRecord > 0) TakeAsCurrentRecord(pages.lastRecord, pages.lastText, database_.record);
-    if (lines == 0) return;
-    LayPartOnePieces(pages);
-    std::size_t landed = 0;
-    try {
-      file_->WriteAt(positions_[0], pieces_, &landed);
-    } catch (const Failure&) {
-      KeepLandedLines(pages, landed);
-      throw;
-    }
-    positions_[0] += static_cast<std::int64_t>(landed);
-    leadEnd_ = positions_[0];
-    printed_ = pages.partOneLines().back().record;
-    if (shown_ == 0) {
-      ShowCounter();
-      console_.Refresh();
-    }
-  }
-
-  // The pieces of a stretch of part 1 as the file takes them: runs of its
-  // lines, and after each run that fills a page the next page's top.
-  void LayPartOnePieces(const StretchPages& pages) {
-    const std::size_t lines = pages.partOneLines().size();
-    const std::size_t size = lines_[0].size();
-    const PageTop& top = tops_[0];
-    std::vector<LaidPiece>& laid = laidPieces_;
-    laid.clear();
-    topBytes_.Clear();
-    for (std::size_t at = 0; at < lines;) {
-      const auto run = static_cast<std::size_t>(
-          std::min<std::int64_t>(static_cast<std::int64_t>(lines - at), settings_.recordsPerPage - recordsOnPage_));
-      laid.push_back({false, at * size, run * size});
-      at += run;
-      recordsOnPage_ += static_cast<std::int64_t>(run);
-      if (recordsOnPage_ < settings_.recordsPerPage) break;
-      const std::size_t bytes = top.Size(settings_.pageNumber, true);
-      laid.push_back({true, topBytes_.size(), bytes});
-      top.Write(topBytes_.Reserve(bytes), settings_.pageNumber, true);
-      topBytes_.Commit(bytes);
-      ++settings_.pageNumber;
-      recordsOnPage_ = 0;
-    }
-    pieces_.clear();
-    const std::string_view lineBytes = pages.parts()[0].view();
-    const std::string_view tops = topBytes_.view();
-    for (const LaidPiece& piece : laid) {
-      pieces_.push_back((piece.top ? tops : lineBytes).substr(piece.from, piece.size));
-    }
-  }
-
-  // After a failed write of part 1's pieces, of which `landed` bytes
-  // reached the file: how far its whole lines go.
-  void KeepLandedLines(const StretchPages& pages, std::size_t landed) {
-    const std::size_t size = lines_[0].size();
-    std::size_t at = 0;  // in the stretch's bytes as the file takes them
-    for (const LaidPiece& piece : laidPieces_) {
-      if (at >= landed) break;
-      if (!piece.top) {
-        const std::size_t whole = std::min(piece.size, landed - at) / size;
-        if (whole > 0) {
-          printed_ = pages.partOneLines()[piece.from / size + whole - 1].record;
-          leadEnd_ = positions_[0] + static_cast<std::int64_t>(at + whole * size);
-        }
-      }
-      at += piece.size;
-    }
-  }
-
-  // One stretch's pages of the other parts into the file, after Esc has
-  // been looked for: all of them, or, when the stretch printed other than
-  // part 1 counted (the database changed since), the leading part's lines
-  // as far as they are right, and the report stops. A stretch cut short by
-  // a failed read prints fewer lines, and that failure comes next, as for
-  // a shorter count.
-  void HandPages(const StretchPages& pages) {
-    if (shortStretch_) RaiseDatabaseChanged();
-    if (LookForEsc()) throw EscBetweenStretches{};
-    const auto counted = static_cast<std::size_t>(counted_[handed_++]);
-    const std::size_t lines = pages.partOneLines().size();
-    if (lines > counted) {
-      WriteLead(pages, counted > 0 ? pages.partOneLines()[counted - 1].end : 0);
-      RaiseDatabaseChanged();
-    }
-    WriteLead(pages, pages.parts().empty() ? 0 : pages.parts()[0].size());
-    linesHanded_ += static_cast<std::int64_t>(lines);
-    if (pages.lastRecord > 0) TakeAsCurrentRecord(pages.lastRecord, pages.lastText, database_.record);
-    if (lines < counted) {
-      shortStretch_ = true;
-      return;
-    }
-    for (std::size_t k = 1; k < pages.parts().size(); ++k) {
-      // The other parts' first page tops wait for the leading part's first
-      // lines, which a failure to write them must not keep from the file.
-      if (handed_ == 1) PutFirstPageTop(k);
-      file_->WriteAt(positions_[k], pages.parts()[k].view());
-      positions_[k] += static_cast<std::int64_t>(pages.parts()[k].size());
-    }
-    if (shown_ == 0 && printed_ > 0) {
-      ShowCounter();
-      console_.Refresh();
-    }
-  }
-
-  // The first `size` bytes of a stretch's leading part into the file;
-  // printed_ and leadEnd_ tell how far its whole lines reached.
-  void WriteLead(const StretchPages& pages, std::size_t size) {
-    if (size == 0) return;
-    std::size_t landed = 0;
-    const auto lastBefore = [&](std::size_t end) {
-      const auto past =
-          std::upper_bound(pages.partOneLines().begin(), pages.partOneLines().end(), end,
-                           [](std::size_t at, const StretchPages::LineEnd& line) { return at < line.end; });
-      return past == pages.partOneLines().begin() ? nullptr : &*std::prev(past);
-    };
-    try {
-      file_->WriteAt(positions_[0], pages.parts()[0].view().substr(0, size), &landed);
-    } catch (const Failure&) {
-      // Only the lines that reached the file whole count.
-      if (const StretchPages::LineEnd* line = lastBefore(landed)) {
-        printed_ = line->record;
-        leadEnd_ = positions_[0] + static_cast<std::int64_t>(line->end);
-      }
-      throw;
-    }
-    if (const StretchPages::LineEnd* line = lastBefore(size)) printed_ = line->record;
-    positions_[0] += static_cast<std::int64_t>(size);
-    leadEnd_ = positions_[0];
-  }
-
-  // After a failure or a signal: the file ends with the leading part's last
-  // whole line.
-  void KeepWrittenLead() {
-    try {
-      file_->CutAt(leadEnd_);
-    } catch (const Failure&) {
-    }
-    ShowCounter();
   }
 
   // The first page tops and every record line into the parts' stretches;
@@ -511,9 +238,9 @@ class ReportWriter {
       file_->CutAt(regions_[0].flushedEnd());
     } catch (const Failure&) {
     }
-    printed_ = regions_[0].flushedMark();
+    progress_.Printed(regions_[0].flushedMark());
     regions_.clear();
-    ShowCounter();
+    progress_.Show();
   }
 
   // Record `n` is about to be printed into the parts' stretches: the count
@@ -522,22 +249,18 @@ class ReportWriter {
   // not write one part over the next or leave a gap before it.
   void TallyRecord(std::int64_t n) {
     while (n > tally_[stretch_].last) {
-      if (takenInStretch_ != tally_[stretch_].count) RaiseDatabaseChanged();
+      if (takenInStretch_ != tally_[stretch_].count) RaiseDatabaseChanged(table_);
       ++stretch_;
       takenInStretch_ = 0;
     }
-    if (++takenInStretch_ > tally_[stretch_].count) RaiseDatabaseChanged();
+    if (++takenInStretch_ > tally_[stretch_].count) RaiseDatabaseChanged(table_);
   }
 
   // Every record walked: each stretch left must have printed what it counted.
   void EndTally() {
     for (; stretch_ < tally_.size(); ++stretch_, takenInStretch_ = 0) {
-      if (takenInStretch_ != tally_[stretch_].count) RaiseDatabaseChanged();
+      if (takenInStretch_ != tally_[stretch_].count) RaiseDatabaseChanged(table_);
     }
-  }
-
-  [[noreturn]] void RaiseDatabaseChanged() const {
-    Raise(FailureCode::kDeviceIoError, places::kDatabaseChanged, table_.name());
   }
 
   // Opens every page of the current part: the form feed (none before the
@@ -633,33 +356,9 @@ class ReportWriter {
         file_->Flush();
       } catch (const Failure&) {
       }
-      if (file_->failed()) printed_ = std::min(printed_, file_->heldMark());
+      if (file_->failed()) progress_.Printed(std::min(progress_.printed(), file_->heldMark()));
     }
-    ShowCounter();
-  }
-
-  void ShowCounter() {
-    if (shown_ == printed_) return;
-    shown_ = printed_;
-    console_.Locate(25, 1);
-    console_.Print("Printing record #" + IntegerItem(printed_) + " of " + IntegerItem(database_.state.recordCount) +
-                   " records.    ");
-  }
-
-  // True when Esc was pressed since the last look, which is taken only now
-  // and then; any other key is dropped.
-  bool EscPressed() { return --untilTimeCheck_ <= 0 && LookForEsc(); }
-
-  // The clock read, and now and then the keyboard polled: EscPressed's
-  // slow part, kept out of the loop over the records.
-  [[gnu::noinline]] bool LookForEsc() {
-    untilTimeCheck_ = kRecordsPerTimeCheck;
-    const Clock::Milliseconds now = console_.clock().Now();
-    if (now < nextPoll_) return false;
-    nextPoll_ = now + kPollInterval;
-    ShowCounter();
-    const auto key = console_.PollKey();
-    return key && *key == CharacterKey(keys::kEscape);
+    progress_.Show();
   }
 
   bool Matches(std::string_view body) const { return choice_.Matches(body); }
@@ -667,17 +366,12 @@ class ReportWriter {
   // One record as stored, its flag first. False when Esc stops the report.
   bool TakeRecord(std::int64_t n, std::string_view text) {
     if (text.empty() || text[0] != ' ') return true;  // deleted
-    if (EscPressed()) return false;
+    if (progress_.EscPressed()) return false;
     const std::string_view body = text.substr(1);
     if (!Matches(body)) return true;
     PutRecordLines(n, body.data());
-    printed_ = n;
-    if (shown_ == 0) {
-      // Drawn now: the frames are paced, and a slow output (a pipe, a
-      // device) can keep the next one from coming for a long while.
-      ShowCounter();
-      console_.Refresh();
-    }
+    progress_.Printed(n);
+    progress_.ShowFirst();
     if (++recordsOnPage_ == settings_.recordsPerPage) EndPage();
     return true;
   }
@@ -709,7 +403,7 @@ class ReportWriter {
     };
     const auto visit = [&](std::string_view text) {
       if (text.empty() || text[0] != ' ') return CountVisit::kPass;
-      if (EscPressed()) return CountVisit::kStop;
+      if (progress_.EscPressed()) return CountVisit::kStop;
       return Matches(text.substr(1)) ? CountVisit::kTake : CountVisit::kPass;
     };
     return CountRecords(table_, database_.state, database_.record, visit, printable, tally_);
@@ -723,6 +417,7 @@ class ReportWriter {
   const MatchCriterion& criterion_;
   TextOutputFile* file_;
   TextChannel& out_;
+  ReportProgress progress_;
   const int recordNumberWidth_;
   const std::vector<ReportPart> parts_;
   const LineChoice choice_;
@@ -733,27 +428,6 @@ class ReportWriter {
   std::size_t stretch_ = 0;          // of tally_, the one the record lines are in
   std::int64_t takenInStretch_ = 0;  // record lines of stretch_ so far
   RecordNumberColumn numbers_;
-  // While the parts are filled in stretches: the record lines each stretch
-  // counted, and counted before it; the offset each part's next bytes go
-  // to; how far part 1's whole lines reach; stretches and lines written.
-  std::vector<std::int64_t> counted_;
-  std::vector<std::int64_t> linesBefore_;
-  std::int64_t printable_ = 0;           // all of them
-  std::size_t lead_ = 0;                 // the index of the part the counter is about, the first the walk writes
-  std::vector<std::int64_t> positions_;  // by part from lead_ on
-  std::int64_t leadEnd_ = 0;
-  std::size_t handed_ = 0;
-  std::int64_t linesHanded_ = 0;
-  bool shortStretch_ = false;  // one printed fewer lines than it counted
-  // Part 1's pieces of a stretch as the file takes them, and its page tops.
-  std::vector<std::string_view> pieces_;
-  struct LaidPiece {
-    bool top;
-    std::size_t from, size;
-  };
-  std::vector<LaidPiece> laidPieces_;
-  GrowingBytes topBytes_;
-  std::vector<PageMaker> makers_;  // one a thread, kept from one walk to the next
   std::string printerLine_;
 
   std::size_t currentPart_ = 1;
@@ -761,10 +435,6 @@ class ReportWriter {
   bool linesMarked_ = false;  // the record lines go through file_, each marked
   bool firstPage_ = true;
   std::int64_t recordsOnPage_ = 0;
-  std::int64_t printed_ = 0;
-  std::int64_t shown_ = 0;
-  int untilTimeCheck_ = 1;  // the first record looks at once
-  Clock::Milliseconds nextPoll_{0};
 };
 
 }  // namespace

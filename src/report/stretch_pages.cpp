@@ -5,14 +5,6 @@
 
 namespace tputil {
 
-LineChoice::LineChoice(const FieldTable& fields, const MatchCriterion& criterion)
-    : criterion_(criterion), matching_(criterion.matchKind != MatchKind::kNone) {
-  if (!matching_) return;
-  const FieldEntry& field = fields[static_cast<std::size_t>(criterion.matchField - 1)];
-  from_ = static_cast<std::size_t>(field.start - 1);
-  width_ = static_cast<std::size_t>(field.width);
-}
-
 void GrowingBytes::Grow(std::size_t size) {
   const std::size_t capacity = std::max({capacity_ * 2, used_ + size, std::size_t{64} << 10});
   auto bytes = std::make_unique_for_overwrite<char[]>(capacity);

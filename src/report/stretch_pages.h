@@ -14,32 +14,11 @@
 #include <vector>
 
 #include "dbf/database.h"
-#include "report/match_criterion.h"
+#include "report/line_choice.h"
 #include "report/page_top.h"
 #include "report/record_line.h"
 
 namespace tputil {
-
-// Which records get a line: those not deleted that pass the criterion.
-class LineChoice {
- public:
-  LineChoice(const FieldTable& fields, const MatchCriterion& criterion);
-
-  // Whether the record's body (the record without its flag) passes.
-  bool Matches(std::string_view body) const {
-    return !matching_ || RecordMatches(criterion_, body.substr(from_, width_));
-  }
-  // Whether a record, as stored with its flag first, gets a line.
-  bool Prints(std::string_view record) const {
-    return !record.empty() && record[0] == ' ' && Matches(record.substr(1));
-  }
-
- private:
-  const MatchCriterion& criterion_;
-  bool matching_ = false;
-  std::size_t from_ = 0;
-  std::size_t width_ = 0;
-};
 
 // Bytes that grow at the end, their room kept from one stretch to the next.
 class GrowingBytes {

@@ -325,6 +325,31 @@ std::vector<long> KeptUpTo(long last) {
   return numbers;
 }
 
+// What stopped a report: a failure or a signal, neither for Esc.
+struct ReportStop {
+  std::optional<FailureCode> failure;
+  int signal = 0;
+};
+
+// The report's body into OUT.TXT, which may grow to `sizeLimit` bytes (0
+// for any), then closed.
+ReportStop PrintUntilStopped(Report& report, ReportSettings& settings, long sizeLimit) {
+  ReportStop stop;
+  {
+    std::optional<testing::FileSizeLimit> limit;
+    if (sizeLimit != 0) limit.emplace(sizeLimit);
+    try {
+      report.PrintBody(settings);
+    } catch (const Failure& raised) {
+      stop.failure = raised.kind();
+    } catch (const SignalArrived& arrived) {
+      stop.signal = arrived.signal;
+    }
+  }
+  report.run.console.files().Close(Channel::kOutput);
+  return stop;
+}
+
 // Stopped in the middle, a report leaves whole lines of part 1 up to the
 // record the counter shows, in one part or in several filled side by side:
 // Esc, a signal, a database cut under the report, a file that may grow no
@@ -381,23 +406,11 @@ TEST(ReportBody, StoppedInTheMiddlePartOneHoldsWhatTheCounterShows) {
         if (poll == midwayPoll) c.midway(report);
       });
       ReportSettings settings = settingsFor(report.database);
-      std::optional<FailureCode> failure;
-      int signal = 0;
-      {
-        std::optional<testing::FileSizeLimit> limit;
-        if (c.sizeLimit != 0) limit.emplace(c.sizeLimit > 0 ? c.sizeLimit : wholeSize + c.sizeLimit);
-        try {
-          report.PrintBody(settings);
-        } catch (const Failure& raised) {
-          failure = raised.kind();
-        } catch (const SignalArrived& arrived) {
-          signal = arrived.signal;
-        }
-      }
-      report.run.console.files().Close(Channel::kOutput);
+      const long limit = c.sizeLimit >= 0 ? c.sizeLimit : static_cast<long>(wholeSize) + c.sizeLimit;
+      const ReportStop stop = PrintUntilStopped(report, settings, limit);
 
-      EXPECT_EQ(failure, c.failure);
-      EXPECT_EQ(signal, c.signal);
+      EXPECT_EQ(stop.failure, c.failure);
+      EXPECT_EQ(stop.signal, c.signal);
       const std::vector<long> numbers = PartOneRecords(report.dir.Read("OUT.TXT"), lineSize);
       ASSERT_FALSE(numbers.empty());
       const long last = numbers.back();
@@ -590,23 +603,10 @@ TEST(ReportBody, PartsMadeByThreadsStopAsThePartsInTurnStop) {
       if (poll == c.poll) c.midway(report);
     });
     ReportSettings settings = settingsFor(report.database);
-    std::optional<FailureCode> failure;
-    int signal = 0;
-    {
-      std::optional<testing::FileSizeLimit> limit;
-      if (c.sizeLimit != 0) limit.emplace(c.sizeLimit);
-      try {
-        report.PrintBody(settings);
-      } catch (const Failure& raised) {
-        failure = raised.kind();
-      } catch (const SignalArrived& arrived) {
-        signal = arrived.signal;
-      }
-    }
-    report.run.console.files().Close(Channel::kOutput);
+    const ReportStop stop = PrintUntilStopped(report, settings, c.sizeLimit);
 
-    EXPECT_EQ(failure, c.failure);
-    EXPECT_EQ(signal, c.signal);
+    EXPECT_EQ(stop.failure, c.failure);
+    EXPECT_EQ(stop.signal, c.signal);
     const std::string text = report.dir.Read("OUT.TXT");
     EXPECT_TRUE(whole.starts_with(text));
     EXPECT_LT(text.size(), whole.size());
