@@ -35,7 +35,6 @@ class ReportWriter {
         table_(table),
         database_(database),
         settings_(settings),
-        criterion_(criterion),
         file_(file),
         out_(file_ ? static_cast<TextChannel&>(*file_) : console.printer()),
         progress_(console, database.state.recordCount),
@@ -414,7 +413,6 @@ class ReportWriter {
   BlockFile& table_;
   Database& database_;
   ReportSettings& settings_;
-  const MatchCriterion& criterion_;
   TextOutputFile* file_;
   TextChannel& out_;
   ReportProgress progress_;
