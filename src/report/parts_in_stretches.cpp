@@ -10,14 +10,13 @@ namespace tputil {
 namespace {
 
 // A report into a file of at least this many bytes of records, on more
-// than one processor, has its lines made by threads of their own, a stretch of records each; a smaller file is written
-// in a few milliseconds on one. The threads make lines faster than one writer puts them into the file, so a few of them
-// are enough.
+// than one processor, has its lines made by threads of their own, a
+// stretch of records each; a smaller file is written in a few milliseconds
+// on one. One writer puts the lines into the file: with 8 threads making
+// them it waits on them a little less than with 4.
 constexpr std::int64_t kLeastThreadedBytes = 16 << 20;
 constexpr std::size_t kStretchBytes = 512 << 10;
-constexpr int kMostPageMakers = 4;
-// Part 1 alone is a third of the bytes for as much reading: more threads.
-constexpr int kMostPartOneMakers = 8;
+constexpr int kMostLineMakers = 8;
 
 // Esc, seen by the calling thread between two stretches.
 struct EscBetweenStretches {};
@@ -30,7 +29,7 @@ void RaiseDatabaseChanged(const BlockFile& table) {
 
 StretchPlan PartsInStretches::PlanFor(const DatabaseState& state) {
   if (state.recordCount * state.recordWidth < kLeastThreadedBytes) return {};
-  return PlanStretches(state.recordCount, state.recordWidth, kStretchBytes, kMostPageMakers);
+  return PlanStretches(state.recordCount, state.recordWidth, kStretchBytes, kMostLineMakers);
 }
 
 void PartsInStretches::MakersFor(const StretchPlan& plan) {
@@ -39,7 +38,7 @@ void PartsInStretches::MakersFor(const StretchPlan& plan) {
 
 bool PartsInStretches::PartOne(const StretchPlan& plan) {
   StretchPlan partOne = plan;
-  partOne.workers = std::min(kMostPartOneMakers, UsableProcessors());
+  partOne.workers = std::min(kMostLineMakers, UsableProcessors());
   MakersFor(partOne);
   const std::vector<std::int64_t> unknown;
   const PageLayout layout{.lines = shape_.lines.first(1),
