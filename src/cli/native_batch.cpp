@@ -48,20 +48,21 @@ constexpr std::int64_t kProgressEvery = 4096;
 // A stretch of records is read in one go.
 constexpr std::size_t kStretchBytes = 1 << 20;
 // A Parquet file's stretch is a row group of its own: large enough for its
-// dictionaries and compression to work well (a file of 4 MB row groups is
-// within 1 % of one of 64 MB), small enough that the groups in flight, two
-// for each thread, stay a few megabytes. A file of less than 64 MB is cut
+// dictionaries and compression to work well (a file of 2 MB row groups is
+// within 2 % of one of 64 MB), small enough that the groups in flight, two
+// for each thread, stay a few megabytes (4 MB ones took half as much
+// memory again, for no speed). A file of less than 64 MB is cut
 // into 16 stretches of at least 1 MB, so that it is shared out too.
 std::size_t RowGroupStretchBytes(const DatabaseState& state) {
   constexpr std::int64_t kLeast = 1 << 20;
-  constexpr std::int64_t kMost = 4 << 20;
+  constexpr std::int64_t kMost = 2 << 20;
   return static_cast<std::size_t>(std::clamp(state.recordCount * state.recordWidth / 16, kLeast, kMost));
 }
 // Threads making rows: all the work there is beside the writing.
 constexpr int kMostWorkers = 8;
 // A Parquet file's rows take longer to make, so it takes more threads, up
-// to 16 stretches being built at once: 64 MB of encoded data, as much as
-// one row group of the writer's bound holds.
+// to 16 stretches being built at once: 32 MB of encoded data, half of one
+// row group of the writer's bound.
 constexpr int kMostParquetWorkers = 16;
 
 NativeFormat FormatOf(CommandLine::Mode mode) {
