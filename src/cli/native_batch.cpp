@@ -51,7 +51,7 @@ constexpr std::size_t kStretchBytes = 1 << 20;
 // dictionaries and compression to work well (a file of 2 MB row groups is
 // within 2 % of one of 64 MB), small enough that the groups in flight, two
 // for each thread, stay a few megabytes (4 MB ones took half as much
-// memory again, for no speed). A file of less than 64 MB is cut
+// memory again, for no speed). A file of less than 32 MB is cut
 // into 16 stretches of at least 1 MB, so that it is shared out too.
 std::size_t RowGroupStretchBytes(const DatabaseState& state) {
   constexpr std::int64_t kLeast = 1 << 20;
