@@ -36,10 +36,10 @@ void PartsInStretches::MakersFor(const StretchPlan& plan) {
   if (makers_.size() < static_cast<std::size_t>(plan.workers)) makers_.resize(static_cast<std::size_t>(plan.workers));
 }
 
-bool PartsInStretches::PartOne(const StretchPlan& plan) {
-  StretchPlan partOne = plan;
-  partOne.workers = std::min(kMostLineMakers, UsableProcessors());
-  MakersFor(partOne);
+bool PartsInStretches::FirstPart(const StretchPlan& plan) {
+  StretchPlan firstPart = plan;
+  firstPart.workers = std::min(kMostLineMakers, UsableProcessors());
+  MakersFor(firstPart);
   const std::vector<std::int64_t> unknown;
   const PageLayout layout{.lines = shape_.lines.first(1),
                           .tops = {},
@@ -47,7 +47,7 @@ bool PartsInStretches::PartOne(const StretchPlan& plan) {
                           .numbered = shape_.numbered,
                           .recordsPerPage = settings_.recordsPerPage,
                           .secondPage = 0,
-                          .stretchRecords = partOne.records,
+                          .stretchRecords = firstPart.records,
                           .recordCount = database_.state.recordCount,
                           .linesBefore = unknown};
   lead_ = 0;
@@ -58,7 +58,7 @@ bool PartsInStretches::PartOne(const StretchPlan& plan) {
   printable_ = 0;
   recordsOnPage_ = 0;
   return WalkLeading(
-      partOne, layout, [this](const StretchPages& pages) { HandPartOne(pages); }, [] {});
+      firstPart, layout, [this](const StretchPages& pages) { HandFirstPart(pages); }, [] {});
 }
 
 bool PartsInStretches::OtherParts(const StretchPlan& plan, const std::vector<std::int64_t>& starts, std::size_t lead) {
@@ -135,48 +135,48 @@ void PartsInStretches::PutFirstPageTop(std::size_t k) {
   positions_[k] += static_cast<std::int64_t>(bytes.size());
 }
 
-// One stretch of part 1, its lines made by a thread, written after Esc
+// One stretch of the first part, its lines made by a thread, written after Esc
 // has been looked for, a page top after each full page; its lines counted.
-void PartsInStretches::HandPartOne(const StretchPages& pages) {
+void PartsInStretches::HandFirstPart(const StretchPages& pages) {
   if (progress_.LookForEsc()) throw EscBetweenStretches{};
-  const std::size_t lines = pages.partOneLines().size();
+  const std::size_t lines = pages.firstPartLines().size();
   linesBefore_.push_back(printable_);
   counted_.push_back(static_cast<std::int64_t>(lines));
   printable_ += static_cast<std::int64_t>(lines);
   if (pages.lastRecord > 0) TakeAsCurrentRecord(pages.lastRecord, pages.lastText, database_.record);
   if (lines == 0) return;
-  WritePartOne(pages);
+  WriteFirstPart(pages);
   progress_.ShowFirst();
 }
 
-// A stretch's lines of part 1 and the page tops among them into the file;
+// A stretch's lines of the first part and the page tops among them into the file;
 // after a failed write, the counter and leadEnd_ say how far its whole
 // lines reached.
-void PartsInStretches::WritePartOne(const StretchPages& pages) {
+void PartsInStretches::WriteFirstPart(const StretchPages& pages) {
   const std::size_t lineSize = shape_.lines[0].size();
   PageCount count{.onPage = recordsOnPage_, .nextPage = settings_.pageNumber};
-  partOnePieces_.Lay(pages.parts()[0].view(), pages.partOneLines().size(), lineSize, shape_.tops[0],
-                     settings_.recordsPerPage, count);
+  firstPartPieces_.Lay(pages.parts()[0].view(), pages.firstPartLines().size(), lineSize, shape_.tops[0],
+                       settings_.recordsPerPage, count);
   recordsOnPage_ = count.onPage;
   settings_.pageNumber = count.nextPage;
   std::size_t landed = 0;
   try {
-    file_.WriteAt(positions_[0], partOnePieces_.pieces(), &landed);
+    file_.WriteAt(positions_[0], firstPartPieces_.pieces(), &landed);
   } catch (const Failure&) {
-    if (const auto last = partOnePieces_.LastWholeLine(landed, lineSize)) {
-      progress_.Printed(pages.partOneLines()[last->index].record);
+    if (const auto last = firstPartPieces_.LastWholeLine(landed, lineSize)) {
+      progress_.Printed(pages.firstPartLines()[last->index].record);
       leadEnd_ = positions_[0] + static_cast<std::int64_t>(last->end);
     }
     throw;
   }
   positions_[0] += static_cast<std::int64_t>(landed);
   leadEnd_ = positions_[0];
-  progress_.Printed(pages.partOneLines().back().record);
+  progress_.Printed(pages.firstPartLines().back().record);
 }
 
 // One stretch's pages of the other parts into the file, after Esc has
 // been looked for: all of them, or, when the stretch printed other than
-// part 1 counted (the database changed since), the leading part's lines
+// the first part counted (the database changed since), the leading part's lines
 // as far as they are right, and the report stops. A stretch cut short by
 // a failed read prints fewer lines, and that failure comes next, as for
 // a shorter count.
@@ -184,9 +184,9 @@ void PartsInStretches::HandPages(const StretchPages& pages) {
   if (shortStretch_) RaiseDatabaseChanged(table_);
   if (progress_.LookForEsc()) throw EscBetweenStretches{};
   const auto counted = static_cast<std::size_t>(counted_[handed_++]);
-  const std::size_t lines = pages.partOneLines().size();
+  const std::size_t lines = pages.firstPartLines().size();
   if (lines > counted) {
-    WriteLead(pages, counted > 0 ? pages.partOneLines()[counted - 1].end : 0);
+    WriteLead(pages, counted > 0 ? pages.firstPartLines()[counted - 1].end : 0);
     RaiseDatabaseChanged(table_);
   }
   WriteLead(pages, pages.parts().empty() ? 0 : pages.parts()[0].size());
@@ -212,9 +212,9 @@ void PartsInStretches::WriteLead(const StretchPages& pages, std::size_t size) {
   if (size == 0) return;
   std::size_t landed = 0;
   const auto lastBefore = [&](std::size_t end) {
-    const auto past = std::upper_bound(pages.partOneLines().begin(), pages.partOneLines().end(), end,
+    const auto past = std::upper_bound(pages.firstPartLines().begin(), pages.firstPartLines().end(), end,
                                        [](std::size_t at, const StretchPages::LineEnd& line) { return at < line.end; });
-    return past == pages.partOneLines().begin() ? nullptr : &*std::prev(past);
+    return past == pages.firstPartLines().begin() ? nullptr : &*std::prev(past);
   };
   try {
     file_.WriteAt(positions_[0], pages.parts()[0].view().substr(0, size), &landed);

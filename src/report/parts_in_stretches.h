@@ -1,6 +1,6 @@
 // A large report into a regular file, its lines made by threads of their
 // own, a stretch of records each, and written by the calling thread in
-// record order, which also looks for Esc: part 1 in turn, its page tops put
+// record order, which also looks for Esc: the first part in turn, its page tops put
 // between its lines, in a walk that counts the lines of every stretch; then
 // any other parts side by side, pages and page tops made by the threads,
 // each part into the stretch of the file that the count gives it.
@@ -15,8 +15,8 @@
 #include "dbf/record_stretches.h"
 #include "io/block_file.h"
 #include "io/text_files.h"
+#include "report/first_part_pieces.h"
 #include "report/page_top.h"
-#include "report/part_one_pieces.h"
 #include "report/record_line.h"
 #include "report/report_progress.h"
 #include "report/report_settings.h"
@@ -46,15 +46,15 @@ class PartsInStretches {
                    const ReportShape& shape, ReportProgress& progress)
       : table_(table), database_(database), file_(file), settings_(settings), shape_(shape), progress_(progress) {}
 
-  // Part 1's pages from where the file stands, the lines of each stretch
-  // counted; false on Esc. Stopped in any way, the file ends with part 1's
-  // last whole line, where partOneEnd() is.
-  bool PartOne(const StretchPlan& plan);
-  std::int64_t partOneEnd() const { return leadEnd_; }
-  // The record lines part 1 printed: those of every part.
+  // The first part's pages from where the file stands, the lines of each stretch
+  // counted; false on Esc. Stopped in any way, the file ends with the first part's
+  // last whole line, where firstPartEnd() is.
+  bool FirstPart(const StretchPlan& plan);
+  std::int64_t firstPartEnd() const { return leadEnd_; }
+  // The record lines the first part printed: those of every part.
   std::int64_t printable() const { return printable_; }
 
-  // The parts from index `lead` on, after part 1, each into its stretch of
+  // The parts from index `lead` on, after the first part, each into its stretch of
   // the file, `starts`; false on Esc, after which, as after a failure or a
   // signal, the file ends with part `lead`'s last whole line.
   bool OtherParts(const StretchPlan& plan, const std::vector<std::int64_t>& starts, std::size_t lead);
@@ -64,8 +64,8 @@ class PartsInStretches {
   bool WalkLeading(const StretchPlan& plan, const PageLayout& layout, Hand hand, After after);
   void CutAfterLead();
   void PutFirstPageTop(std::size_t k);
-  void HandPartOne(const StretchPages& pages);
-  void WritePartOne(const StretchPages& pages);
+  void HandFirstPart(const StretchPages& pages);
+  void WriteFirstPart(const StretchPages& pages);
   void HandPages(const StretchPages& pages);
   void WriteLead(const StretchPages& pages, std::size_t size);
   void KeepWrittenLead();
@@ -89,8 +89,8 @@ class PartsInStretches {
   std::size_t handed_ = 0;
   std::int64_t linesHanded_ = 0;
   bool shortStretch_ = false;       // one printed fewer lines than it counted
-  std::int64_t recordsOnPage_ = 0;  // of part 1
-  PartOnePieces partOnePieces_;
+  std::int64_t recordsOnPage_ = 0;  // of the first part
+  FirstPartPieces firstPartPieces_;
   std::vector<PageMaker> makers_;  // one a thread, kept from one walk to the next
 };
 

@@ -119,7 +119,7 @@ class ReportWriter {
   // file that it will fill, as it would follow the part before it: the
   // printed records are counted first, which gives every part's size. The
   // file ends as if the parts had been written in turn; on Esc, a failure or
-  // a signal it holds what part 1 had reached, which is what the counter
+  // a signal it holds what the first part had reached, which is what the counter
   // shows. (Kept out of Print, into which the compiler would fold it, its
   // count of the records then taking an instruction more a record.)
   [[gnu::noinline]] bool PrintPartsSideBySide() {
@@ -131,7 +131,7 @@ class ReportWriter {
         return false;
       }
     } catch (const Failure&) {
-      // A database that cannot be read to its end: part 1 meets the failure
+      // A database that cannot be read to its end: the first part meets the failure
       // where it lies, after the lines before it.
       return PrintPartsInTurn();
     }
@@ -174,7 +174,7 @@ class ReportWriter {
 
   // The lines of a report into a regular file made by threads of their
   // own, a stretch of records each, and written by the calling thread in
-  // record order: part 1 in turn, then any other parts side by side.
+  // record order: the first part in turn, then any other parts side by side.
   // Stopped, the file holds the parts before the one the counter is about,
   // and that one's whole lines up to the record the counter shows, as when
   // the parts are written in turn.
@@ -183,15 +183,15 @@ class ReportWriter {
     announced_ = true;
     const ReportShape shape{.lines = lines_, .tops = tops_, .choice = choice_, .numbered = recordNumberWidth_ > 0};
     PartsInStretches stretched(table_, database_, *file_, settings_, shape, progress_);
-    const bool going = stretched.PartOne(plan);
+    const bool going = stretched.FirstPart(plan);
     progress_.Show();
     if (!going) return false;
     if (parts_.size() == 1) {
-      file_->SeekTo(stretched.partOneEnd());
+      file_->SeekTo(stretched.firstPartEnd());
       return true;
     }
     AnnouncePart(2);
-    const std::vector<std::int64_t> starts = PartStarts(stretched.partOneEnd(), stretched.printable(), 1);
+    const std::vector<std::int64_t> starts = PartStarts(stretched.firstPartEnd(), stretched.printable(), 1);
     const bool filled = stretched.OtherParts(plan, starts, 1);
     progress_.Show();
     if (!filled) return false;
@@ -201,7 +201,7 @@ class ReportWriter {
 
   // The first page tops and every record line into the parts' stretches;
   // false on Esc, after which, as after a failure or a signal, the file
-  // holds part 1's whole lines and nothing after them.
+  // holds the first part's whole lines and nothing after them.
   bool FillRegions() {
     bool going = true;
     try {
@@ -220,15 +220,15 @@ class ReportWriter {
         file_->CutAt(regions_[0].end());
       }
     } catch (...) {
-      KeepPartOneOnly();
+      KeepFirstPartOnly();
       throw;
     }
     regions_.clear();
     return going;
   }
 
-  // What part 1 holds of whole lines stays; the rest of the file goes.
-  void KeepPartOneOnly() {
+  // What the first part holds of whole lines stays; the rest of the file goes.
+  void KeepFirstPartOnly() {
     try {
       regions_[0].Flush();
     } catch (const Failure&) {
@@ -316,7 +316,7 @@ class ReportWriter {
         const RecordLine& line = lines_[k];
         line.Write(regions_[k].Reserve(line.size() + RecordLine::kSlack), number, body);
         regions_[k].Commit(line.size());
-        // What part 1 holds is what the counter shows when the walk stops,
+        // What the first part holds is what the counter shows when the walk stops,
         // even when the next part's stretch is the one that fails.
         if (k == 0) regions_[0].Mark(n);
       }

@@ -26,7 +26,7 @@ void PageMaker::Begin(const PageLayout& layout, StretchPages& pages, std::int64_
   nextBytes_ ^= 1;
   bytes.parts.resize(layout.lines.size());
   for (GrowingBytes& part : bytes.parts) part.Clear();
-  bytes.partOneLines.clear();
+  bytes.firstPartLines.clear();
   pages.bytes = &bytes;
   pages.lastOfStretch = std::min(layout.recordCount, static_cast<std::int64_t>(stretch + 1) * layout.stretchRecords);
   pages.onPage = before % layout.recordsPerPage;
@@ -49,7 +49,7 @@ void PageMaker::Take(const PageLayout& layout, StretchPages& pages, std::int64_t
     line.Write(parts[k].Reserve(line.size() + RecordLine::kSlack), column, body);
     parts[k].Commit(line.size());
   }
-  pages.bytes->partOneLines.push_back({parts[0].size(), number});
+  pages.bytes->firstPartLines.push_back({parts[0].size(), number});
   if (++pages.onPage < layout.recordsPerPage) return;
   // The page top that follows a full page, at once.
   for (std::size_t k = 0; k < layout.tops.size(); ++k) {

@@ -49,8 +49,8 @@ struct PageBytes {
     std::size_t end;  // in parts[0]
     std::int64_t record;
   };
-  std::vector<GrowingBytes> parts;    // by part
-  std::vector<LineEnd> partOneLines;  // where each record line of the first part ends
+  std::vector<GrowingBytes> parts;      // by part
+  std::vector<LineEnd> firstPartLines;  // where each record line of the first part ends
 };
 
 // One stretch's share of every part, and what the calling thread needs to
@@ -64,8 +64,8 @@ struct StretchPages {
   std::span<const GrowingBytes> parts() const {
     return bytes ? std::span<const GrowingBytes>(bytes->parts) : std::span<const GrowingBytes>();
   }
-  std::span<const LineEnd> partOneLines() const {
-    return bytes ? std::span<const LineEnd>(bytes->partOneLines) : std::span<const LineEnd>();
+  std::span<const LineEnd> firstPartLines() const {
+    return bytes ? std::span<const LineEnd>(bytes->firstPartLines) : std::span<const LineEnd>();
   }
 
   // Where the stretch's records stand on their pages, once its first is seen.

@@ -302,10 +302,10 @@ TEST(ReportBody, PartsFilledSideBySideAreThePartsInTurn) {
   }
 }
 
-// The record lines of part 1 that `text` holds (a report without headings,
+// The record lines of the first part that `text` holds (a report without headings,
 // its record lines `lineSize` long): each record's number; -1 when a line
-// is neither a whole part-1 line nor part of part 1's page tops.
-std::vector<long> PartOneRecords(const std::string& text, std::size_t lineSize) {
+// is neither a whole first-part line nor part of the first part's page tops.
+std::vector<long> FirstPartRecords(const std::string& text, std::size_t lineSize) {
   if (!text.ends_with("\r\n")) return {-1};
   std::vector<long> numbers;
   for (const std::string& line : ReportLines(text)) {
@@ -316,7 +316,7 @@ std::vector<long> PartOneRecords(const std::string& text, std::size_t lineSize) 
   return numbers;
 }
 
-// Records 1 to `last` that are not deleted: what part 1 should hold.
+// Records 1 to `last` that are not deleted: what the first part should hold.
 std::vector<long> KeptUpTo(long last) {
   std::vector<long> numbers;
   for (long n = 1; n <= last; ++n) {
@@ -350,13 +350,13 @@ ReportStop PrintUntilStopped(Report& report, ReportSettings& settings, long size
   return stop;
 }
 
-// Stopped in the middle, a report leaves whole lines of part 1 up to the
+// Stopped in the middle, a report leaves whole lines of the first part up to the
 // record the counter shows, in one part or in several filled side by side:
 // Esc, a signal, a database cut under the report, a file that may grow no
 // further in the middle or at the last write.
-TEST(ReportBody, StoppedInTheMiddlePartOneHoldsWhatTheCounterShows) {
+TEST(ReportBody, StoppedInTheMiddleFirstPartHoldsWhatTheCounterShows) {
   // More than one read of the database; at width 40 more than one buffer's
-  // worth of part 1 and of part 2.
+  // worth of the first part and of the second part.
   constexpr int kRecords = 100000;
   struct Case {
     const char* what;
@@ -375,7 +375,7 @@ TEST(ReportBody, StoppedInTheMiddlePartOneHoldsWhatTheCounterShows) {
       {"a database cut inside record 80,000",
        [cut](Report& r) { std::filesystem::resize_file(r.dir / "SALES.DBF", cut); }, 0, FailureCode::kInputPastEnd},
       {"a file that may not grow past 300,000 bytes", none, 300000, FailureCode::kDiskFull},
-      // At width 40 where part 2's stretch begins, part 1 still short of it.
+      // At width 40 where the second part's stretch begins, the first part still short of it.
       {"a file that may not grow past 2,000,000 bytes", none, 2000000, FailureCode::kDiskFull},
       {"a file that may not take the report's last 10 bytes", none, -10, FailureCode::kDiskFull},
   };
@@ -411,7 +411,7 @@ TEST(ReportBody, StoppedInTheMiddlePartOneHoldsWhatTheCounterShows) {
 
       EXPECT_EQ(stop.failure, c.failure);
       EXPECT_EQ(stop.signal, c.signal);
-      const std::vector<long> numbers = PartOneRecords(report.dir.Read("OUT.TXT"), lineSize);
+      const std::vector<long> numbers = FirstPartRecords(report.dir.Read("OUT.TXT"), lineSize);
       ASSERT_FALSE(numbers.empty());
       const long last = numbers.back();
       EXPECT_EQ(numbers, KeptUpTo(last));
@@ -460,7 +460,7 @@ TEST(ReportBody, ADatabaseChangedUnderAReportOfSeveralPartsStopsIt) {
 
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->kind(), FailureCode::kDeviceIoError) << failure->what();
-    const std::vector<long> numbers = PartOneRecords(report.dir.Read("OUT.TXT"), 36);
+    const std::vector<long> numbers = FirstPartRecords(report.dir.Read("OUT.TXT"), 36);
     ASSERT_FALSE(numbers.empty());
     ASSERT_NE(numbers.front(), -1);
     EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()));
@@ -551,8 +551,8 @@ long LastRecordLine(const std::string& text) {
 }
 
 // Stopped while threads make the lines, the file holds what the parts in
-// turn would have printed up to the record the counter shows: part 1's
-// whole lines, or when part 1 is all written, then part 2's.
+// turn would have printed up to the record the counter shows: the first part's
+// whole lines, or when the first part is all written, then the second part's.
 TEST(ReportBody, PartsMadeByThreadsStopAsThePartsInTurnStop) {
   if (UsableProcessors() < 2) GTEST_SKIP() << "one processor";
   constexpr int kRecords = 100000;
@@ -569,12 +569,12 @@ TEST(ReportBody, PartsMadeByThreadsStopAsThePartsInTurnStop) {
   const auto none = [](Report&) {};
   const auto esc = [](Report& r) { r.run.backend.Press(CharacterKey(keys::kEscape)); };
   // The keyboard is looked at between stretches, every fourth one: 10
-  // polls while part 1 is written, as many while the other parts are.
+  // polls while the first part is written, as many while the other parts are.
   const Case cases[] = {
-      {"Esc in part 1", 5, esc, 0, std::nullopt},
+      {"Esc in the first part", 5, esc, 0, std::nullopt},
       {"Esc in the other parts", 15, esc, 0, std::nullopt},
       {"SIGTERM", 15, [](Report&) { throw SignalArrived{SIGTERM}; }, 0, std::nullopt, SIGTERM},
-      {"a database cut inside record 80,000 in part 1", 2,
+      {"a database cut inside record 80,000 in the first part", 2,
        [cut](Report& r) { std::filesystem::resize_file(r.dir / "SALES.DBF", cut); }, 0, FailureCode::kInputPastEnd},
       {"a database cut inside record 80,000 in the other parts", 12,
        [cut](Report& r) { std::filesystem::resize_file(r.dir / "SALES.DBF", cut); }, 0, FailureCode::kInputPastEnd},

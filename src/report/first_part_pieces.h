@@ -1,4 +1,4 @@
-// A stretch of part 1's record lines, made on a thread, laid out as the
+// A stretch of the first part's record lines, made on a thread, laid out as the
 // file takes them: runs of its lines, and after each run that fills a page
 // the next page's top, made here on the calling thread, which keeps the
 // page numbers.
@@ -22,7 +22,7 @@ struct PageCount {
   std::int64_t nextPage = 0;
 };
 
-class PartOnePieces {
+class FirstPartPieces {
  public:
   // `lines` lines of `lineSize` bytes each, side by side in `lineBytes`,
   // with `top` after each full page of `perPage` lines; `count` moves on.

@@ -1,11 +1,11 @@
-#include "report/part_one_pieces.h"
+#include "report/first_part_pieces.h"
 
 #include <algorithm>
 
 namespace tputil {
 
-void PartOnePieces::Lay(std::string_view lineBytes, std::size_t lines, std::size_t lineSize, const PageTop& top,
-                        std::int64_t perPage, PageCount& count) {
+void FirstPartPieces::Lay(std::string_view lineBytes, std::size_t lines, std::size_t lineSize, const PageTop& top,
+                          std::int64_t perPage, PageCount& count) {
   laid_.clear();
   topBytes_.Clear();
   for (std::size_t at = 0; at < lines;) {
@@ -27,7 +27,8 @@ void PartOnePieces::Lay(std::string_view lineBytes, std::size_t lines, std::size
   for (const Laid& piece : laid_) pieces_.push_back((piece.top ? tops : lineBytes).substr(piece.from, piece.size));
 }
 
-std::optional<PartOnePieces::LastLine> PartOnePieces::LastWholeLine(std::size_t landed, std::size_t lineSize) const {
+std::optional<FirstPartPieces::LastLine> FirstPartPieces::LastWholeLine(std::size_t landed,
+                                                                        std::size_t lineSize) const {
   std::optional<LastLine> last;
   std::size_t at = 0;  // in the stretch's bytes as the file takes them
   for (const Laid& piece : laid_) {
