@@ -37,9 +37,7 @@ void PartsInStretches::MakersFor(const StretchPlan& plan) {
 }
 
 bool PartsInStretches::FirstPart(const StretchPlan& plan) {
-  StretchPlan firstPart = plan;
-  firstPart.workers = std::min(kMostLineMakers, UsableProcessors());
-  MakersFor(firstPart);
+  MakersFor(plan);
   const std::vector<std::int64_t> unknown;
   const PageLayout layout{.lines = shape_.lines.first(1),
                           .tops = {},
@@ -47,7 +45,7 @@ bool PartsInStretches::FirstPart(const StretchPlan& plan) {
                           .numbered = shape_.numbered,
                           .recordsPerPage = settings_.recordsPerPage,
                           .secondPage = 0,
-                          .stretchRecords = firstPart.records,
+                          .stretchRecords = plan.records,
                           .recordCount = database_.state.recordCount,
                           .linesBefore = unknown};
   lead_ = 0;
@@ -58,7 +56,7 @@ bool PartsInStretches::FirstPart(const StretchPlan& plan) {
   printable_ = 0;
   recordsOnPage_ = 0;
   return WalkLeading(
-      firstPart, layout, [this](const StretchPages& pages) { HandFirstPart(pages); }, [] {});
+      plan, layout, [this](const StretchPages& pages) { HandFirstPart(pages); }, [] {});
 }
 
 bool PartsInStretches::OtherParts(const StretchPlan& plan, const std::vector<std::int64_t>& starts, std::size_t lead) {
